@@ -1,0 +1,124 @@
+#pragma once
+// The recognition engine: the trained model, the working storage for one glyph and the
+// ranked result of the last recognition. Standard library only; never throws.
+
+#include <cstdint>
+#include <memory>
+
+// One ranked result, exactly 8 bytes.
+struct Candidate
+{
+    std::uint16_t code;     // UTF-16 code unit of the character; 0 marks an empty slot
+    std::uint16_t flags;    // charset flags copied whole from the prototype
+    float distance;         // squared Euclidean distance, rounded to single precision
+};
+static_assert(sizeof(Candidate) == 8, "Candidate is an 8-byte record");
+
+// Number of projected dimensions of the model.
+inline constexpr int kProjectedDims = 99;
+
+// One prototype as stored in "param.dat": 400 bytes, little-endian, no padding.
+struct PrototypeRecord
+{
+    std::uint16_t code;                 // UTF-16 code unit
+    std::uint16_t flags;                // bit 0 simplified set, bit 1 traditional set
+    float vector[kProjectedDims];       // position in the projected space
+};
+static_assert(sizeof(PrototypeRecord) == 400, "PrototypeRecord is a 400-byte record");
+
+// Charset mask bits, tested against a prototype's flags.
+inline constexpr std::uint16_t kCharsetSimplified = 1;
+inline constexpr std::uint16_t kCharsetTraditional = 2;
+
+class COcrEngine
+{
+public:
+    static constexpr int kGlyphSide = 64;
+    static constexpr int kGlyphBytes = kGlyphSide * kGlyphSide;
+    static constexpr int kFeatureCount = 404;
+    static constexpr int kMaskedCount = 15;
+    static constexpr int kActiveFeatureCount = kFeatureCount - kMaskedCount;   // 389
+    static constexpr int kMatrixValues = kActiveFeatureCount * kProjectedDims; // 38511
+    static constexpr long kMatrixBytes = 4L * kMatrixValues;                    // 154044
+    // Feature entries that are computed but take no part in the projection, ascending.
+    static constexpr int kMaskedEntries[kMaskedCount] = {
+        76, 130, 131, 286, 287, 300, 301, 302, 340, 344, 348, 349, 350, 351, 352};
+
+    COcrEngine();
+    ~COcrEngine();
+    COcrEngine(const COcrEngine&) = delete;
+    COcrEngine& operator=(const COcrEngine&) = delete;
+
+    // Loads "matrix.dat" (first path) and "param.dat" (second path). Returns nonzero on
+    // success, 0 on failure (missing or short matrix file, missing or unreadable prototype
+    // file, out of memory); a failure leaves the engine unloaded. Meant to be called once.
+    int LoadModel(const char* pszMatrixPath, const char* pszParamPath);
+
+    // Normalizes the raster (width x height bytes, row-major, top row first, nonzero = ink),
+    // writes "temp.raw" to the current directory, extracts the features, projects them and
+    // ranks the prototypes whose flags meet the low 16 bits of nMask, nearest first.
+    // Returns nonzero when a ranking was produced (possibly empty), 0 when the engine is not
+    // loaded or the raster was rejected; then the previous ranking stays. Allocates nothing.
+    int Recognize(const std::uint8_t* pRaster, int nWidth, int nHeight, int nMask);
+
+    // Stores the number of ranked candidates through pnCount and returns the candidate
+    // array (m_prototypeCount slots, owned by the engine, valid for its life; null before
+    // loading). The first *pnCount slots are the ranking; later slots are leftovers.
+    const Candidate* GetCandidates(int* pnCount) const;
+
+    // Sets the fixed feature mask: every entry active but the 15 of kMaskedEntries.
+    void InitFeatureMask();
+
+    // For the trainer and the tests: normalizes the raster without writing "temp.raw" and
+    // extracts the 404 features. Returns the feature vector (valid until the next call), or
+    // null when the raster is rejected. Needs no model.
+    const float* ComputeFeatures(const std::uint8_t* pRaster, int nWidth, int nHeight);
+
+    // The normalized glyph of the last successful normalization (64 x 64, row-major).
+    const std::uint8_t* GetGlyph() const { return m_glyph; }
+    const float* GetFeatures() const { return m_features; }
+    const std::int32_t* GetFeatureMask() const { return m_featureMask; }
+    int GetPrototypeCount() const { return m_prototypeCount; }
+    const PrototypeRecord* GetPrototypes() const { return m_prototypes.get(); }
+    bool IsLoaded() const { return m_loaded != 0; }
+
+private:
+    friend class COcrEngineTestAccess;
+
+    int Normalize(const std::uint8_t* pRaster, int nWidth, int nHeight);
+    bool NormalizeGlyph(const std::uint8_t* pRaster, int nWidth, int nHeight);
+    void WriteTempRaw() const;
+
+    void ExtractFeatures();
+    void ComputeStrokeFeatures();
+    void ComputeProjections();
+    void CountRuns();
+    void ComputePeripheralDepths();
+    void CountBandRuns();
+    void ComputeDirectionFeatures();
+    void ComputeScanHistograms();
+
+    void Project(float* pY) const;
+    void RankPrototypes(const float* pY, std::uint16_t wMask);
+
+    std::uint8_t m_glyph[kGlyphBytes];
+    std::int32_t m_featureMask[kFeatureCount];
+    float m_matrix[kMatrixValues];
+    std::int32_t m_prototypeCount;
+    std::int32_t m_candidateCount;
+    std::unique_ptr<PrototypeRecord[]> m_prototypes;
+    std::unique_ptr<Candidate[]> m_candidates;  // declared after the prototypes: released first
+    std::int32_t m_loaded;
+    float m_features[kFeatureCount];
+
+    // Ranking scratch made at load time so that a recognition allocates nothing:
+    // the prototype vectors regrouped by dimension in blocks, and one distance per prototype.
+    std::unique_ptr<float[]> m_blockedVectors;
+    std::unique_ptr<double[]> m_distances;
+};
+
+// Sum over k of (a[k] - b[k])^2 for 99 values, in double, in ascending k.
+double SquaredDistance(const float* a, const float* b);
+
+// Sort comparison on distance: -1, +1, or 0 (equal, or either is not a number).
+int CompareCandidates(const Candidate& x, const Candidate& y);
