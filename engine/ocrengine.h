@@ -113,8 +113,9 @@ private:
 
     // Ranking scratch made at load time so that a recognition allocates nothing:
     // the prototype vectors regrouped by dimension in blocks, and one distance per prototype.
-    std::unique_ptr<float[]> m_blockedVectors;
-    std::unique_ptr<double[]> m_distances;
+    static constexpr int kRankBlock = 16;
+    std::unique_ptr<float[]> m_blockedVectors;  // [block][dimension][kRankBlock]
+    std::unique_ptr<float[]> m_distances;       // one per prototype, file order
 };
 
 // Sum over k of (a[k] - b[k])^2 for 99 values, in double, in ascending k.
