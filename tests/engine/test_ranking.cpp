@@ -156,6 +156,24 @@ TEST_F(RankingTest, ProjectionRoundsTheRunningSumAfterEveryTerm)
     EXPECT_NE(ranking[0].distance, static_cast<float>(static_cast<double>(onceRounded) * onceRounded));
 }
 
+TEST_F(RankingTest, ProductsAreFormedInDouble)
+{
+    // All-ink glyph: entry 2 is 64 and entry 228 (matrix row 225) is 15024. Row 2 brings the
+    // sum to -15024; row 225 adds 15024 * (1 + 2^-23), whose low bits survive only if the
+    // product is kept in double until the sum is rounded: 15024 * 2^-23 = 939 * 2^-19.
+    // A float product would round to 15024 + 2^-9 first and leave 2^-9.
+    std::vector<float> matrix(COcrEngine::kMatrixValues, 0.0f);
+    matrix[2 * kProjectedDims] = -234.75f;
+    matrix[225 * kProjectedDims] = 1.0f + std::ldexp(1.0f, -23);
+    Load({{0x4E00, 1, {}}}, matrix);
+
+    const std::vector<Candidate> ranking = Ranking(1);
+    ASSERT_EQ(ranking.size(), 1u);
+    const double y = std::ldexp(939.0, -19);
+    EXPECT_EQ(ranking[0].distance, static_cast<float>(y * y));
+    EXPECT_NE(ranking[0].distance, std::ldexp(1.0f, -18));
+}
+
 TEST_F(RankingTest, DistancesAreSummedInDouble)
 {
     // 1 + 98 * 2^-24: in a float sum each 2^-24 term would vanish against 1.
