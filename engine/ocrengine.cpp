@@ -40,6 +40,81 @@ void PrototypesFromLittleEndian(PrototypeRecord* pRecords, std::size_t nCount)
     }
 }
 
+// Distances of every block of kRankBlock prototypes that holds a selected one. Each
+// distance is summed in ascending dimension exactly as SquaredDistance does; the vector
+// lanes are separate prototypes, so no sum is reordered.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void ComputeBlockDistances(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
+                           const float* pY, std::uint16_t wMask, float* pDistances)
+{
+    constexpr int kBlock = 16;
+    for (int b = 0; b < nBlocks; ++b) {
+        const int nFirst = b * kBlock;
+        const int nLast = std::min(nFirst + kBlock, nPrototypes);
+        bool bSelected = false;
+        for (int j = nFirst; j < nLast; ++j)
+            bSelected = bSelected || (pFlags[j] & wMask) != 0;
+        if (!bSelected)
+            continue;
+
+        const float* pBlock = pBlocks + static_cast<std::size_t>(b) * kProjectedDims * kBlock;
+        double acc[kBlock] = {};
+        for (int k = 0; k < kProjectedDims; ++k) {
+            const double yk = pY[k];
+            const float* pDim = pBlock + k * kBlock;
+            for (int l = 0; l < kBlock; ++l) {
+                const double d = yk - static_cast<double>(pDim[l]);
+                acc[l] = acc[l] + d * d;
+            }
+        }
+        for (int l = 0; l < kBlock; ++l)
+            pDistances[nFirst + l] = static_cast<float>(acc[l]);
+    }
+}
+
+// A float's bits turned into an unsigned key that orders like the float; every NaN goes
+// last, so the order is one CompareCandidates accepts even for a damaged model.
+std::uint32_t SortKey(float f)
+{
+    if (std::isnan(f))
+        return 0xFFFFFFFFu;
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+// Ascending distance, by a least-significant-digit radix sort over the keys: linear time
+// for the thousands of candidates of every click. pScratch holds n records.
+void SortByDistance(Candidate* pCandidates, Candidate* pScratch, std::int32_t n)
+{
+    std::uint32_t counts[4][256] = {};
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t key = SortKey(pCandidates[i].distance);
+        for (int d = 0; d < 4; ++d)
+            ++counts[d][(key >> (8 * d)) & 0xFF];
+    }
+    Candidate* pFrom = pCandidates;
+    Candidate* pTo = pScratch;
+    for (int d = 0; d < 4; ++d) {
+        // A digit that all keys share moves nothing.
+        if (n == 0 || counts[d][(SortKey(pFrom[0].distance) >> (8 * d)) & 0xFF] == static_cast<std::uint32_t>(n))
+            continue;
+        std::uint32_t offsets[256];
+        std::uint32_t nSum = 0;
+        for (int v = 0; v < 256; ++v) {
+            offsets[v] = nSum;
+            nSum += counts[d][v];
+        }
+        for (std::int32_t i = 0; i < n; ++i)
+            pTo[offsets[(SortKey(pFrom[i].distance) >> (8 * d)) & 0xFF]++] = pFrom[i];
+        std::swap(pFrom, pTo);
+    }
+    if (pFrom != pCandidates)
+        std::memcpy(pCandidates, pFrom, static_cast<std::size_t>(n) * sizeof(Candidate));
+}
+
 struct FileCloser
 {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -102,7 +177,10 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     std::unique_ptr<Candidate[]> candidates(new (std::nothrow) Candidate[nCount]());
     std::unique_ptr<float[]> blocked(new (std::nothrow) float[nBlocks * kProjectedDims * kRankBlock]());
     std::unique_ptr<float[]> distances(new (std::nothrow) float[nBlocks * kRankBlock]());
-    if (!prototypes || !candidates || !blocked || !distances)
+    std::unique_ptr<std::uint16_t[]> flags(new (std::nothrow) std::uint16_t[nCount]);
+    std::unique_ptr<Candidate[]> sortScratch(new (std::nothrow) Candidate[nCount]);
+    std::unique_ptr<Candidate[]> entries(new (std::nothrow) Candidate[nCount]);
+    if (!prototypes || !candidates || !blocked || !distances || !flags || !sortScratch || !entries)
         return 0;
 
     // One bulk read of the records counted above; fseek keeps a read error set.
@@ -117,6 +195,8 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     // Regroup the vectors by dimension so that the distances of a block of prototypes
     // advance together, each still summed in ascending dimension.
     for (std::size_t j = 0; j < nCount; ++j) {
+        flags[j] = prototypes[j].flags;
+        entries[j] = Candidate{prototypes[j].code, prototypes[j].flags, 0.0f};
         float* pBlock = &blocked[(j / kRankBlock) * kProjectedDims * kRankBlock];
         for (int k = 0; k < kProjectedDims; ++k)
             pBlock[k * kRankBlock + j % kRankBlock] = prototypes[j].vector[k];
@@ -126,6 +206,9 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     m_candidates = std::move(candidates);
     m_blockedVectors = std::move(blocked);
     m_distances = std::move(distances);
+    m_flags = std::move(flags);
+    m_entries = std::move(entries);
+    m_sortScratch = std::move(sortScratch);
     m_prototypeCount = n;
     m_candidateCount = 0;
     m_loaded = 1;
@@ -182,52 +265,19 @@ void COcrEngine::Project(float* pY) const
 void COcrEngine::RankPrototypes(const float* pY, std::uint16_t wMask)
 {
     const int nBlocks = (m_prototypeCount + kRankBlock - 1) / kRankBlock;
-    for (int b = 0; b < nBlocks; ++b) {
-        // Skip blocks in which the mask selects nobody.
-        const int nFirst = b * kRankBlock;
-        const int nLast = std::min(nFirst + kRankBlock, m_prototypeCount);
-        bool bSelected = false;
-        for (int j = nFirst; j < nLast; ++j)
-            bSelected = bSelected || (m_prototypes[j].flags & wMask) != 0;
-        if (!bSelected)
-            continue;
-
-        // The distances of one block, each summed in ascending dimension as
-        // SquaredDistance does; the lanes are separate prototypes.
-        const float* pBlock = &m_blockedVectors[static_cast<std::size_t>(b) * kProjectedDims * kRankBlock];
-        double acc[kRankBlock] = {};
-        for (int k = 0; k < kProjectedDims; ++k) {
-            const double yk = pY[k];
-            const float* pDim = pBlock + k * kRankBlock;
-            for (int l = 0; l < kRankBlock; ++l) {
-                const double d = yk - static_cast<double>(pDim[l]);
-                acc[l] = acc[l] + d * d;
-            }
-        }
-        for (int l = 0; l < kRankBlock; ++l)
-            m_distances[nFirst + l] = static_cast<float>(acc[l]);
-    }
+    ComputeBlockDistances(m_blockedVectors.get(), m_flags.get(), m_prototypeCount, nBlocks, pY, wMask,
+                          m_distances.get());
 
     std::int32_t n = 0;
     for (std::int32_t j = 0; j < m_prototypeCount; ++j) {
-        const PrototypeRecord& proto = m_prototypes[j];
-        if ((proto.flags & wMask) == 0)
+        if ((m_flags[j] & wMask) == 0)
             continue;
-        m_candidates[n] = Candidate{proto.code, proto.flags, m_distances[j]};
+        m_candidates[n] = m_entries[j];
+        m_candidates[n].distance = m_distances[j];
         ++n;
     }
     m_candidateCount = n;
-
-    // Ascending distance as CompareCandidates orders them. A damaged model could yield NaN,
-    // which compares equal to everything and would break the sort's ordering contract:
-    // such candidates go last, so the order stays one that CompareCandidates accepts.
-    std::sort(m_candidates.get(), m_candidates.get() + n, [](const Candidate& x, const Candidate& y) {
-        const bool bNanX = std::isnan(x.distance);
-        const bool bNanY = std::isnan(y.distance);
-        if (bNanX || bNanY)
-            return !bNanX && bNanY;
-        return x.distance < y.distance;
-    });
+    SortByDistance(m_candidates.get(), m_sortScratch.get(), n);
 }
 
 double SquaredDistance(const float* a, const float* b)

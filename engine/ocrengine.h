@@ -114,8 +114,11 @@ private:
     // Ranking scratch made at load time so that a recognition allocates nothing:
     // the prototype vectors regrouped by dimension in blocks, and one distance per prototype.
     static constexpr int kRankBlock = 16;
-    std::unique_ptr<float[]> m_blockedVectors;  // [block][dimension][kRankBlock]
-    std::unique_ptr<float[]> m_distances;       // one per prototype, file order
+    std::unique_ptr<float[]> m_blockedVectors;   // [block][dimension][kRankBlock]
+    std::unique_ptr<float[]> m_distances;        // one per prototype, file order
+    std::unique_ptr<std::uint16_t[]> m_flags;    // the prototypes' flags, file order
+    std::unique_ptr<Candidate[]> m_entries;      // code and flags of each prototype, file order
+    std::unique_ptr<Candidate[]> m_sortScratch;  // second buffer of the radix sort
 };
 
 // Sum over k of (a[k] - b[k])^2 for 99 values, in double, in ascending k.
