@@ -1,0 +1,43 @@
+#pragma once
+// The character sets the model covers, enumerated from the legacy encodings themselves.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One character of the model: its UTF-16 code unit and its charset flags
+// (bit 0 simplified, bit 1 traditional; both sets give 3).
+struct CharsetEntry
+{
+    std::uint16_t code;
+    std::uint16_t flags;
+};
+
+enum class CharsetError
+{
+    None,
+    ConverterMissing,   // the C library has no converter for the encoding
+    ConversionFailed,   // a code the encoding defines did not convert
+};
+
+// Which sets to enumerate.
+struct CharsetOptions
+{
+    bool bSimplified = true;     // GB2312 hanzi, rows 16 to 87
+    bool bTraditional = true;    // Big5 hanzi, A440-C67E and C940-F9D5
+    bool bPunctuation = false;   // the common full-width CJK punctuation, in both sets
+};
+
+// Fills vecOut with the union of the chosen sets, ascending by code, each code once
+// with the OR of its flags. Returns the reason when an encoding cannot be read.
+CharsetError EnumerateCharsets(const CharsetOptions& options, std::vector<CharsetEntry>& vecOut);
+
+// Number of hanzi each encoding defines (what EnumerateCharsets must find).
+inline constexpr int kGb2312HanziCount = 6763;
+inline constexpr int kBig5HanziCount = 13053;
+
+// The full-width punctuation added when CharsetOptions::bPunctuation is set.
+const std::vector<std::uint16_t>& CjkPunctuation();
+
+// UTF-8 text of one code unit, for messages and file lists.
+std::string Utf8FromCode(std::uint16_t wCode);

@@ -1,0 +1,134 @@
+#include "tools/train/degrade.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/train/random.h"
+
+Degradation CleanDegradation(int nPixelSize)
+{
+    Degradation d;
+    d.render.nPixelSize = nPixelSize;
+    return d;
+}
+
+Degradation RandomDegradation(const DegradationRange& range, CRandom& rng)
+{
+    Degradation d;
+    int nSizes = static_cast<int>(range.vecSizes.size());
+    d.render.nPixelSize = nSizes > 0 ? range.vecSizes[rng.Below(nSizes)] : 32;
+    double dScale = d.render.nPixelSize / 32.0;
+    d.render.dRotationDeg = std::clamp(rng.Normal() * range.dRotationSigmaDeg,
+                                       -range.dMaxRotationDeg, range.dMaxRotationDeg);
+    d.render.dShiftX = rng.Uniform();
+    d.render.dShiftY = rng.Uniform();
+    d.render.dEmbolden = rng.Uniform(range.dEmboldenLow, range.dEmboldenHigh) * d.render.nPixelSize;
+    // Draw every number whether it is used or not, so one choice does not shift the others.
+    double dBlurRoll = rng.Uniform();
+    double dBlur = rng.Uniform(range.dBlurLow, range.dBlurHigh) * dScale;
+    double dNoiseRoll = rng.Uniform();
+    double dNoise = rng.Uniform(0.0, range.dNoiseHigh);
+    d.dBlurSigma = dBlurRoll < range.dBlurChance ? dBlur : 0.0;
+    d.dNoiseSigma = dNoiseRoll < range.dNoiseChance ? dNoise : 0.0;
+    d.dThreshold = rng.Uniform(range.dThresholdLow, range.dThresholdHigh);
+    return d;
+}
+
+void BlurGrey(GreyImage& image, double dSigma)
+{
+    if (dSigma <= 0.0 || image.nWidth == 0 || image.nHeight == 0)
+        return;
+    int nRadius = static_cast<int>(std::ceil(3.0 * dSigma));
+    std::vector<double> vecKernel(2 * nRadius + 1);
+    double dSum = 0;
+    for (int i = -nRadius; i <= nRadius; ++i)
+    {
+        vecKernel[i + nRadius] = std::exp(-0.5 * i * i / (dSigma * dSigma));
+        dSum += vecKernel[i + nRadius];
+    }
+    for (double& v : vecKernel)
+        v /= dSum;
+
+    int w = image.nWidth;
+    int h = image.nHeight;
+    std::vector<float> vecTemp(image.vecPixels.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            double dAcc = 0;
+            for (int i = -nRadius; i <= nRadius; ++i)
+            {
+                int xx = x + i;
+                if (xx >= 0 && xx < w)
+                    dAcc += vecKernel[i + nRadius] * image.At(xx, y);
+            }
+            vecTemp[static_cast<size_t>(y) * w + x] = static_cast<float>(dAcc);
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            double dAcc = 0;
+            for (int i = -nRadius; i <= nRadius; ++i)
+            {
+                int yy = y + i;
+                if (yy >= 0 && yy < h)
+                    dAcc += vecKernel[i + nRadius] * vecTemp[static_cast<size_t>(yy) * w + x];
+            }
+            image.At(x, y) = static_cast<float>(dAcc);
+        }
+}
+
+void AddEdgeNoise(GreyImage& image, double dSigma, CRandom& rng)
+{
+    if (dSigma <= 0.0)
+        return;
+    int w = image.nWidth;
+    int h = image.nHeight;
+    // Pixels within one step of visible coverage; the rest is clean paper.
+    std::vector<std::uint8_t> vecNear(image.vecPixels.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            if (image.At(x, y) <= 0.02f)
+                continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    int xx = x + dx;
+                    int yy = y + dy;
+                    if (xx >= 0 && xx < w && yy >= 0 && yy < h)
+                        vecNear[static_cast<size_t>(yy) * w + xx] = 1;
+                }
+        }
+    for (size_t i = 0; i < image.vecPixels.size(); ++i)
+    {
+        double dNoise = rng.Normal() * dSigma;   // drawn for every pixel: fixed sequence
+        if (vecNear[i])
+            image.vecPixels[i] = static_cast<float>(image.vecPixels[i] + dNoise);
+    }
+}
+
+void Threshold(const GreyImage& image, double dThreshold, std::vector<std::uint8_t>& vecRaster)
+{
+    vecRaster.resize(image.vecPixels.size());
+    float fThreshold = static_cast<float>(dThreshold);
+    for (size_t i = 0; i < image.vecPixels.size(); ++i)
+        vecRaster[i] = image.vecPixels[i] >= fThreshold ? 1 : 0;
+}
+
+bool RenderSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation& degradation,
+                  CRandom& rng, std::vector<std::uint8_t>& vecRaster, int& nWidth, int& nHeight)
+{
+    GreyImage image;
+    int nLeft = 0;
+    int nTop = 0;
+    int nMargin = 2 + static_cast<int>(std::ceil(3.0 * degradation.dBlurSigma));
+    if (!renderer.Render(wCode, degradation.render, nMargin, image, nLeft, nTop))
+        return false;
+    BlurGrey(image, degradation.dBlurSigma);
+    AddEdgeNoise(image, degradation.dNoiseSigma, rng);
+    Threshold(image, degradation.dThreshold, vecRaster);
+    nWidth = image.nWidth;
+    nHeight = image.nHeight;
+    return std::any_of(vecRaster.begin(), vecRaster.end(), [](std::uint8_t b) { return b != 0; });
+}

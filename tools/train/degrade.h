@@ -1,0 +1,57 @@
+#pragma once
+// The changes a printed and scanned page brings to a rendered glyph, and the
+// binarization that turns the grey result into the ink/paper raster the engine reads.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/train/glyphrender.h"
+
+class CRandom;
+
+// Everything that varies from one sample of a character to the next.
+struct Degradation
+{
+    RenderParams render;        // size, rotation, shift, stroke width
+    double dBlurSigma = 0;      // Gaussian blur before thresholding, pixels (0 = none)
+    double dNoiseSigma = 0;     // Gaussian noise near the strokes, in coverage units
+    double dThreshold = 0.5;    // coverage at or above which a pixel is ink
+};
+
+// How strongly samples are degraded.
+struct DegradationRange
+{
+    std::vector<int> vecSizes = {20, 24, 28, 32, 40, 48, 56};
+    double dMaxRotationDeg = 2.0;
+    double dRotationSigmaDeg = 0.8;
+    double dEmboldenLow = -0.02;    // times the size
+    double dEmboldenHigh = 0.04;
+    double dBlurChance = 0.5;
+    double dBlurLow = 0.3;          // times size / 32
+    double dBlurHigh = 1.0;
+    double dNoiseChance = 0.4;
+    double dNoiseHigh = 0.2;
+    double dThresholdLow = 0.35;
+    double dThresholdHigh = 0.65;
+};
+
+// The undisturbed rendering at one size.
+Degradation CleanDegradation(int nPixelSize);
+
+// A random degradation within the range.
+Degradation RandomDegradation(const DegradationRange& range, CRandom& rng);
+
+// Blurs in place with a separable Gaussian of the given sigma (pixels).
+void BlurGrey(GreyImage& image, double dSigma);
+
+// Adds Gaussian noise to the pixels that lie on or next to ink (coverage above a trace after
+// the blur), so stroke edges roughen and thin strokes break, but blank paper stays blank.
+void AddEdgeNoise(GreyImage& image, double dSigma, CRandom& rng);
+
+// Thresholds the grey image into a raster of exactly 0 and 1 (w x h bytes, row-major).
+void Threshold(const GreyImage& image, double dThreshold, std::vector<std::uint8_t>& vecRaster);
+
+// Renders and degrades one sample into vecRaster (nWidth x nHeight). Returns false when
+// the font has no glyph for the code or the result holds no ink.
+bool RenderSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation& degradation,
+                  CRandom& rng, std::vector<std::uint8_t>& vecRaster, int& nWidth, int& nHeight);

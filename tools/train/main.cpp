@@ -1,0 +1,358 @@
+// glyra-train: renders the character sets from CJK fonts, degrades the renderings like
+// printed and scanned text, computes the engine's features and learns "matrix.dat" and
+// "param.dat".
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/train/charset.h"
+#include "tools/train/fontlist.h"
+#include "tools/train/projection.h"
+#include "tools/train/sampleset.h"
+
+namespace {
+
+struct Options
+{
+    std::string strOut = ".";
+    std::vector<FontSpec> vecFonts;
+    std::vector<FontSpec> vecHeldOut;
+    bool bNoHeldOut = false;
+    CharsetOptions charsets;
+    int nEvery = 1;
+    int nLimit = 0;
+    SampleOptions samples;
+    double dShrink = 0.1;
+    DiscriminativeOptions discriminative;
+    bool bQuiet = false;
+};
+
+void PrintUsage()
+{
+    std::fprintf(stderr,
+        "usage: glyra-train [options]\n"
+        "  --out DIR          where matrix.dat and param.dat are written (default .)\n"
+        "  --font SPEC        a training font, PATH[#FACE][@SETS] (repeat; default: the\n"
+        "                     Debian CJK fonts of the shipped model)\n"
+        "  --holdout SPEC     a validation font kept out of training (repeat)\n"
+        "  --no-holdout       no validation fonts\n"
+        "  --sets S           simplified, traditional or both (default both)\n"
+        "  --punctuation      add the full-width CJK punctuation to the sets\n"
+        "  --every K          keep every K-th character only (default 1)\n"
+        "  --limit N          keep the first N characters only (default all)\n"
+        "  --clean-sizes L    sizes of the undisturbed samples, e.g. 24,32,48\n"
+        "  --sizes L          sizes of the degraded samples, e.g. 20,24,28,32,40,48,56\n"
+        "  --degraded N       degraded samples per character and font (default 9)\n"
+        "  --shrink G         within-class scatter shrinkage 0..1 (default 0.1)\n"
+        "  --epochs N         discriminative epochs after LDA (default 6, 0 = LDA only)\n"
+        "  --rivals N         rivals per sample in the discriminative loss (default 24)\n"
+        "  --rate R           discriminative learning rate (default 0.001)\n"
+        "  --alpha A          softmax sharpness (default: from the distances)\n"
+        "  --seed N           random seed (default 1)\n"
+        "  --threads N        worker threads (default: half the cores, at most 8)\n"
+        "  --quiet            no progress lines\n");
+}
+
+bool ParseSizes(const char* psz, std::vector<int>& vecOut)
+{
+    vecOut.clear();
+    std::string str = psz;
+    size_t nPos = 0;
+    while (nPos <= str.size())
+    {
+        size_t nComma = str.find(',', nPos);
+        std::string strItem = str.substr(nPos, nComma == std::string::npos ? std::string::npos : nComma - nPos);
+        char* pEnd = nullptr;
+        long n = std::strtol(strItem.c_str(), &pEnd, 10);
+        if (strItem.empty() || *pEnd != '\0' || n < 6 || n > 400)
+            return false;
+        vecOut.push_back(static_cast<int>(n));
+        if (nComma == std::string::npos)
+            break;
+        nPos = nComma + 1;
+    }
+    return !vecOut.empty();
+}
+
+bool ParseNumber(const char* psz, double dLow, double dHigh, double& dOut)
+{
+    char* pEnd = nullptr;
+    double d = std::strtod(psz, &pEnd);
+    if (pEnd == psz || *pEnd != '\0' || !(d >= dLow && d <= dHigh))
+        return false;
+    dOut = d;
+    return true;
+}
+
+int DefaultThreads()
+{
+    unsigned n = std::thread::hardware_concurrency();
+    int nHalf = n == 0 ? 4 : static_cast<int>(n / 2);
+    return std::max(1, std::min(8, nHalf));
+}
+
+bool ParseArgs(int argc, char** argv, Options& opt)
+{
+    bool bFontsGiven = false;
+    bool bHeldGiven = false;
+    int nThreads = DefaultThreads();
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string strArg = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* pszValue = nullptr;
+        double d = 0;
+        if (strArg == "--help" || strArg == "-h")
+            return false;
+        if (strArg == "--quiet") { opt.bQuiet = true; continue; }
+        if (strArg == "--no-holdout") { opt.bNoHeldOut = true; continue; }
+        if (strArg == "--punctuation") { opt.charsets.bPunctuation = true; continue; }
+        pszValue = next();
+        if (!pszValue)
+        {
+            std::fprintf(stderr, "glyra-train: %s needs a value\n", strArg.c_str());
+            return false;
+        }
+        bool bOk = true;
+        if (strArg == "--out")
+            opt.strOut = pszValue;
+        else if (strArg == "--font" || strArg == "--holdout")
+        {
+            FontSpec spec;
+            bOk = ParseFontSpec(pszValue, spec);
+            if (bOk && strArg == "--font") { opt.vecFonts.push_back(spec); bFontsGiven = true; }
+            if (bOk && strArg == "--holdout") { opt.vecHeldOut.push_back(spec); bHeldGiven = true; }
+        }
+        else if (strArg == "--sets")
+        {
+            std::string s = pszValue;
+            bOk = s == "simplified" || s == "traditional" || s == "both";
+            opt.charsets.bSimplified = s != "traditional";
+            opt.charsets.bTraditional = s != "simplified";
+        }
+        else if (strArg == "--every" && (bOk = ParseNumber(pszValue, 1, 100000, d)))
+            opt.nEvery = static_cast<int>(d);
+        else if (strArg == "--limit" && (bOk = ParseNumber(pszValue, 1, 100000, d)))
+            opt.nLimit = static_cast<int>(d);
+        else if (strArg == "--clean-sizes")
+            bOk = ParseSizes(pszValue, opt.samples.vecCleanSizes);
+        else if (strArg == "--sizes")
+            bOk = ParseSizes(pszValue, opt.samples.range.vecSizes);
+        else if (strArg == "--degraded" && (bOk = ParseNumber(pszValue, 0, 1000, d)))
+            opt.samples.nDegraded = static_cast<int>(d);
+        else if (strArg == "--shrink")
+            bOk = ParseNumber(pszValue, 0, 1, opt.dShrink);
+        else if (strArg == "--epochs" && (bOk = ParseNumber(pszValue, 0, 1000, d)))
+            opt.discriminative.nEpochs = static_cast<int>(d);
+        else if (strArg == "--rivals" && (bOk = ParseNumber(pszValue, 1, 1000, d)))
+            opt.discriminative.nCandidates = static_cast<int>(d);
+        else if (strArg == "--rate")
+            bOk = ParseNumber(pszValue, 0, 1, opt.discriminative.dLearningRate);
+        else if (strArg == "--alpha")
+            bOk = ParseNumber(pszValue, 0, 1e6, opt.discriminative.dAlpha);
+        else if (strArg == "--seed" && (bOk = ParseNumber(pszValue, 0, 4e18, d)))
+            opt.samples.qwSeed = static_cast<std::uint64_t>(d);
+        else if (strArg == "--threads" && (bOk = ParseNumber(pszValue, 1, 256, d)))
+            nThreads = static_cast<int>(d);
+        else if (bOk)
+        {
+            std::fprintf(stderr, "glyra-train: unknown option %s\n", strArg.c_str());
+            return false;
+        }
+        if (!bOk)
+        {
+            std::fprintf(stderr, "glyra-train: bad value for %s: %s\n", strArg.c_str(), pszValue);
+            return false;
+        }
+    }
+    if (!bFontsGiven)
+        opt.vecFonts = DefaultTrainingFonts();
+    if (!bHeldGiven)
+        opt.vecHeldOut = DefaultHeldOutFonts();
+    if (opt.bNoHeldOut)
+        opt.vecHeldOut.clear();
+    opt.samples.nThreads = nThreads;
+    opt.discriminative.nThreads = nThreads;
+    opt.discriminative.qwSeed = opt.samples.qwSeed;
+    return true;
+}
+
+class CProgress
+{
+public:
+    CProgress(const char* pszWhat, bool bQuiet) : m_pszWhat(pszWhat), m_bQuiet(bQuiet) {}
+    ~CProgress()
+    {
+        if (!m_bQuiet && m_bShown)
+            std::fprintf(stderr, "\n");
+    }
+    void operator()(std::int64_t nDone, std::int64_t nTotal)
+    {
+        if (m_bQuiet)
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto now = std::chrono::steady_clock::now();
+        if (nDone < nTotal && m_bShown && now - m_last < std::chrono::milliseconds(500))
+            return;
+        m_last = now;
+        m_bShown = true;
+        std::fprintf(stderr, "\r%s: %lld / %lld (%d %%)", m_pszWhat, static_cast<long long>(nDone),
+                     static_cast<long long>(nTotal), nTotal ? static_cast<int>(100 * nDone / nTotal) : 100);
+        std::fflush(stderr);
+    }
+
+private:
+    const char* m_pszWhat;
+    bool m_bQuiet;
+    bool m_bShown = false;
+    std::mutex m_mutex;
+    std::chrono::steady_clock::time_point m_last;
+};
+
+double Seconds(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Prints the held-out accuracy and returns the mean top-1 over all groups.
+double PrintAccuracy(const std::vector<AccuracyCount>& vecCounts, const std::vector<FontSpec>& vecFonts, bool bPrint)
+{
+    double dSum = 0;
+    int nGroups = 0;
+    if (bPrint)
+        std::printf("%-28s %-12s %-9s %8s %8s %8s\n", "held-out font", "set", "samples", "count", "top-1", "top-10");
+    for (size_t f = 0; f < vecFonts.size(); ++f)
+        for (int s = 0; s < 2; ++s)
+            for (int clean = 1; clean >= 0; --clean)
+            {
+                const AccuracyCount& a = vecCounts[(f * 2 + static_cast<size_t>(s)) * 2 + static_cast<size_t>(clean)];
+                if (a.nTotal == 0)
+                    continue;
+                double d1 = 100.0 * static_cast<double>(a.nTop1) / static_cast<double>(a.nTotal);
+                double d10 = 100.0 * static_cast<double>(a.nTop10) / static_cast<double>(a.nTotal);
+                if (bPrint)
+                    std::printf("%-28s %-12s %-9s %8lld %7.2f%% %7.2f%%\n", vecFonts[f].strLabel.c_str(),
+                                s == 0 ? "simplified" : "traditional", clean ? "clean" : "degraded",
+                                static_cast<long long>(a.nTotal), d1, d10);
+                dSum += d1;
+                ++nGroups;
+            }
+    std::fflush(stdout);
+    return nGroups ? dSum / nGroups : 0.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options opt;
+    if (!ParseArgs(argc, argv, opt))
+    {
+        PrintUsage();
+        return 2;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    auto log = [&](const std::string& str) {
+        if (!opt.bQuiet)
+            std::fprintf(stderr, "[%6.1f s] %s\n", Seconds(t0), str.c_str());
+    };
+
+    std::vector<CharsetEntry> vecAll;
+    if (CharsetError e = EnumerateCharsets(opt.charsets, vecAll); e != CharsetError::None)
+    {
+        std::fprintf(stderr, "glyra-train: %s\n", e == CharsetError::ConverterMissing
+                     ? "the C library has no GB2312 or BIG5 converter"
+                     : "the GB2312 or BIG5 converter gave an unexpected number of hanzi");
+        return 1;
+    }
+    std::vector<CharsetEntry> vecClasses;
+    for (size_t i = 0; i < vecAll.size(); i += static_cast<size_t>(opt.nEvery))
+        if (opt.nLimit == 0 || static_cast<int>(vecClasses.size()) < opt.nLimit)
+            vecClasses.push_back(vecAll[i]);
+    int nSimp = 0, nTrad = 0, nBoth = 0;
+    for (const CharsetEntry& e : vecClasses)
+    {
+        nSimp += (e.flags & 1) ? 1 : 0;
+        nTrad += (e.flags & 2) ? 1 : 0;
+        nBoth += e.flags == 3 ? 1 : 0;
+    }
+    log("characters: " + std::to_string(vecClasses.size()) + " (simplified " + std::to_string(nSimp)
+        + ", traditional " + std::to_string(nTrad) + ", in both " + std::to_string(nBoth) + ")");
+
+    SampleSet train;
+    std::string strWhat;
+    {
+        CProgress progress("rendering training samples (character x font)", opt.bQuiet);
+        if (BuildSampleSet(vecClasses, opt.vecFonts, opt.samples, train, strWhat,
+                           [&](std::int64_t a, std::int64_t b) { progress(a, b); }) != SampleError::None)
+        {
+            std::fprintf(stderr, "\nglyra-train: cannot open font %s\n", strWhat.c_str());
+            return 1;
+        }
+    }
+    int nMissing = 0;
+    for (size_t c = 0; c < vecClasses.size(); ++c)
+        nMissing += train.vecClassStart[c + 1] == train.vecClassStart[c] ? 1 : 0;
+    log("training samples: " + std::to_string(train.Count()) + "; characters no training font has: " + std::to_string(nMissing));
+
+    SampleSet held;
+    SampleOptions heldOptions = opt.samples;
+    heldOptions.vecCleanSizes = {24, 32, 40, 48};
+    heldOptions.nDegraded = 2;
+    heldOptions.range.vecSizes = {24, 28, 32, 40, 48};
+    heldOptions.qwSeed = opt.samples.qwSeed + 1000003;
+    if (!opt.vecHeldOut.empty())
+    {
+        CProgress progress("rendering held-out samples", opt.bQuiet);
+        if (BuildSampleSet(vecClasses, opt.vecHeldOut, heldOptions, held, strWhat,
+                           [&](std::int64_t a, std::int64_t b) { progress(a, b); }) != SampleError::None)
+        {
+            std::fprintf(stderr, "\nglyra-train: cannot open font %s\n", strWhat.c_str());
+            return 1;
+        }
+    }
+    std::vector<std::uint16_t> vecHeldSets;
+    for (const FontSpec& spec : opt.vecHeldOut)
+        vecHeldSets.push_back(spec.wSets);
+
+    ProjectionModel model;
+    if (!TrainLda(train, static_cast<int>(vecClasses.size()), opt.dShrink, opt.samples.nThreads, model, log))
+    {
+        std::fprintf(stderr, "glyra-train: too few rendered characters to train on\n");
+        return 1;
+    }
+    auto evaluate = [&](int nEpoch, const ProjectionModel& m) -> double {
+        if (held.Count() == 0)
+            return static_cast<double>(nEpoch);
+        std::vector<AccuracyCount> counts = Evaluate(m, held, vecClasses, vecHeldSets, opt.samples.nThreads);
+        double dMean = PrintAccuracy(counts, opt.vecHeldOut, false);
+        char sz[120];
+        std::snprintf(sz, sizeof(sz), "%s: held-out mean top-1 %.2f %%", nEpoch == 0 ? "lda" : ("epoch " + std::to_string(nEpoch)).c_str(), dMean);
+        log(sz);
+        // The last epoch is kept: the held-out fonts only watch the training.
+        return static_cast<double>(nEpoch);
+    };
+    if (opt.discriminative.nEpochs > 0)
+        TrainDiscriminative(train, opt.discriminative, model, log, evaluate);
+    else
+        evaluate(0, model);
+
+    if (ModelWriteError e = WriteModel(model, vecClasses, opt.strOut); e != ModelWriteError::None)
+    {
+        std::fprintf(stderr, "glyra-train: cannot write %s in %s\n",
+                     e == ModelWriteError::MatrixFailed ? "matrix.dat" : "param.dat", opt.strOut.c_str());
+        return 1;
+    }
+    log("wrote " + opt.strOut + "/matrix.dat and " + opt.strOut + "/param.dat ("
+        + std::to_string(vecClasses.size()) + " prototypes)");
+    if (held.Count() > 0)
+        PrintAccuracy(Evaluate(model, held, vecClasses, vecHeldSets, opt.samples.nThreads), opt.vecHeldOut, true);
+    std::printf("training time: %.1f s\n", Seconds(t0));
+    return 0;
+}

@@ -1,0 +1,147 @@
+#include "tools/train/page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/train/degrade.h"
+#include "tools/train/random.h"
+
+int PagePitch(int nPixelSize)
+{
+    return nPixelSize + std::max(6, nPixelSize / 4);
+}
+
+bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes,
+                const PageOptions& options, PageBitmap& bitmapOut, std::vector<PageSquare>& vecSquares)
+{
+    if (options.nPixelSize < 6 || options.nPixelSize > 400 || options.nColumns < 1
+        || (options.nBits != 1 && options.nBits != 8 && options.nBits != 24))
+        return false;
+    const int nSize = options.nPixelSize;
+    const int nPitch = PagePitch(nSize);
+    const int nMargin = nPitch;
+    // Lay out the cells first: a line break starts a new row.
+    std::vector<std::pair<int, int>> vecCells;
+    int nCol = 0;
+    int nRow = 0;
+    for (std::uint16_t wCode : vecCodes)
+    {
+        if (wCode == 10)
+        {
+            if (nCol != 0 || vecCells.empty())
+                ++nRow;
+            nCol = 0;
+            vecCells.push_back({-1, -1});
+            continue;
+        }
+        vecCells.push_back({nCol, nRow});
+        if (++nCol == options.nColumns)
+        {
+            nCol = 0;
+            ++nRow;
+        }
+    }
+    int nRows = nRow + (nCol != 0 ? 1 : 0);
+    GreyImage page;
+    page.Resize(2 * nMargin + options.nColumns * nPitch, 2 * nMargin + std::max(1, nRows) * nPitch);
+
+    CRandom rng(CRandom::Seed(options.qwSeed, static_cast<std::uint64_t>(nSize), static_cast<std::uint64_t>(options.nBits)));
+    vecSquares.clear();
+    const int nInset = (nPitch - nSize) / 2;
+    const int nAscent = static_cast<int>(std::lround(0.88 * nSize));
+    for (size_t i = 0; i < vecCodes.size(); ++i)
+    {
+        if (vecCells[i].first < 0 || !renderer.HasChar(vecCodes[i]))
+            continue;
+        int nCellX = nMargin + vecCells[i].first * nPitch;
+        int nCellY = nMargin + vecCells[i].second * nPitch;
+        RenderParams params;
+        params.nPixelSize = nSize;
+        // Drawn whether degraded or not, so the clean and degraded pages share their layout.
+        double dRot = std::clamp(rng.Normal() * 0.6, -1.5, 1.5);
+        double dShiftX = rng.Uniform();
+        double dShiftY = rng.Uniform();
+        double dBold = rng.Uniform(-0.02, 0.04) * nSize;
+        if (options.bDegraded)
+        {
+            params.dRotationDeg = dRot;
+            params.dShiftX = dShiftX;
+            params.dShiftY = dShiftY;
+            params.dEmbolden = dBold;
+        }
+        GreyImage glyph;
+        int nLeft = 0;
+        int nTop = 0;
+        if (!renderer.Render(vecCodes[i], params, 0, glyph, nLeft, nTop) || glyph.nWidth == 0)
+            continue;
+        int nOriginX = nCellX + nInset;
+        int nBaseline = nCellY + nInset + nAscent;
+        int nGx = nOriginX + nLeft;
+        int nGy = nBaseline + nTop;
+        // Keep the ink inside its cell even for glyphs drawn beyond the em box.
+        nGx = std::clamp(nGx, nCellX + 1, std::max(nCellX + 1, nCellX + nPitch - 1 - glyph.nWidth));
+        nGy = std::clamp(nGy, nCellY + 1, std::max(nCellY + 1, nCellY + nPitch - 1 - glyph.nHeight));
+        for (int y = 0; y < glyph.nHeight; ++y)
+            for (int x = 0; x < glyph.nWidth; ++x)
+            {
+                int px = nGx + x;
+                int py = nGy + y;
+                if (px < 0 || py < 0 || px >= page.nWidth || py >= page.nHeight)
+                    continue;
+                float& f = page.At(px, py);
+                f = 1.0f - (1.0f - f) * (1.0f - glyph.At(x, y));
+            }
+        vecSquares.push_back({nCellX, nCellY, nPitch, vecCodes[i]});
+    }
+
+    // Scanner optics and sensor: blur and noise over the whole page.
+    double dBlur = rng.Uniform(0.4, 0.8) * nSize / 32.0;
+    double dThreshold = rng.Uniform(0.4, 0.6);
+    double dPaper = rng.Uniform(200, 235);
+    double dInk = rng.Uniform(20, 70);
+    double dTilt = rng.Uniform(-12, 12);
+    if (options.bDegraded)
+        BlurGrey(page, dBlur);
+
+    bitmapOut.nWidth = page.nWidth;
+    bitmapOut.nHeight = page.nHeight;
+    bitmapOut.nBits = options.nBits;
+    bitmapOut.vecPixels.assign(static_cast<size_t>(page.nWidth) * page.nHeight * (options.nBits == 24 ? 3 : 1), 0);
+    for (int y = 0; y < page.nHeight; ++y)
+        for (int x = 0; x < page.nWidth; ++x)
+        {
+            double c = page.At(x, y);
+            size_t n = static_cast<size_t>(y) * page.nWidth + x;
+            if (options.nBits == 1)
+            {
+                double dLevel = options.bDegraded ? dThreshold : 0.5;
+                double dNoise = options.bDegraded ? rng.Normal() * 0.06 : 0.0;
+                bitmapOut.vecPixels[n] = (c + dNoise) >= dLevel ? 0 : 1;   // 0 black, 1 white
+                continue;
+            }
+            double dPaperHere = 255;
+            double dInkHere = 0;
+            double dNoise = 0;
+            if (options.bDegraded)
+            {
+                // Uneven illumination across the page, grey paper, grey ink.
+                dPaperHere = dPaper + dTilt * (static_cast<double>(x) / page.nWidth - 0.5);
+                dInkHere = dInk;
+                dNoise = rng.Normal() * 6.0;
+            }
+            double v = dPaperHere - c * (dPaperHere - dInkHere) + dNoise;
+            if (options.nBits == 8)
+                bitmapOut.vecPixels[n] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            else
+            {
+                // Slightly warm paper and blue-black ink in colour.
+                double r = v + (options.bDegraded ? 4.0 * (1 - c) : 0.0);
+                double g = v;
+                double b = v - (options.bDegraded ? 14.0 * (1 - c) - 10.0 * c : 0.0);
+                bitmapOut.vecPixels[3 * n + 0] = static_cast<std::uint8_t>(std::clamp(std::lround(r), 0L, 255L));
+                bitmapOut.vecPixels[3 * n + 1] = static_cast<std::uint8_t>(std::clamp(std::lround(g), 0L, 255L));
+                bitmapOut.vecPixels[3 * n + 2] = static_cast<std::uint8_t>(std::clamp(std::lround(b), 0L, 255L));
+            }
+        }
+    return true;
+}

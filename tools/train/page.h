@@ -1,0 +1,36 @@
+#pragma once
+// Test and sample pages: characters set in a grid from one font, clean or degraded like a
+// scanned print, as 1-, 8- or 24-bit bitmaps, with the square around each character.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/train/bmpwrite.h"
+#include "tools/train/glyphrender.h"
+
+// The square the capture cuts for one character: corner and side in image pixels.
+struct PageSquare
+{
+    int nX = 0;
+    int nY = 0;
+    int nSide = 0;
+    std::uint16_t wCode = 0;
+};
+
+struct PageOptions
+{
+    int nPixelSize = 32;        // em size of the characters
+    int nColumns = 20;
+    int nBits = 8;              // 1, 8 or 24
+    bool bDegraded = false;     // blur, noise, stroke width, rotation, grey paper
+    std::uint64_t qwSeed = 1;
+};
+
+// Side of the cell each character occupies (and of its square).
+int PagePitch(int nPixelSize);
+
+// Sets the codes in reading order (left to right, rows from the top) and converts the page
+// to the bitmap's depth. Codes the font lacks and line breaks (code 10) leave their cell
+// empty and get no square. Returns false when the options make no page.
+bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes,
+                const PageOptions& options, PageBitmap& bitmapOut, std::vector<PageSquare>& vecSquares);

@@ -1,0 +1,171 @@
+// glyra-render-page: sets a UTF-8 text in a grid from one font and writes the page as a BMP
+// (1, 8 or 24 bits, clean or degraded like a scan) and the squares around its characters in
+// the batch format of glyra-ocr (X, Y and side, tab-separated, one character a line).
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/train/fontlist.h"
+#include "tools/train/page.h"
+
+namespace {
+
+void PrintUsage()
+{
+    std::fprintf(stderr,
+        "usage: glyra-render-page --font PATH[#FACE] --text FILE --out PAGE.bmp [options]\n"
+        "  --squares FILE   write the squares (X<TAB>Y<TAB>S per line)\n"
+        "  --size N         em size in pixels (default 32)\n"
+        "  --columns N      characters per row (default 20)\n"
+        "  --bits N         1, 8 or 24 (default 8)\n"
+        "  --degraded       blur, noise, uneven strokes and paper like a scan\n"
+        "  --seed N         random seed of the degradation (default 1)\n"
+        "  --hanzi-only     squares only for hanzi, not for punctuation\n");
+}
+
+// UTF-8 to code units of the basic plane; returns false on malformed text.
+bool DecodeUtf8(const std::string& str, std::vector<std::uint16_t>& vecOut)
+{
+    for (size_t i = 0; i < str.size();)
+    {
+        unsigned char c = static_cast<unsigned char>(str[i]);
+        std::uint32_t u = 0;
+        int nMore = 0;
+        if (c < 0x80) { u = c; nMore = 0; }
+        else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; nMore = 1; }
+        else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; nMore = 2; }
+        else return false;
+        if (i + static_cast<size_t>(nMore) >= str.size() && nMore > 0)
+            return false;   // truncated sequence
+        for (int k = 1; k <= nMore; ++k)
+        {
+            unsigned char d = static_cast<unsigned char>(str[i + static_cast<size_t>(k)]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            u = (u << 6) | (d & 0x3F);
+        }
+        i += static_cast<size_t>(nMore) + 1;
+        if (u == '\r' || u == ' ' || u == '\t' || u == 0x3000)
+            continue;   // spaces take no cell
+        vecOut.push_back(static_cast<std::uint16_t>(u));
+    }
+    return true;
+}
+
+bool IsHanzi(std::uint16_t w)
+{
+    return (w >= 0x4E00 && w <= 0x9FFF) || (w >= 0x3400 && w <= 0x4DBF) || (w >= 0xF900 && w <= 0xFAFF);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string strFont, strText, strOut, strSquares;
+    PageOptions options;
+    bool bHanziOnly = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+            {
+                std::fprintf(stderr, "glyra-render-page: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        auto number = [&](int nLow, int nHigh) {
+            std::string s = value();
+            char* pEnd = nullptr;
+            long n = std::strtol(s.c_str(), &pEnd, 10);
+            if (s.empty() || *pEnd != '\0' || n < nLow || n > nHigh)
+            {
+                std::fprintf(stderr, "glyra-render-page: bad value for %s: %s\n", a.c_str(), s.c_str());
+                std::exit(2);
+            }
+            return static_cast<int>(n);
+        };
+        if (a == "--font") strFont = value();
+        else if (a == "--text") strText = value();
+        else if (a == "--out") strOut = value();
+        else if (a == "--squares") strSquares = value();
+        else if (a == "--size") options.nPixelSize = number(6, 400);
+        else if (a == "--columns") options.nColumns = number(1, 1000);
+        else if (a == "--bits") options.nBits = number(1, 24);
+        else if (a == "--seed") options.qwSeed = static_cast<std::uint64_t>(number(0, 2000000000));
+        else if (a == "--degraded") options.bDegraded = true;
+        else if (a == "--hanzi-only") bHanziOnly = true;
+        else
+        {
+            PrintUsage();
+            return 2;
+        }
+    }
+    FontSpec spec;
+    if (strFont.empty() || strText.empty() || strOut.empty() || !ParseFontSpec(strFont, spec)
+        || (options.nBits != 1 && options.nBits != 8 && options.nBits != 24))
+    {
+        PrintUsage();
+        return 2;
+    }
+    std::ifstream in(strText, std::ios::binary);
+    if (!in)
+    {
+        std::fprintf(stderr, "glyra-render-page: cannot read %s\n", strText.c_str());
+        return 1;
+    }
+    std::string str((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint16_t> vecCodes;
+    if (!DecodeUtf8(str, vecCodes))
+    {
+        std::fprintf(stderr, "glyra-render-page: %s is not UTF-8 text of the basic plane\n", strText.c_str());
+        return 1;
+    }
+    while (!vecCodes.empty() && vecCodes.back() == '\n')
+        vecCodes.pop_back();
+    CGlyphRenderer renderer;
+    if (renderer.Open(spec.strPath, spec.nFaceIndex) != FontError::None)
+    {
+        std::fprintf(stderr, "glyra-render-page: cannot open font %s\n", spec.strPath.c_str());
+        return 1;
+    }
+    PageBitmap bitmap;
+    std::vector<PageSquare> vecSquares;
+    if (!RenderPage(renderer, vecCodes, options, bitmap, vecSquares))
+    {
+        std::fprintf(stderr, "glyra-render-page: nothing to render\n");
+        return 1;
+    }
+    if (!WriteBmpFile(strOut, bitmap))
+    {
+        std::fprintf(stderr, "glyra-render-page: cannot write %s\n", strOut.c_str());
+        return 1;
+    }
+    if (!strSquares.empty())
+    {
+        std::string strList;
+        for (const PageSquare& sq : vecSquares)
+            if (!bHanziOnly || IsHanzi(sq.wCode))
+                strList += std::to_string(sq.nX) + "\t" + std::to_string(sq.nY) + "\t" + std::to_string(sq.nSide) + "\n";
+        std::string strTemp = strSquares + ".tmp";
+        std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
+        bool bOk = pFile && std::fwrite(strList.data(), 1, strList.size(), pFile) == strList.size();
+        if (pFile)
+            bOk = (std::fclose(pFile) == 0) && bOk;
+        std::remove(strSquares.c_str());
+        if (!bOk || std::rename(strTemp.c_str(), strSquares.c_str()) != 0)
+        {
+            std::remove(strTemp.c_str());
+            std::fprintf(stderr, "glyra-render-page: cannot write %s\n", strSquares.c_str());
+            return 1;
+        }
+    }
+    std::printf("%s: %d x %d, %d bits, %zu characters\n", strOut.c_str(), bitmap.nWidth, bitmap.nHeight,
+                bitmap.nBits, vecSquares.size());
+    return 0;
+}
