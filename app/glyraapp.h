@@ -1,0 +1,55 @@
+#pragma once
+// The application object: owns the recognition engine and the recent-image list for the
+// whole run, starts the program (document, main window, command line, recent images,
+// model) and writes the recent-image list back at the end.
+
+#include "engine/ocrengine.h"
+#include "framework/winapp.h"
+
+#include <QString>
+
+#include <memory>
+
+class CFrameWnd;
+class CGlyraDoc;
+class CRecentFileList;
+
+class CGlyraApp : public CWinApp
+{
+public:
+    CGlyraApp();
+    ~CGlyraApp() override;
+
+    // Start-up: profile settings, the document and its manager, the main window, the
+    // command line (a file argument opens that document), the recent-image list and the
+    // model. False (the program ends) when the command line's document cannot be opened or
+    // the model cannot be loaded.
+    bool InitInstance() override;
+    // Shut-down: writes the recent-image list back, then the framework's settings.
+    int ExitInstance() override;
+
+    // Creates the recent-image list ("Recent Image List"/"Image%d", 4 entries, 30 characters
+    // shown) and fills it from the profile.
+    void CreateRecentImageList();
+    // Loads "matrix.dat" and "param.dat" from the executable's directory, whatever the
+    // current directory; on failure shows "Unable to initialize OCR engine !" with the stop
+    // icon and returns false.
+    bool LoadOcrModel();
+    // Writes the recent-image list to the profile and deletes it (nothing when there is none).
+    void WriteRecentImageList();
+
+    CGlyraDoc* GetGlyraDoc() const;
+
+    QString m_strModuleDir;                             // the executable's directory, with separator
+    COcrEngine m_engine;                                // the recognition engine
+    std::unique_ptr<CRecentFileList> m_pRecentImageList; // null until start-up creates it
+
+protected:
+    // The main window over the document; the frame of a later stage replaces this.
+    virtual std::unique_ptr<CFrameWnd> CreateMainFrame(CGlyraDoc& document);
+    // The directory the model is loaded from: the executable's.
+    virtual QString ModuleDirectory() const;
+};
+
+// The application object, or null outside its life.
+CGlyraApp* GetGlyraApp();

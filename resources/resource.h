@@ -1,0 +1,46 @@
+#pragma once
+// The program's own resource, command and control ids. The framework's standard ids are in
+// framework/stdids.h.
+
+#include "framework/stdids.h"
+
+// Menu, accelerators, icon, document string and main toolbar share this id.
+inline constexpr int IDR_MAINFRAME = 128;
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDC_INVISIBLE = 130;       // the invisible cursor over the image pane
+inline constexpr int IDD_RESULT_BAR = 131;      // template and control-bar id of the result bar
+
+// Style bar boxes.
+inline constexpr int IDC_FONTNAME = 101;
+inline constexpr int IDC_FONTSIZE = 102;
+
+// Recent images: 200 … 203.
+inline constexpr int ID_IMAGE_MRU_FIRST = 200;
+inline constexpr int ID_IMAGE_MRU_LAST = 203;
+
+// Result controls: 1001 … 1010.
+inline constexpr int IDC_RESULT_FIRST = 1001;
+inline constexpr int IDC_RESULT_LAST = 1010;
+
+// Commands of the program's own.
+inline constexpr int ID_LOAD_IMAGE = 2001;
+inline constexpr int ID_RELOAD_IMAGE = 2002;
+inline constexpr int ID_CHAR_BOLD = 2003;
+inline constexpr int ID_VIEW_STYLEBAR = 2004;
+inline constexpr int ID_CHAR_ITALIC = 2005;
+inline constexpr int ID_CHARSET_SIMPLIFIED = 2006;
+inline constexpr int ID_CHAR_UNDERLINE = 2007;
+inline constexpr int ID_CHARSET_TRADITIONAL = 2008;
+inline constexpr int ID_PARA_LEFT = 2009;
+inline constexpr int ID_PARA_CENTER = 2010;
+inline constexpr int ID_PARA_RIGHT = 2011;
+
+// Strings of the framework's range that the program defines.
+inline constexpr int AFX_IDS_APP_TITLE = 57344;
+inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;
+
+// View-update hint: the document's page image was replaced.
+inline constexpr long HINT_NEW_IMAGE = 1;
+
+// Help context of the text pane.
+inline constexpr unsigned HID_TEXT_PANE = HID_BASE_CONTROL + 1;
