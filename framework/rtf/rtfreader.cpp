@@ -283,7 +283,7 @@ private:
     std::unordered_map<int, SFont> m_fonts;
     int m_nFontEntry = -1;        // font being defined in the font table; -1 = none
     QString m_strFontName;
-    std::vector<QColor> m_colors{QColor()};   // index 0 is "automatic"
+    std::vector<QColor> m_colors;             // entry 0 is the automatic colour of \cf0
     int m_nRed = 0, m_nGreen = 0, m_nBlue = 0;
     bool m_bColorGiven = false;
     std::vector<SPicture> m_pictures;         // one per open \pict group, innermost last
