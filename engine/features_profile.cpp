@@ -1,10 +1,12 @@
 // Stroke estimates, projections, run counts and peripheral depths: entries 0 to 211.
 #include "engine/glyphaccess.h"
+#include "engine/glyphbits.h"
 #include "engine/ocrengine.h"
 
 #include <algorithm>
 
-using glyph::Ink;
+using glyph::BitRows;
+using glyph::Count;
 using glyph::kSide;
 
 void COcrEngine::ExtractFeatures()
@@ -20,23 +22,22 @@ void COcrEngine::ExtractFeatures()
 
 void COcrEngine::ComputeStrokeFeatures()
 {
-    // M counts positions covered by a 2 x 2 square of ink, straight or with the lower pair
-    // shifted one column either way; each position counts once however many patterns fit.
-    const std::uint8_t* g = m_glyph;
-    int nInk = 0;
-    for (int i = 0; i < kGlyphBytes; ++i)
-        nInk += g[i] != 0;
-
+    // M counts positions (y, x) covered by a 2 x 2 square of ink, straight or with the
+    // lower pair shifted one column either way; a position counts once however many
+    // patterns cover it. The shifts leave row 63 and column 63 unmarked, and column 0
+    // marked only by the straight square.
+    BitRows rows;
+    glyph::LoadBitRows(m_glyph, rows);
+    int nInk = Count(rows[kSide - 1]);
     int nMarked = 0;
     for (int y = 0; y < kSide - 1; ++y) {
-        for (int x = 0; x < kSide - 1; ++x) {
-            if (!Ink(g, y, x) || !Ink(g, y + 1, x))
-                continue;
-            const bool bSquare = Ink(g, y, x + 1) && Ink(g, y + 1, x + 1);
-            const bool bLeft = x >= 1 && Ink(g, y, x + 1) && Ink(g, y + 1, x - 1);
-            const bool bRight = x >= 1 && Ink(g, y, x - 1) && Ink(g, y + 1, x + 1);
-            nMarked += bSquare || bLeft || bRight;
-        }
+        const std::uint64_t a = rows[y];
+        const std::uint64_t b = rows[y + 1];
+        nInk += Count(a);
+        const std::uint64_t square = a & (a >> 1) & b & (b >> 1);
+        const std::uint64_t lowerLeft = a & (a >> 1) & (b << 1) & b;
+        const std::uint64_t lowerRight = (a << 1) & a & b & (b >> 1);
+        nMarked += Count(square | lowerLeft | lowerRight);
     }
 
     const int nUnmarked = nInk - nMarked;
@@ -47,101 +48,96 @@ void COcrEngine::ComputeStrokeFeatures()
 
 void COcrEngine::ComputeProjections()
 {
-    int rows[kSide] = {};
-    int cols[kSide] = {};
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            if (Ink(m_glyph, y, x)) {
-                ++rows[y];
-                ++cols[x];
-            }
-        }
-    }
+    BitRows rows, cols;
+    glyph::LoadBitRows(m_glyph, rows);
+    glyph::Transpose(rows, cols);
     for (int i = 0; i < kSide; ++i) {
-        m_features[2 + i] = static_cast<float>(rows[i]);
-        m_features[66 + i] = static_cast<float>(cols[i]);
+        m_features[2 + i] = static_cast<float>(Count(rows[i]));
+        m_features[66 + i] = static_cast<float>(Count(cols[i]));
     }
 }
-
-namespace
-{
-bool StartsRunFromLeft(const std::uint8_t* g, int y, int x)
-{
-    return Ink(g, y, x) && (x == 0 || !Ink(g, y, x - 1));
-}
-
-bool StartsRunFromTop(const std::uint8_t* g, int y, int x)
-{
-    return Ink(g, y, x) && (y == 0 || !Ink(g, y - 1, x));
-}
-} // namespace
 
 void COcrEngine::CountRuns()
 {
+    BitRows rows;
+    glyph::LoadBitRows(m_glyph, rows);
     int nLeft = 0;
     int nTop = 0;
+    std::uint64_t above = 0;
     for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            nLeft += StartsRunFromLeft(m_glyph, y, x);
-            nTop += StartsRunFromTop(m_glyph, y, x);
-        }
+        nLeft += Count(glyph::StartsFromLow(rows[y]));
+        nTop += Count(rows[y] & ~above);
+        above = rows[y];
     }
     m_features[130] = static_cast<float>(nLeft);
     m_features[131] = static_cast<float>(nTop);
 }
 
+namespace
+{
+// Depth of the first and second run start of each line, seen from the low bit and from
+// the high bit, reduced to the smallest per band of eight lines; 64 where none.
+struct CBandDepths
+{
+    int lowFirst[8], lowSecond[8], highFirst[8], highSecond[8];
+
+    explicit CBandDepths(const BitRows& lines)
+    {
+        std::fill(std::begin(lowFirst), std::end(lowFirst), kSide);
+        std::fill(std::begin(lowSecond), std::end(lowSecond), kSide);
+        std::fill(std::begin(highFirst), std::end(highFirst), kSide);
+        std::fill(std::begin(highSecond), std::end(highSecond), kSide);
+        for (int line = 0; line < kSide; ++line) {
+            const int b = line / 8;
+            std::uint64_t low = glyph::StartsFromLow(lines[line]);
+            if (low != 0) {
+                lowFirst[b] = std::min(lowFirst[b], std::countr_zero(low));
+                low &= low - 1;
+                if (low != 0)
+                    lowSecond[b] = std::min(lowSecond[b], std::countr_zero(low));
+            }
+            std::uint64_t high = glyph::StartsFromHigh(lines[line]);
+            if (high != 0) {
+                const int t = std::countl_zero(high);
+                highFirst[b] = std::min(highFirst[b], t);
+                high &= ~(std::uint64_t{1} << (63 - t));
+                if (high != 0)
+                    highSecond[b] = std::min(highSecond[b], std::countl_zero(high));
+            }
+        }
+    }
+};
+} // namespace
+
 void COcrEngine::ComputePeripheralDepths()
 {
-    enum { kLeft, kRight, kTop, kBottom, kSides };
-    int first[kSides][8];
-    int second[kSides][8];
-    std::fill(&first[0][0], &first[0][0] + kSides * 8, kSide);
-    std::fill(&second[0][0], &second[0][0] + kSides * 8, kSide);
-
-    // One line walked inward from an edge; depth t of pixel t along the walk.
-    auto walk = [this](int side, int line, auto pixel, int (&rFirst)[kSides][8], int (&rSecond)[kSides][8]) {
-        int nRuns = 0;
-        bool bPrevInk = false;
-        for (int t = 0; t < kSide && nRuns < 2; ++t) {
-            int y, x;
-            pixel(line, t, y, x);
-            const bool bInk = Ink(m_glyph, y, x);
-            if (bInk && !bPrevInk) {
-                int& rDepth = nRuns == 0 ? rFirst[side][line / 8] : rSecond[side][line / 8];
-                rDepth = std::min(rDepth, t);
-                ++nRuns;
-            }
-            bPrevInk = bInk;
-        }
-    };
-    for (int line = 0; line < kSide; ++line) {
-        walk(kLeft, line, [](int l, int t, int& y, int& x) { y = l; x = t; }, first, second);
-        walk(kRight, line, [](int l, int t, int& y, int& x) { y = l; x = kSide - 1 - t; }, first, second);
-        walk(kTop, line, [](int l, int t, int& y, int& x) { y = t; x = l; }, first, second);
-        walk(kBottom, line, [](int l, int t, int& y, int& x) { y = kSide - 1 - t; x = l; }, first, second);
-    }
-
+    BitRows rows, cols;
+    glyph::LoadBitRows(m_glyph, rows);
+    glyph::Transpose(rows, cols);
+    const CBandDepths horizontal(rows);  // low bit = left, high bit = right
+    const CBandDepths vertical(cols);    // low bit = top, high bit = bottom
     for (int b = 0; b < 8; ++b) {
-        m_features[132 + b] = static_cast<float>(first[kBottom][b]);
-        m_features[140 + b] = static_cast<float>(first[kLeft][b]);
-        m_features[148 + b] = static_cast<float>(first[kTop][b]);
-        m_features[156 + b] = static_cast<float>(first[kRight][b]);
-        m_features[164 + b] = static_cast<float>(second[kBottom][b]);
-        m_features[172 + b] = static_cast<float>(second[kLeft][b]);
-        m_features[180 + b] = static_cast<float>(second[kTop][b]);
-        m_features[188 + b] = static_cast<float>(second[kRight][b]);
+        m_features[132 + b] = static_cast<float>(vertical.highFirst[b]);
+        m_features[140 + b] = static_cast<float>(horizontal.lowFirst[b]);
+        m_features[148 + b] = static_cast<float>(vertical.lowFirst[b]);
+        m_features[156 + b] = static_cast<float>(horizontal.highFirst[b]);
+        m_features[164 + b] = static_cast<float>(vertical.highSecond[b]);
+        m_features[172 + b] = static_cast<float>(horizontal.lowSecond[b]);
+        m_features[180 + b] = static_cast<float>(vertical.lowSecond[b]);
+        m_features[188 + b] = static_cast<float>(horizontal.highSecond[b]);
     }
 }
 
 void COcrEngine::CountBandRuns()
 {
+    BitRows rows, cols;
+    glyph::LoadBitRows(m_glyph, rows);
+    glyph::Transpose(rows, cols);
     int rowBands[8] = {};
     int colBands[8] = {};
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            rowBands[y / 8] += StartsRunFromLeft(m_glyph, y, x);
-            colBands[x / 8] += StartsRunFromTop(m_glyph, y, x);
-        }
+    for (int i = 0; i < kSide; ++i) {
+        rowBands[i / 8] += Count(glyph::StartsFromLow(rows[i]));
+        colBands[i / 8] += Count(glyph::StartsFromLow(cols[i]));
     }
     for (int b = 0; b < 8; ++b) {
         m_features[196 + b] = static_cast<float>(rowBands[b]);

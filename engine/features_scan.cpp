@@ -1,31 +1,44 @@
 // Run-start histograms along four scan orders: entries 372 to 403.
-#include "engine/glyphaccess.h"
+#include "engine/glyphbits.h"
 #include "engine/ocrengine.h"
 
-using glyph::Ink;
-using glyph::kSide;
+#include <algorithm>
+
+using glyph::BitRows;
+using glyph::Count;
 
 namespace
 {
-// Follows one scan order as a single line of pixels: a run may continue across the end of
-// a row, column or diagonal. Each run start adds to bin (8 p) / N, where p counts the ink
-// met so far including the start; bin 8 (the last ink pixel starting a run alone) is dropped.
+// Follows one scan order as a single sequence of pixels, fed line by line: a run may
+// continue from the end of one line into the next. Each run start adds to bin (8 p) / N,
+// where p counts the ink met so far including the start; bin 8 (the last ink pixel
+// starting a run alone) is dropped. p only grows, so the bin is found by walking the
+// thresholds ceil(b N / 8) rather than dividing at every start.
 class CScanHistogram
 {
 public:
-    explicit CScanHistogram(int nInk) : m_nInk(nInk) {}
-
-    void Visit(bool bInk)
+    explicit CScanHistogram(int nInk)
     {
-        if (bInk) {
-            ++m_nSeen;
-            if (!m_bPrevInk) {
-                const int bin = (8 * m_nSeen) / m_nInk;
-                if (bin <= 7)
-                    ++m_bins[bin];
-            }
+        for (int b = 0; b <= 8; ++b)
+            m_threshold[b] = (b * nInk + 7) / 8;
+    }
+
+    // Bits 0 ... nLength - 1 of w are the line's pixels in scan order.
+    void Line(std::uint64_t w, int nLength)
+    {
+        std::uint64_t starts = w & ~((w << 1) | (m_bPrevInk ? 1u : 0u));
+        while (starts != 0) {
+            const int b = std::countr_zero(starts);
+            starts &= starts - 1;
+            // 2 << 63 wraps to 0, so the mask is then all ones.
+            const int p = m_nSeen + Count(w & ((std::uint64_t{2} << b) - 1));
+            while (m_bin < 8 && p >= m_threshold[m_bin + 1])
+                ++m_bin;
+            if (m_bin <= 7)
+                ++m_bins[m_bin];
         }
-        m_bPrevInk = bInk;
+        m_nSeen += Count(w);
+        m_bPrevInk = ((w >> (nLength - 1)) & 1) != 0;
     }
 
     void Store(float* pEntries) const
@@ -35,47 +48,81 @@ public:
     }
 
 private:
-    int m_nInk;
+    int m_threshold[9];
     int m_nSeen = 0;
+    int m_bin = 0;
     bool m_bPrevInk = false;
     int m_bins[8] = {};
+};
+
+// The anti-diagonals y' + x = s of a picture given by its rows, y' counted from the
+// bottom (flipped[i] = row 63 - i): line s, for s = 0 ... 126, holds its pixels from the
+// lower-left end to the upper-right one, i.e. in increasing x. Skewing flipped row i by
+// 63 - i places each anti-diagonal in one bit column of a 64 x 128 matrix.
+struct CAntiDiagonals
+{
+    BitRows low, high;  // columns 0 ... 63 and 64 ... 127 of the skewed matrix, transposed
+
+    explicit CAntiDiagonals(const BitRows& flipped)
+    {
+        for (int i = 0; i < 64; ++i) {
+            low[i] = flipped[i] << (63 - i);
+            high[i] = i == 63 ? 0 : flipped[i] >> (i + 1);
+        }
+        glyph::Transpose(low, low);
+        glyph::Transpose(high, high);
+    }
+
+    void Feed(int s, CScanHistogram& histogram) const
+    {
+        const std::uint64_t column = s < 64 ? low[s] : high[s - 64];
+        const int nFirst = std::max(0, 63 - s);
+        histogram.Line(column >> nFirst, 64 - (s < 63 ? 63 - s : s - 63));
+    }
 };
 } // namespace
 
 void COcrEngine::ComputeScanHistograms()
 {
-    const std::uint8_t* g = m_glyph;
+    BitRows rows;
+    glyph::LoadBitRows(m_glyph, rows);
     int nInk = 0;
-    for (int i = 0; i < kGlyphBytes; ++i)
-        nInk += g[i] != 0;
+    for (std::uint64_t w : rows)
+        nInk += Count(w);
+
+    BitRows flipped;
+    for (int i = 0; i < 64; ++i)
+        flipped[i] = rows[63 - i];
 
     // Rows top to bottom, each left to right.
-    CScanHistogram rows(nInk);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            rows.Visit(Ink(g, y, x));
-    rows.Store(&m_features[372]);
+    CScanHistogram byRows(nInk);
+    for (std::uint64_t w : rows)
+        byRows.Line(w, 64);
+    byRows.Store(&m_features[372]);
 
-    // Anti-diagonals y + x = s from the top-left corner, each from its lower-left end.
-    CScanHistogram anti(nInk);
-    for (int s = 0; s <= 2 * (kSide - 1); ++s)
-        for (int x = 0; x < kSide; ++x)
-            if (s - x >= 0 && s - x < kSide)
-                anti.Visit(Ink(g, s - x, x));
-    anti.Store(&m_features[380]);
+    // Anti-diagonals from the top-left corner, each from its lower-left end.
+    CScanHistogram byAnti(nInk);
+    const CAntiDiagonals anti(flipped);
+    for (int s = 0; s <= 126; ++s)
+        anti.Feed(s, byAnti);
+    byAnti.Store(&m_features[380]);
 
-    // Columns left to right, each from the bottom row up.
-    CScanHistogram cols(nInk);
-    for (int x = 0; x < kSide; ++x)
-        for (int y = kSide - 1; y >= 0; --y)
-            cols.Visit(Ink(g, y, x));
-    cols.Store(&m_features[388]);
+    // Columns left to right, each from the bottom row up: the flipped picture transposed.
+    CScanHistogram byColumns(nInk);
+    BitRows columns;
+    glyph::Transpose(flipped, columns);
+    for (std::uint64_t w : columns)
+        byColumns.Line(w, 64);
+    byColumns.Store(&m_features[388]);
 
-    // Diagonals from the bottom-left corner to the top-right one, each from its lower-right end.
-    CScanHistogram diag(nInk);
-    for (int e = 2 * (kSide - 1); e >= 0; --e)
-        for (int t = 0; t < kSide; ++t)
-            if (e - t >= 0 && e - t < kSide)
-                diag.Visit(Ink(g, e - t, kSide - 1 - t));
-    diag.Store(&m_features[396]);
+    // Diagonals from the bottom-left corner to the top-right one, each from its lower-right
+    // end: in the mirrored picture these are the anti-diagonals, taken in reverse order.
+    CScanHistogram byDiagonals(nInk);
+    BitRows mirrored;
+    for (int i = 0; i < 64; ++i)
+        mirrored[i] = glyph::ReverseBits(flipped[i]);
+    const CAntiDiagonals diag(mirrored);
+    for (int e = 126; e >= 0; --e)
+        diag.Feed(e, byDiagonals);
+    byDiagonals.Store(&m_features[396]);
 }
