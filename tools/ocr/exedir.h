@@ -1,0 +1,7 @@
+#pragma once
+
+#include <filesystem>
+
+// The directory of the running executable, symbolic links resolved; from argv[0] where the
+// platform offers nothing better.
+std::filesystem::path ExecutableDirectory(const char* pszArgv0);

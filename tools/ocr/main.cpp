@@ -1,0 +1,382 @@
+// glyra-ocr: recognizes the characters under squares of a BMP page with the program's own
+// capture and engine.
+//
+//   glyra-ocr [--model DIR] [--charset N] [--tsv] (--square X,Y,S | --batch FILE|-) IMAGE.bmp
+//
+// Exit status: 0 when every square was recognized, 1 when some square was not, 2 when the
+// command line, the image or the model cannot be used.
+
+#include "engine/ocrengine.h"
+#include "image/dib.h"
+#include "image/greylevels.h"
+#include "imageview/capture.h"
+#include "tools/ocr/exedir.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kExitRecognized = 0;
+constexpr int kExitSomeFailed = 1;
+constexpr int kExitUnusable = 2;
+constexpr int kShownCandidates = 10;
+
+const char* const kUsage =
+    "usage: glyra-ocr [--model DIR] [--charset N] [--tsv] (--square X,Y,S | --batch FILE|-) IMAGE.bmp\n"
+    "  --model DIR    folder with matrix.dat and param.dat (default: the folder of glyra-ocr)\n"
+    "  --charset N    mask of character sets: 1 simplified (default), 2 traditional, 3 both\n"
+    "  --square X,Y,S one square: top-left corner X, Y and side S in image pixels\n"
+    "  --batch FILE   one square per line, X<TAB>Y<TAB>S (further columns ignored); - reads stdin\n"
+    "  --tsv          one line per candidate: square, rank, U+XXXX, character, distance\n";
+
+struct Square
+{
+    int x = 0;
+    int y = 0;
+    int nSide = 0;
+};
+
+struct Options
+{
+    std::optional<std::filesystem::path> modelDir;
+    std::uint16_t wCharset = 1;
+    bool bTsv = false;
+    std::optional<Square> square;
+    std::optional<std::string> batch;
+    std::optional<std::string> image;
+};
+
+bool ParseInt(std::string_view text, int& nValue)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    const char* pEnd = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), pEnd, nValue);
+    return !text.empty() && result.ec == std::errc() && result.ptr == pEnd;
+}
+
+// Splits at the separator; the last field runs to the end.
+std::vector<std::string_view> Split(std::string_view text, char chSeparator)
+{
+    std::vector<std::string_view> fields;
+    for (;;)
+    {
+        const std::size_t nPos = text.find(chSeparator);
+        fields.push_back(text.substr(0, nPos));
+        if (nPos == std::string_view::npos)
+            return fields;
+        text.remove_prefix(nPos + 1);
+    }
+}
+
+bool ParseSquare(const std::vector<std::string_view>& fields, Square& square)
+{
+    return fields.size() >= 3 && ParseInt(fields[0], square.x) && ParseInt(fields[1], square.y) &&
+           ParseInt(fields[2], square.nSide);
+}
+
+// Returns an error text, or empty when the command line is sound.
+std::string ParseArguments(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view arg = argv[i];
+        auto value = [&](const char* pszName) -> std::optional<std::string_view> {
+            if (i + 1 >= argc)
+                return std::nullopt;
+            (void)pszName;
+            return std::string_view(argv[++i]);
+        };
+        if (arg == "--tsv")
+        {
+            options.bTsv = true;
+        }
+        else if (arg == "--model" || arg == "--charset" || arg == "--square" || arg == "--batch")
+        {
+            const auto text = value(argv[i]);
+            if (!text)
+                return std::string(arg) + " needs a value";
+            if (arg == "--model")
+            {
+                options.modelDir = std::filesystem::path(std::string(*text));
+            }
+            else if (arg == "--charset")
+            {
+                int nMask = 0;
+                if (!ParseInt(*text, nMask) || nMask < 0 || nMask > 0xFFFF)
+                    return "--charset needs a number from 0 to 65535, not '" + std::string(*text) + "'";
+                options.wCharset = static_cast<std::uint16_t>(nMask);
+            }
+            else if (arg == "--square")
+            {
+                Square square;
+                const auto fields = Split(*text, ',');
+                if (fields.size() != 3 || !ParseSquare(fields, square))
+                    return "--square needs X,Y,S, not '" + std::string(*text) + "'";
+                options.square = square;
+            }
+            else
+            {
+                options.batch = std::string(*text);
+            }
+        }
+        else if (arg == "--help" || arg == "-h")
+        {
+            return "help";
+        }
+        else if (arg.size() > 1 && arg.front() == '-')
+        {
+            return "unknown option '" + std::string(arg) + "'";
+        }
+        else if (options.image)
+        {
+            return "only one image, please: '" + *options.image + "' and '" + std::string(arg) + "'";
+        }
+        else
+        {
+            options.image = std::string(arg);
+        }
+    }
+    if (!options.image)
+        return "no image given";
+    if (options.square.has_value() == options.batch.has_value())
+        return "give either --square or --batch";
+    return std::string();
+}
+
+void AppendUtf8(std::string& out, std::uint32_t nCode)
+{
+    // A lone surrogate is no character of its own.
+    if (nCode >= 0xD800 && nCode <= 0xDFFF)
+        nCode = 0xFFFD;
+    if (nCode < 0x80)
+    {
+        out += static_cast<char>(nCode);
+    }
+    else if (nCode < 0x800)
+    {
+        out += static_cast<char>(0xC0 | nCode >> 6);
+        out += static_cast<char>(0x80 | (nCode & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xE0 | nCode >> 12);
+        out += static_cast<char>(0x80 | (nCode >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (nCode & 0x3F));
+    }
+}
+
+std::string Character(std::uint16_t wCode)
+{
+    std::string text;
+    AppendUtf8(text, wCode);
+    return text;
+}
+
+std::string CodePoint(std::uint16_t wCode)
+{
+    char szText[16];
+    std::snprintf(szText, sizeof szText, "U+%04X", static_cast<unsigned>(wCode));
+    return szText;
+}
+
+// As the result tooltip shows it: one hundred times the Euclidean distance.
+std::string Distance(float fSquared)
+{
+    char szText[64];
+    std::snprintf(szText, sizeof szText, "%.3f", std::sqrt(static_cast<double>(fSquared)) * 100.0);
+    return szText;
+}
+
+// Replaces tabs and line breaks so that a reason stays one TSV field.
+std::string OneField(std::string_view text)
+{
+    std::string out(text);
+    for (char& ch : out)
+        if (static_cast<unsigned char>(ch) < 0x20)
+            ch = ' ';
+    return out;
+}
+
+class COcrTool
+{
+public:
+    COcrTool(const Options& options, CDib& dib, const GreyLevels& greyLevels, COcrEngine& engine)
+        : m_options(options), m_dib(dib), m_greyLevels(greyLevels), m_engine(engine) {}
+
+    // Recognizes one square and prints its candidates; false when it yields no recognition.
+    bool RunSquare(int nIndex, const Square& square)
+    {
+        const CaptureOutcome outcome = CaptureGlyph(m_dib, m_greyLevels, square.x, square.y, square.nSide, m_raster);
+        if (outcome != CaptureOutcome::Ready)
+            return Fail(nIndex, square, OutcomeReason(outcome));
+        if (!m_engine.Recognize(m_raster.pixels.data(), m_raster.width, m_raster.height, m_options.wCharset))
+            return Fail(nIndex, square, "no ink in the square");
+        int nCount = 0;
+        const Candidate* pCandidates = m_engine.GetCandidates(&nCount);
+        const int nShown = std::min(nCount, kShownCandidates);
+        if (!m_options.bTsv)
+            std::cout << "square " << nIndex << " at " << square.x << "," << square.y << " side " << square.nSide
+                      << ": " << nCount << " candidates\n";
+        for (int i = 0; i < nShown; ++i)
+        {
+            const Candidate& c = pCandidates[i];
+            if (m_options.bTsv)
+                std::cout << nIndex << '\t' << i << '\t' << CodePoint(c.code) << '\t' << Character(c.code) << '\t'
+                          << Distance(c.distance) << '\n';
+            else
+                std::cout << "  " << i << "  " << Character(c.code) << "  " << CodePoint(c.code) << "  "
+                          << Distance(c.distance) << '\n';
+        }
+        return true;
+    }
+
+    // A batch line that is no square still takes its number, so outputs line up with inputs.
+    bool RunBadLine(int nIndex, std::string_view line)
+    {
+        const std::string strReason = "malformed line '" + OneField(line) + "' (expected X<TAB>Y<TAB>S)";
+        std::cerr << "glyra-ocr: square " << nIndex << ": " << strReason << '\n';
+        if (m_options.bTsv)
+            std::cout << nIndex << "\t-\t" << strReason << '\n';
+        return false;
+    }
+
+private:
+    std::string OutcomeReason(CaptureOutcome outcome) const
+    {
+        switch (outcome)
+        {
+        case CaptureOutcome::NoImage: return "the image is empty";
+        case CaptureOutcome::Compressed: return "compressed bitmap (RLE or bit fields) not supported";
+        case CaptureOutcome::UnsupportedDepth:
+            return "unsupported resolution: " + std::to_string(m_dib.GetBitCount()) +
+                   " bits per pixel (1, 8 and 24 are recognized)";
+        case CaptureOutcome::EmptyRectangle: return "square outside the image";
+        case CaptureOutcome::Ready: break;
+        }
+        return std::string();
+    }
+
+    bool Fail(int nIndex, const Square& square, const std::string& strReason)
+    {
+        std::cerr << "glyra-ocr: square " << nIndex << " (" << square.x << "," << square.y << "," << square.nSide
+                  << "): " << strReason << '\n';
+        if (m_options.bTsv)
+            std::cout << nIndex << "\t-\t" << strReason << '\n';
+        return false;
+    }
+
+    const Options& m_options;
+    CDib& m_dib;
+    const GreyLevels& m_greyLevels;
+    COcrEngine& m_engine;
+    GlyphRaster m_raster;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    Options options;
+    const std::string strError = ParseArguments(argc, argv, options);
+    if (strError == "help")
+    {
+        std::cout << kUsage;
+        return kExitRecognized;
+    }
+    if (!strError.empty())
+    {
+        std::cerr << "glyra-ocr: " << strError << '\n' << kUsage;
+        return kExitUnusable;
+    }
+
+    const std::string strImage = *options.image;
+    SetDibMessageSink([&strImage](const std::string& strText) {
+        std::cerr << "glyra-ocr: " << strImage << ": " << strText << '\n';
+    });
+    std::ifstream imageFile(strImage, std::ios::binary);
+    if (!imageFile)
+    {
+        std::cerr << "glyra-ocr: cannot open image '" << strImage << "'\n";
+        return kExitUnusable;
+    }
+    CDib dib;
+    if (!dib.Read(imageFile))
+        return kExitUnusable;
+    GreyLevels greyLevels{};
+    ComputeGreyLevels(dib, greyLevels, true);
+    ComputeGreyLevels(dib, greyLevels, false);
+
+    std::ifstream batchFile;
+    std::istream* pBatch = nullptr;
+    if (options.batch)
+    {
+        if (*options.batch == "-")
+        {
+            pBatch = &std::cin;
+        }
+        else
+        {
+            batchFile.open(*options.batch);
+            if (!batchFile)
+            {
+                std::cerr << "glyra-ocr: cannot open batch file '" << *options.batch << "'\n";
+                return kExitUnusable;
+            }
+            pBatch = &batchFile;
+        }
+    }
+
+    // Loaded once for the whole batch, from the folder of the executable as the program does.
+    const std::filesystem::path modelDir = options.modelDir ? *options.modelDir : ExecutableDirectory(argv[0]);
+    const std::string strMatrix = (modelDir / "matrix.dat").string();
+    const std::string strParam = (modelDir / "param.dat").string();
+    auto pEngine = std::make_unique<COcrEngine>();
+    if (!pEngine->LoadModel(strMatrix.c_str(), strParam.c_str()))
+    {
+        std::cerr << "glyra-ocr: Unable to initialize OCR engine ! (no usable matrix.dat and param.dat in '"
+                  << modelDir.string() << "')\n";
+        return kExitUnusable;
+    }
+
+    COcrTool tool(options, dib, greyLevels, *pEngine);
+    bool bAllRecognized = true;
+    if (options.square)
+    {
+        bAllRecognized = tool.RunSquare(0, *options.square);
+    }
+    else
+    {
+        std::string strLine;
+        int nIndex = 0;
+        while (std::getline(*pBatch, strLine))
+        {
+            if (!strLine.empty() && strLine.back() == '\r')
+                strLine.pop_back();
+            if (strLine.find_first_not_of(" \t") == std::string::npos)
+                continue;
+            Square square;
+            const bool bDone = ParseSquare(Split(strLine, '\t'), square) ? tool.RunSquare(nIndex, square)
+                                                                       : tool.RunBadLine(nIndex, strLine);
+            bAllRecognized = bAllRecognized && bDone;
+            ++nIndex;
+        }
+    }
+    std::cout.flush();
+    return bAllRecognized ? kExitRecognized : kExitSomeFailed;
+}
