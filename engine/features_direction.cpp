@@ -70,7 +70,7 @@ void BlockSums(const ByteMap& map, int* pSums)
 }
 } // namespace
 
-void COcrEngine::ComputeDirectionFeatures()
+GLYRA_FEATURE_CLONES void COcrEngine::ComputeDirectionFeatures()
 {
     constexpr int kDirections = 4;
     ByteMap ink;

@@ -20,7 +20,7 @@ void COcrEngine::ExtractFeatures()
     ComputeScanHistograms();
 }
 
-void COcrEngine::ComputeStrokeFeatures()
+GLYRA_FEATURE_CLONES void COcrEngine::ComputeStrokeFeatures()
 {
     // M counts positions (y, x) covered by a 2 x 2 square of ink, straight or with the
     // lower pair shifted one column either way; a position counts once however many
@@ -46,7 +46,7 @@ void COcrEngine::ComputeStrokeFeatures()
     m_features[1] = static_cast<float>(nUnmarked);
 }
 
-void COcrEngine::ComputeProjections()
+GLYRA_FEATURE_CLONES void COcrEngine::ComputeProjections()
 {
     BitRows rows, cols;
     glyph::LoadBitRows(m_glyph, rows);
@@ -57,7 +57,7 @@ void COcrEngine::ComputeProjections()
     }
 }
 
-void COcrEngine::CountRuns()
+GLYRA_FEATURE_CLONES void COcrEngine::CountRuns()
 {
     BitRows rows;
     glyph::LoadBitRows(m_glyph, rows);
@@ -109,7 +109,7 @@ struct CBandDepths
 };
 } // namespace
 
-void COcrEngine::ComputePeripheralDepths()
+GLYRA_FEATURE_CLONES void COcrEngine::ComputePeripheralDepths()
 {
     BitRows rows, cols;
     glyph::LoadBitRows(m_glyph, rows);
@@ -128,7 +128,7 @@ void COcrEngine::ComputePeripheralDepths()
     }
 }
 
-void COcrEngine::CountBandRuns()
+GLYRA_FEATURE_CLONES void COcrEngine::CountBandRuns()
 {
     BitRows rows, cols;
     glyph::LoadBitRows(m_glyph, rows);

@@ -82,7 +82,7 @@ struct CAntiDiagonals
 };
 } // namespace
 
-void COcrEngine::ComputeScanHistograms()
+GLYRA_FEATURE_CLONES void COcrEngine::ComputeScanHistograms()
 {
     BitRows rows;
     glyph::LoadBitRows(m_glyph, rows);
