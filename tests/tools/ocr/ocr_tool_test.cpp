@@ -1,0 +1,312 @@
+// Runs glyra-ocr as a user would, on BMP files and model files that the tests write.
+
+#include "engine/ocrengine.h"
+#include "tests/image/bmpbuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One prototype of the test model: with an all-zero matrix every glyph projects to the
+// origin, so a prototype's distance is 99 v^2 whatever the glyph, and the ranking is known.
+struct TestPrototype
+{
+    std::uint16_t code;
+    std::uint16_t flags;
+    float value;
+};
+
+// Fifteen prototypes, deliberately not in distance order: the simplified ones (flags 1 and 3)
+// are twelve, the traditional ones (flags 2 and 3) four.
+const std::vector<TestPrototype> kPrototypes = {
+    {0x4E00, 1, 0.9f}, {0x4E8C, 1, 0.1f}, {0x4E09, 2, 0.05f}, {0x56DB, 1, 0.7f}, {0x4E94, 3, 0.3f},
+    {0x516D, 1, 0.2f}, {0x4E03, 1, 1.3f}, {0x516B, 2, 0.6f}, {0x4E5D, 1, 0.4f}, {0x5341, 1, 1.1f},
+    {0x767E, 1, 1.0f}, {0x5343, 2, 0.8f}, {0x4E07, 1, 1.2f}, {0x0041, 1, 1.4f}, {0x00E9, 1, 1.5f},
+};
+
+std::string ExpectedDistance(float v)
+{
+    double dSum = 0.0;
+    for (int k = 0; k < kProjectedDims; ++k)
+        dSum = dSum + (0.0 - static_cast<double>(v)) * (0.0 - static_cast<double>(v));
+    const float fSquared = static_cast<float>(dSum);
+    char szText[64];
+    std::snprintf(szText, sizeof szText, "%.3f", std::sqrt(static_cast<double>(fSquared)) * 100.0);
+    return szText;
+}
+
+std::string Utf8(std::uint16_t wCode)
+{
+    std::string s;
+    if (wCode < 0x80)
+        s += static_cast<char>(wCode);
+    else if (wCode < 0x800)
+    {
+        s += static_cast<char>(0xC0 | wCode >> 6);
+        s += static_cast<char>(0x80 | (wCode & 0x3F));
+    }
+    else
+    {
+        s += static_cast<char>(0xE0 | wCode >> 12);
+        s += static_cast<char>(0x80 | (wCode >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (wCode & 0x3F));
+    }
+    return s;
+}
+
+// The prototypes a mask selects, nearest first.
+std::vector<TestPrototype> Ranked(std::uint16_t wMask)
+{
+    std::vector<TestPrototype> out;
+    for (const TestPrototype& p : kPrototypes)
+        if (p.flags & wMask)
+            out.push_back(p);
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.value < b.value; });
+    return out;
+}
+
+void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteModel(const fs::path& dir)
+{
+    WriteFile(dir / "matrix.dat", std::vector<std::uint8_t>(static_cast<std::size_t>(COcrEngine::kMatrixBytes), 0));
+    std::vector<std::uint8_t> param;
+    for (const TestPrototype& p : kPrototypes)
+    {
+        PrototypeRecord record{};
+        record.code = p.code;
+        record.flags = p.flags;
+        for (float& f : record.vector)
+            f = p.value;
+        const auto* pBytes = reinterpret_cast<const std::uint8_t*>(&record);
+        param.insert(param.end(), pBytes, pBytes + sizeof record);
+    }
+    WriteFile(dir / "param.dat", param);
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct RunResult
+{
+    int nExit = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
+class OcrTool : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* pInfo = testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() / ("glyra-ocr-test-" + std::to_string(::getpid()) + "-" + pInfo->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "model");
+        WriteModel(m_dir / "model");
+        // A 40 x 30 8-bit page: a 5 x 7 block of ink at (10, 8), a single ink pixel at (30, 20).
+        CBmpBuilder page(40, 30, 8);
+        page.Colors(GreyRamp()).Fill(250);
+        for (int y = 8; y < 15; ++y)
+            for (int x = 10; x < 15; ++x)
+                page.Pixel(x, y, 20);
+        page.Pixel(30, 20, 0);
+        WriteFile(m_dir / "page.bmp", page.File());
+    }
+
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // Runs the tool in the test folder with the given arguments (already quoted) and input.
+    RunResult Run(const std::string& strArgs, const std::string& strInput = std::string(),
+                  const std::string& strProgram = GLYRA_OCR_PATH)
+    {
+        WriteFile(m_dir / "stdin.txt", std::vector<std::uint8_t>(strInput.begin(), strInput.end()));
+        const std::string strCommand = "cd '" + m_dir.string() + "' && '" + strProgram + "' " + strArgs +
+                                       " < stdin.txt > stdout.txt 2> stderr.txt";
+        const int nStatus = std::system(strCommand.c_str());
+        RunResult result;
+        result.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        result.strOut = ReadText(m_dir / "stdout.txt");
+        result.strErr = ReadText(m_dir / "stderr.txt");
+        return result;
+    }
+
+    fs::path m_dir;
+};
+
+std::string TsvLine(int nSquare, int nRank, const TestPrototype& p)
+{
+    char szCode[16];
+    std::snprintf(szCode, sizeof szCode, "U+%04X", p.code);
+    return std::to_string(nSquare) + "\t" + std::to_string(nRank) + "\t" + szCode + "\t" + Utf8(p.code) + "\t" +
+           ExpectedDistance(p.value);
+}
+
+TEST_F(OcrTool, PrintsTheTenNearestCandidates)
+{
+    const RunResult result = Run("--model model --square 8,6,12 page.bmp");
+    ASSERT_EQ(result.nExit, 0) << result.strErr;
+    const std::vector<std::string> lines = Lines(result.strOut);
+    const std::vector<TestPrototype> ranked = Ranked(1);
+    ASSERT_EQ(lines.size(), 11u) << result.strOut;
+    EXPECT_EQ(lines[0], "square 0 at 8,6 side 12: 12 candidates");
+    for (int i = 0; i < 10; ++i)
+    {
+        char szCode[16];
+        std::snprintf(szCode, sizeof szCode, "U+%04X", ranked[static_cast<std::size_t>(i)].code);
+        EXPECT_EQ(lines[static_cast<std::size_t>(i) + 1],
+                  "  " + std::to_string(i) + "  " + Utf8(ranked[static_cast<std::size_t>(i)].code) + "  " + szCode +
+                      "  " + ExpectedDistance(ranked[static_cast<std::size_t>(i)].value));
+    }
+    EXPECT_TRUE(result.strErr.empty()) << result.strErr;
+}
+
+TEST_F(OcrTool, TsvListsOnlyTheRanksOfTheRanking)
+{
+    // Mask 2 selects four prototypes: four lines, not ten.
+    const RunResult result = Run("--model model --charset 2 --tsv --square 8,6,12 page.bmp");
+    ASSERT_EQ(result.nExit, 0) << result.strErr;
+    const std::vector<TestPrototype> ranked = Ranked(2);
+    ASSERT_EQ(ranked.size(), 4u);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 4; ++i)
+        expected.push_back(TsvLine(0, i, ranked[static_cast<std::size_t>(i)]));
+    EXPECT_EQ(Lines(result.strOut), expected);
+}
+
+TEST_F(OcrTool, WritesTheNormalizedGlyphOfTheSquare)
+{
+    // A single ink pixel fills the whole normalized glyph: temp.raw is 4096 zero bytes.
+    ASSERT_EQ(Run("--model model --square 28,18,5 page.bmp").nExit, 0);
+    EXPECT_EQ(ReadText(m_dir / "temp.raw"), std::string(4096, '\0'));
+    // The 5 x 7 block is stretched over the glyph as well.
+    fs::remove(m_dir / "temp.raw");
+    ASSERT_EQ(Run("--model model --square 9,7,12 page.bmp").nExit, 0);
+    EXPECT_EQ(ReadText(m_dir / "temp.raw"), std::string(4096, '\0'));
+}
+
+TEST_F(OcrTool, BatchGoesOnPastBadSquares)
+{
+    const std::string strBatch =
+        "8\t6\t12\n"            // 0: the block
+        "40\t0\t10\n"           // 1: right of the image
+        "8,6,12\n"              // 2: not tab-separated
+        "\n"                    // skipped
+        "0\t0\t6\r\n"           // 3: blank paper
+        "28\t18\t5\textra\tcolumns\n";   // 4: the single pixel
+    WriteFile(m_dir / "squares.tsv", std::vector<std::uint8_t>(strBatch.begin(), strBatch.end()));
+    for (const char* pszSource : {"squares.tsv", "-"})
+    {
+        SCOPED_TRACE(pszSource);
+        const RunResult result = Run(std::string("--model model --tsv --batch ") + pszSource + " page.bmp", strBatch);
+        EXPECT_EQ(result.nExit, 1);
+        const std::vector<std::string> lines = Lines(result.strOut);
+        const std::vector<TestPrototype> ranked = Ranked(1);
+        ASSERT_EQ(lines.size(), 23u) << result.strOut;
+        EXPECT_EQ(lines[0], TsvLine(0, 0, ranked[0]));
+        EXPECT_EQ(lines[9], TsvLine(0, 9, ranked[9]));
+        EXPECT_EQ(lines[10], "1\t-\tsquare outside the image");
+        EXPECT_EQ(lines[11], "2\t-\tmalformed line '8,6,12' (expected X<TAB>Y<TAB>S)");
+        EXPECT_EQ(lines[12], "3\t-\tno ink in the square");
+        EXPECT_EQ(lines[13], TsvLine(4, 0, ranked[0]));
+        EXPECT_EQ(lines[22], TsvLine(4, 9, ranked[9]));
+        EXPECT_NE(result.strErr.find("square 1 (40,0,10): square outside the image"), std::string::npos) << result.strErr;
+        EXPECT_NE(result.strErr.find("square 3 (0,0,6): no ink in the square"), std::string::npos);
+    }
+}
+
+TEST_F(OcrTool, FindsTheModelBesideItself)
+{
+    fs::create_directories(m_dir / "bin");
+    fs::copy_file(GLYRA_OCR_PATH, m_dir / "bin" / "glyra-ocr");
+    fs::permissions(m_dir / "bin" / "glyra-ocr", fs::perms::owner_all);
+    RunResult result = Run("--tsv --square 8,6,12 page.bmp", "", (m_dir / "bin" / "glyra-ocr").string());
+    EXPECT_EQ(result.nExit, 2);
+    EXPECT_NE(result.strErr.find("Unable to initialize OCR engine !"), std::string::npos) << result.strErr;
+
+    fs::copy_file(m_dir / "model" / "matrix.dat", m_dir / "bin" / "matrix.dat");
+    fs::copy_file(m_dir / "model" / "param.dat", m_dir / "bin" / "param.dat");
+    result = Run("--tsv --square 8,6,12 page.bmp", "", (m_dir / "bin" / "glyra-ocr").string());
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    EXPECT_EQ(Lines(result.strOut).size(), 10u);
+}
+
+struct BadInputCase
+{
+    const char* pszName;
+    std::function<CBmpBuilder()> image;     // written as image.bmp; null: no file
+    const char* pszArgs;
+    int nExit;
+    const char* pszError;                   // part of standard error
+};
+
+const BadInputCase kBadInputs[] = {
+    {"MissingImage", nullptr, "--square 0,0,8 image.bmp", 2, "cannot open image 'image.bmp'"},
+    {"NotABmp", [] { return CBmpBuilder(4, 4, 8).Signature("MB"); }, "--square 0,0,8 image.bmp", 2, "image.bmp: Invalid bitmap file"},
+    {"TruncatedBmp", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp(16)); }, "--square 0,0,8 image.bmp", 2, "Invalid bitmap header"},
+    {"FourBit", [] { return CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)); }, "--square 0,0,8 image.bmp", 1, "unsupported resolution: 4 bits per pixel"},
+    {"ThirtyTwoBit", [] { return CBmpBuilder(4, 4, 32); }, "--square 0,0,8 image.bmp", 1, "CDib only supports 1, 8 and 24 bits per pixel"},
+    {"Compressed", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1}); }, "--square 0,0,8 image.bmp", 1, "compressed bitmap"},
+    {"SquareOutside", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 4,0,8 image.bmp", 1, "square outside the image"},
+    {"SideZero", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 0,0,0 image.bmp", 1, "square outside the image"},
+    {"NoSquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "image.bmp", 2, "give either --square or --batch"},
+    {"BadSquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 1,2 image.bmp", 2, "--square needs X,Y,S"},
+    {"BadCharset", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--charset x --square 0,0,4 image.bmp", 2, "--charset needs a number"},
+    {"MissingBatch", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--batch none.tsv image.bmp", 2, "cannot open batch file 'none.tsv'"},
+    {"EmptyModelDir", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 0,0,4 image.bmp", 2, "Unable to initialize OCR engine !"},
+};
+
+class OcrToolBadInput : public OcrTool, public testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(OcrToolBadInput, SaysWhatIsWrongAndFails)
+{
+    const BadInputCase& c = GetParam();
+    if (c.image)
+        WriteFile(m_dir / "image.bmp", c.image().File());
+    fs::create_directories(m_dir / "empty");
+    const std::string strModel = std::string(c.pszName) == "EmptyModelDir" ? "--model empty " : "--model model ";
+    const RunResult result = Run(strModel + c.pszArgs);
+    EXPECT_EQ(result.nExit, c.nExit);
+    EXPECT_NE(result.strErr.find(c.pszError), std::string::npos) << result.strErr;
+    EXPECT_TRUE(result.strOut.empty()) << result.strOut;
+}
+
+INSTANTIATE_TEST_SUITE_P(OcrTool, OcrToolBadInput, testing::ValuesIn(kBadInputs),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+} // namespace
