@@ -279,7 +279,7 @@ private:
     int m_nSkip = 0;              // \uN fallback characters still to skip
 
     int m_nDocCodePage = kCodePageAnsi;
-    int m_nDefFont = -1;
+    int m_nDefFont = 0;           // \deffN; readers take font 0 when it is missing
     std::unordered_map<int, SFont> m_fonts;
     int m_nFontEntry = -1;        // font being defined in the font table; -1 = none
     QString m_strFontName;

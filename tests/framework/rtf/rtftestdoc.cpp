@@ -114,6 +114,11 @@ SRun RunAt(const QTextDocument& doc, int nPosition)
     return RunOf(cursor.charFormat(), cursor.selectedText());
 }
 
+void PrintTo(const QString& str, std::ostream* pOut)
+{
+    *pOut << '"' << str.toStdString() << '"';
+}
+
 void PrintTo(const SRun& run, std::ostream* pOut)
 {
     *pOut << '"' << run.strText.toStdString() << "\" " << run.strFamily.toStdString() << ' '

@@ -48,5 +48,7 @@ QString PlainText(const QTextDocument& doc);
 // The format of one character of the document, as a run holding only that character.
 SRun RunAt(const QTextDocument& doc, int nPosition);
 
+// Readable failure messages for QString and the description types.
+void PrintTo(const QString& str, std::ostream* pOut);
 void PrintTo(const SRun& run, std::ostream* pOut);
 void PrintTo(const SPara& para, std::ostream* pOut);
