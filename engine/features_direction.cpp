@@ -12,7 +12,7 @@ namespace
 using ByteMap = std::uint8_t[kSide][kSide];
 
 // Chain lengths along rows, from the runs of each bit row.
-void HorizontalChains(const glyph::BitRows& rows, ByteMap& len)
+GLYRA_FEATURE_CLONES void HorizontalChains(const glyph::BitRows& rows, ByteMap& len)
 {
     std::memset(len, 0, sizeof len);
     for (int y = 0; y < kSide; ++y) {
@@ -30,20 +30,21 @@ void HorizontalChains(const glyph::BitRows& rows, ByteMap& len)
 // Chain lengths along the step (+1, dx), dx = -1, 0 or +1: a forward sweep down the rows
 // counts each pixel's place in its chain, a backward sweep copies the chain's last count
 // back up. Each row is one loop over independent columns; ink[y][x] is 0xFF or 0.
-void SweptChains(const ByteMap& ink, int dx, ByteMap& len)
+template <int dx>
+void SweptChains(const ByteMap& ink, ByteMap& len)
 {
     for (int x = 0; x < kSide; ++x)
         len[0][x] = ink[0][x] & 1;
-    const int nFrom = dx > 0 ? 1 : 0;      // columns whose predecessor lies in the glyph
-    const int nTo = dx < 0 ? kSide - 1 : kSide;
+    constexpr int nFrom = dx > 0 ? 1 : 0;  // columns whose predecessor lies in the glyph
+    constexpr int nTo = dx < 0 ? kSide - 1 : kSide;
     for (int y = 1; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x)
             len[y][x] = ink[y][x] & 1;
         for (int x = nFrom; x < nTo; ++x)
             len[y][x] = static_cast<std::uint8_t>((len[y - 1][x - dx] + 1) & ink[y][x]);
     }
-    const int nBackFrom = dx < 0 ? 1 : 0;  // columns whose successor lies in the glyph
-    const int nBackTo = dx > 0 ? kSide - 1 : kSide;
+    constexpr int nBackFrom = dx < 0 ? 1 : 0;  // columns whose successor lies in the glyph
+    constexpr int nBackTo = dx > 0 ? kSide - 1 : kSide;
     for (int y = kSide - 2; y >= 0; --y) {
         for (int x = nBackFrom; x < nBackTo; ++x) {
             const std::uint8_t both = ink[y][x] & ink[y + 1][x + dx];
@@ -53,7 +54,7 @@ void SweptChains(const ByteMap& ink, int dx, ByteMap& len)
 }
 
 // Sums a byte map over each of the 16 blocks of 16 x 16.
-void BlockSums(const ByteMap& map, int* pSums)
+GLYRA_FEATURE_CLONES void BlockSums(const ByteMap& map, int* pSums)
 {
     for (int br = 0; br < 4; ++br) {
         std::uint16_t columns[kSide] = {};
@@ -83,9 +84,9 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputeDirectionFeatures()
     // Horizontal, falling diagonal (+1, +1), vertical (+1, 0), rising diagonal (+1, -1).
     ByteMap len[kDirections];
     HorizontalChains(rows, len[0]);
-    SweptChains(ink, 1, len[1]);
-    SweptChains(ink, 0, len[2]);
-    SweptChains(ink, -1, len[3]);
+    SweptChains<1>(ink, len[1]);
+    SweptChains<0>(ink, len[2]);
+    SweptChains<-1>(ink, len[3]);
 
     int sums[kDirections][16];
     for (int d = 0; d < kDirections; ++d)

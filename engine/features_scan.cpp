@@ -12,32 +12,39 @@ namespace
 // Follows one scan order as a single sequence of pixels, fed line by line: a run may
 // continue from the end of one line into the next. Each run start adds to bin (8 p) / N,
 // where p counts the ink met so far including the start; bin 8 (the last ink pixel
-// starting a run alone) is dropped. p only grows, so the bin is found by walking the
-// thresholds ceil(b N / 8) rather than dividing at every start.
+// starting a run alone) is dropped. The truncating division is done as a multiplication
+// by ceil(2^32 / N): for p <= N <= 4096 the error stays below 2^-17 < 1 / N, so the
+// quotient is exactly the same.
 class CScanHistogram
 {
 public:
     explicit CScanHistogram(int nInk)
+        : m_nReciprocal(nInk > 0 ? ((std::uint64_t{1} << 32) + static_cast<std::uint64_t>(nInk) - 1) / static_cast<std::uint64_t>(nInk) : 0)
     {
-        for (int b = 0; b <= 8; ++b)
-            m_threshold[b] = (b * nInk + 7) / 8;
     }
 
     // Bits 0 ... nLength - 1 of w are the line's pixels in scan order.
     void Line(std::uint64_t w, int nLength)
     {
         std::uint64_t starts = w & ~((w << 1) | (m_bPrevInk ? 1u : 0u));
-        while (starts != 0) {
-            const int b = std::countr_zero(starts);
-            starts &= starts - 1;
-            // 2 << 63 wraps to 0, so the mask is then all ones.
-            const int p = m_nSeen + Count(w & ((std::uint64_t{2} << b) - 1));
-            while (m_bin < 8 && p >= m_threshold[m_bin + 1])
-                ++m_bin;
-            if (m_bin <= 7)
-                ++m_bins[m_bin];
+        const int nInkHere = Count(w);
+        if (starts != 0) {
+            // The bin only grows along the scan: when the line's first and last ink share
+            // one, so do all its run starts.
+            const std::uint64_t nFirstBin = Bin(static_cast<std::uint64_t>(m_nSeen) + 1);
+            if (nFirstBin == Bin(static_cast<std::uint64_t>(m_nSeen + nInkHere))) {
+                m_bins[nFirstBin] += Count(starts);
+            } else {
+                while (starts != 0) {
+                    const int b = std::countr_zero(starts);
+                    starts &= starts - 1;
+                    // 2 << 63 wraps to 0, so the mask is then all ones.
+                    const int p = m_nSeen + Count(w & ((std::uint64_t{2} << b) - 1));
+                    ++m_bins[Bin(static_cast<std::uint64_t>(p))];
+                }
+            }
         }
-        m_nSeen += Count(w);
+        m_nSeen += nInkHere;
         m_bPrevInk = ((w >> (nLength - 1)) & 1) != 0;
     }
 
@@ -48,11 +55,12 @@ public:
     }
 
 private:
-    int m_threshold[9];
+    std::uint64_t Bin(std::uint64_t p) const { return (8 * p * m_nReciprocal) >> 32; }
+
+    std::uint64_t m_nReciprocal;
     int m_nSeen = 0;
-    int m_bin = 0;
     bool m_bPrevInk = false;
-    int m_bins[8] = {};
+    int m_bins[9] = {};  // bin 8 collects the starts that are not counted
 };
 
 // The anti-diagonals y' + x = s of a picture given by its rows, y' counted from the

@@ -47,21 +47,31 @@ inline void LoadBitRows(const std::uint8_t* pGlyph, BitRows& rows)
 #endif
 }
 
+// One step of the transposition: swaps the off-diagonal j x j blocks of every 2j x 2j block.
+template <int j>
+inline void TransposeStep(std::uint64_t* w, std::uint64_t m)
+{
+    for (int base = 0; base < 64; base += 2 * j) {
+        for (int k = base; k < base + j; ++k) {
+            const std::uint64_t t = ((w[k] >> j) ^ w[k + j]) & m;
+            w[k] ^= t << j;
+            w[k + j] ^= t;
+        }
+    }
+}
+
 // out[j] bit i = in[i] bit j. in and out may be the same array.
 inline void Transpose(const BitRows& in, BitRows& out)
 {
     if (&in != &out)
         for (int i = 0; i < 64; ++i)
             out[i] = in[i];
-    // Swap the off-diagonal blocks of 32, then 16, ... 1 bits.
-    std::uint64_t m = 0x00000000FFFFFFFFull;
-    for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
-        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-            const std::uint64_t t = ((out[k] >> j) ^ out[k | j]) & m;
-            out[k] ^= t << j;
-            out[k | j] ^= t;
-        }
-    }
+    TransposeStep<32>(out, 0x00000000FFFFFFFFull);
+    TransposeStep<16>(out, 0x0000FFFF0000FFFFull);
+    TransposeStep<8>(out, 0x00FF00FF00FF00FFull);
+    TransposeStep<4>(out, 0x0F0F0F0F0F0F0F0Full);
+    TransposeStep<2>(out, 0x3333333333333333ull);
+    TransposeStep<1>(out, 0x5555555555555555ull);
 }
 
 // Bit i goes to bit 63 - i.
