@@ -119,10 +119,11 @@ void CProfile::Parse(const QByteArray& data)
     if (!rawLines.isEmpty() && rawLines.last().isEmpty())
         rawLines.removeLast();  // the final line break ends the last line
     bool bFirst = true;
-    for (QByteArray raw : rawLines) {
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+    for (const QByteArray& raw : rawLines) {
+        // The line is kept as stored (a CR of a CR LF file included) and parsed without it.
         QByteArray text = raw;
+        if (text.endsWith('\r'))
+            text.chop(1);
         if (bFirst && text.startsWith("\xEF\xBB\xBF"))
             text.remove(0, 3);  // a byte-order mark left by an editor
         bFirst = false;

@@ -42,7 +42,7 @@ public:
 
 private:
     struct CLine {
-        QByteArray raw;     // the line as stored, without its line break
+        QByteArray raw;     // the line as stored, without its final LF
         QString strKey;     // key of a "key=value" line, else empty
         QString strValue;   // its value, trimmed and unquoted
     };
