@@ -52,7 +52,8 @@ void PrintUsage()
         "  --shrink G         within-class scatter shrinkage 0..1 (default 0.1)\n"
         "  --epochs N         discriminative epochs after LDA (default 6, 0 = LDA only)\n"
         "  --rivals N         rivals per sample in the discriminative loss (default 24)\n"
-        "  --rate R           discriminative learning rate (default 0.001)\n"
+        "  --rate R           discriminative learning rate of the matrix (default 0.0001)\n"
+        "  --proto-rate F     prototype learning rate as a multiple of R (default 100)\n"
         "  --alpha A          softmax sharpness (default: from the distances)\n"
         "  --seed N           random seed (default 1)\n"
         "  --threads N        worker threads (default: half the cores, at most 8)\n"
@@ -154,6 +155,8 @@ bool ParseArgs(int argc, char** argv, Options& opt)
             opt.discriminative.nCandidates = static_cast<int>(d);
         else if (strArg == "--rate")
             bOk = ParseNumber(pszValue, 0, 1, opt.discriminative.dLearningRate);
+        else if (strArg == "--proto-rate")
+            bOk = ParseNumber(pszValue, 0, 1e6, opt.discriminative.dPrototypeRate);
         else if (strArg == "--alpha")
             bOk = ParseNumber(pszValue, 0, 1e6, opt.discriminative.dAlpha);
         else if (strArg == "--seed" && (bOk = ParseNumber(pszValue, 0, 4e18, d)))

@@ -328,8 +328,8 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
     {
         double dMeanTrue = 0;
         FindRivals(model, set, nCand, options.nThreads, vecRivals, dMeanTrue);
-        if (options.dAlpha <= 0.0)
-            dAlpha = 8.0 / std::max(1e-6, dMeanTrue);   // a rival ~1/8 of the typical distance
+        if (options.dAlpha <= 0.0 && nEpoch == 1)
+            dAlpha = 8.0 / std::max(1e-6, dMeanTrue);   // fixed from the starting model
         // A fresh shuffle per epoch from the seed alone.
         std::vector<std::int64_t> vecOrder(static_cast<size_t>(nSamples));
         std::iota(vecOrder.begin(), vecOrder.end(), 0);
@@ -377,7 +377,7 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
                     for (int j = 0; j <= nCand; ++j)
                     {
                         double q = std::exp(-dAlpha * (vecD[static_cast<size_t>(j)] - dMin)) / dZ;
-                        double g = dAlpha * ((j == 0 ? -1.0 : 0.0) + q);   // dLoss / dd_j
+                        double g = dAlpha * ((j == 0 ? 1.0 : 0.0) - q);   // dLoss / dd_j
                         if (std::abs(g) < 1e-7)
                             continue;
                         Eigen::Matrix<float, 1, kOut> diff = matY.row(i) - model.matPrototypes.row(vecSetIdx[static_cast<size_t>(j)]);
@@ -425,7 +425,7 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
                 ++k;
                 AdamRow(model.matPrototypes.row(c).data(), matGP.row(static_cast<int>(t)).data(),
                         adamP.m.row(c).data(), adamP.v.row(c).data(), kOut,
-                        options.dLearningRate * dDecay, std::pow(0.9, static_cast<double>(k)),
+                        options.dLearningRate * options.dPrototypeRate * dDecay, std::pow(0.9, static_cast<double>(k)),
                         std::pow(0.999, static_cast<double>(k)));
             }
         }
