@@ -948,8 +948,9 @@ void CRtfReader::ControlWord(std::string_view word, bool bHasParam, int nParam)
     case EKw::U:
     {
         // \uN is a signed 16-bit value; negative N stands for the code unit N + 65536.
+        // Writers also use 32768 to 65535 as they are; anything else is not a code unit.
         const int nUnit = nParam < 0 ? nParam + 65536 : nParam;
-        if (bHasParam && nUnit >= 0 && nUnit <= 0xFFFF && nUnit != 0)
+        if (bHasParam && nParam >= -32768 && nParam <= 0xFFFF && nUnit != 0)
             AppendChar(static_cast<char16_t>(nUnit));
         m_nSkip = group.nUcSkip;
         break;

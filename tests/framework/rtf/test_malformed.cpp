@@ -1,0 +1,109 @@
+// Damaged and hostile input: a status and the text that could be read, never a crash.
+
+#include "framework/rtf/rtfcodec.h"
+#include "tests/framework/rtf/rtftestdoc.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+QByteArray Repeat(const char* psz, int nTimes)
+{
+    return QByteArray(psz).repeated(nTimes);
+}
+
+struct SMalformed
+{
+    const char* pszName;
+    QByteArray data;
+    RtfStatus status;
+    const char16_t* pszText;
+};
+
+const SMalformed kMalformed[] = {
+    {"Empty", QByteArray(), RtfStatus::NotRtf, u""},
+    {"PlainText", "Hello, this is not RTF {at all}.", RtfStatus::NotRtf, u""},
+    {"HeaderWithoutBrace", "\\rtf1 text}", RtfStatus::NotRtf, u""},
+    {"BinaryGarbage", QByteArray("\x00\x01\xff\xfe{\\rtf1 x}", 12), RtfStatus::NotRtf, u""},
+    {"BomAndSpaceBeforeHeader", "\xEF\xBB\xBF \r\n{\\rtf1 ok}", RtfStatus::Ok, u"ok"},
+    {"OnlyTheHeader", "{\\rtf", RtfStatus::Truncated, u""},
+    {"Truncated", "{\\rtf1\\ansi abc", RtfStatus::Truncated, u"abc"},
+    {"TruncatedInsideGroups", "{\\rtf1 a{\\b b{\\i c", RtfStatus::Truncated, u"abc"},
+    {"TruncatedInFontTable", "{\\rtf1{\\fonttbl{\\f0 Ari", RtfStatus::Truncated, u""},
+    {"TruncatedAfterBackslash", "{\\rtf1 a\\", RtfStatus::Truncated, u"a"},
+    {"TruncatedInHexEscape", "{\\rtf1 a\\'4", RtfStatus::Truncated, u"a4"},
+    {"ExtraClosingBrace", "{\\rtf1 abc}}def}", RtfStatus::Unbalanced, u"abc"},
+    {"TrailingNulAndNewline", QByteArray("{\\rtf1 abc}\r\n\0", 14), RtfStatus::Ok, u"abc"},
+    {"HundredThousandOpenGroups", "{\\rtf1 x" + Repeat("{", 100000), RtfStatus::TooDeep, u"x"},
+    {"HundredThousandNestedGroups", "{\\rtf1 x" + Repeat("{", 100000) + "y" + Repeat("}", 100000) + "z}",
+     RtfStatus::TooDeep, u"xz"},
+    {"DeepButAllowed", "{\\rtf1 x" + Repeat("{", kRtfMaxDepth - 1) + "y" + Repeat("}", kRtfMaxDepth - 1) + "z}",
+     RtfStatus::Ok, u"xyz"},
+    {"HugeNumbers",
+     "{\\rtf1\\fs99999999999999999999 a\\u99999999999999999 b\\uc99999999999 c\\f-99999999999 d"
+     "\\cf2147483648 e\\ansicpg99999999999 \\'e9\\bin99999999999999 }",
+     RtfStatus::Truncated, u"acdeé"},
+    {"NegativeBin", "{\\rtf1 a\\bin-5 b}", RtfStatus::Ok, u"ab"},
+    {"BinLongerThanData", "{\\rtf1 a\\bin10 bc", RtfStatus::Truncated, u"a"},
+    {"BrokenHexEscape", "{\\rtf1 a\\'zzb}", RtfStatus::Ok, u"azzb"},
+    {"VeryLongControlWord", "{\\rtf1 \\" + Repeat("a", 10000) + " b}", RtfStatus::Ok, u"b"},
+    {"LoneSurrogates", "{\\rtf1 \\u-10176?x\\u-9216?}", RtfStatus::Ok, u"\uFFFDx\uFFFD"},
+    {"UnicodeZeroAndOutOfRange", "{\\rtf1 a\\u0?b\\u70000?c\\u-40000?d}", RtfStatus::Ok, u"abcd"},
+    {"LeadByteWithoutTrail", "{\\rtf1\\ansicpg936 \\'d6{\\b x}\\'d6\\par y}", RtfStatus::Ok, u"x\ny"},
+    {"NulInsideText", QByteArray("{\\rtf1 a\0b}", 11), RtfStatus::Ok, u"ab"},
+    {"FallbackSkipStopsAtGroupEnd", "{\\rtf1{\\uc16\\u20013 ab}c}", RtfStatus::Ok, u"中c"},
+    {"UndefinedFontsAndCharsets", "{\\rtf1{\\fonttbl{\\f0\\fcharset99999999999 X;}}\\f7 a\\f0 \\'e9}",
+     RtfStatus::Ok, u"aé"},
+    {"BrokenColorTable", "{\\rtf1{\\colortbl\\red999\\green-5;}\\cf1 a\\cf99999 b\\cb-3 c}", RtfStatus::Ok, u"abc"},
+    {"PictureInsidePicture", "{\\rtf1{\\pict{\\pict\\pngblip 00}\\jpegblip 11}x}", RtfStatus::Ok, u"x"},
+    {"StarAtTheEnd", "{\\rtf1 a\\*", RtfStatus::Truncated, u"a"},
+    {"StarredGroupsUnclosed", "{\\rtf1 a{\\*\\x{\\*\\y b", RtfStatus::Truncated, u"a"},
+    {"ManyParagraphs", "{\\rtf1 " + Repeat("\\par ", 20000) + "x}", RtfStatus::Ok, nullptr},
+};
+
+class CMalformed : public ::testing::TestWithParam<SMalformed>
+{
+};
+
+TEST_P(CMalformed, GivesStatusAndReadableText)
+{
+    const SMalformed& input = GetParam();
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("previous contents"));
+    const RtfReadResult result = ReadRtf(input.data, &doc);
+    EXPECT_EQ(result.status, input.status) << result.message.toStdString();
+    EXPECT_EQ(result.message.isEmpty(), input.status == RtfStatus::Ok);
+    EXPECT_EQ(result.message, RtfStatusMessage(input.status));
+    if (input.pszText)
+    {
+        EXPECT_EQ(PlainText(doc), QString::fromUtf16(input.pszText));
+    }
+    EXPECT_FALSE(doc.isModified());
+    // Whatever was read can be written and read again.
+    QTextDocument copy;
+    EXPECT_EQ(ReadRtf(WriteRtf(doc), &copy).status, RtfStatus::Ok);
+    EXPECT_EQ(PlainText(copy), PlainText(doc));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, CMalformed, ::testing::ValuesIn(kMalformed),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST(RtfReader, ManyParagraphsAreAllRead)
+{
+    QTextDocument doc;
+    ASSERT_EQ(ReadRtf("{\\rtf1 " + Repeat("\\par ", 20000) + "x}", &doc).status, RtfStatus::Ok);
+    EXPECT_EQ(doc.blockCount(), 20001);
+    EXPECT_EQ(doc.lastBlock().text(), QStringLiteral("x"));
+}
+
+TEST(RtfReader, MessagesNameTheProblem)
+{
+    EXPECT_TRUE(RtfStatusMessage(RtfStatus::Ok).isEmpty());
+    EXPECT_TRUE(RtfStatusMessage(RtfStatus::NotRtf).contains(QStringLiteral("not a Rich Text Format")));
+    EXPECT_TRUE(RtfStatusMessage(RtfStatus::TooDeep).contains(QString::number(kRtfMaxDepth)));
+    EXPECT_TRUE(RtfStatusMessage(RtfStatus::Truncated).contains(QStringLiteral("ends before")));
+}
+} // namespace
