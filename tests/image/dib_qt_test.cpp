@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <memory>
 
@@ -61,6 +63,11 @@ struct PaintCase
     std::function<QRgb(int x, int y)> expected;     // colour of image pixel (x, y)
     int nWidth, nHeight;
 };
+
+void PrintTo(const PaintCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 QRgb Grey(int n)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -46,6 +48,11 @@ struct WellFormedCase
     std::size_t nPaletteEntries;
     std::vector<std::string> messages;
 };
+
+void PrintTo(const WellFormedCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 const WellFormedCase kWellFormed[] = {
     {"OneBit33x10", [] { return CBmpBuilder(33, 10, 1).Colors({0, 0xFFFFFF}); }, 33, 10, 8, 80, 2, 2, {}},
@@ -216,6 +223,11 @@ struct BadFileCase
     std::function<std::vector<std::uint8_t>()> build;
     const char* pszMessage;
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 std::vector<std::uint8_t> WithOffBits(std::uint32_t nOffBits)
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // Loads the built file and its grey levels, as the document does after Load Image.
@@ -51,6 +53,11 @@ struct OneBitCase
     bool bInk;                      // whether they become ink
 };
 
+void PrintTo(const OneBitCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
 const OneBitCase kOneBit[] = {
     {"BlackWhite", 0x000000, 0xFFFFFF, 0, true},
     {"WhiteBlack", 0xFFFFFF, 0x000000, 1, true},
@@ -87,6 +94,11 @@ struct GreyCase
     std::vector<std::uint8_t> values;   // repeated over the square, row by row
     int nThreshold;
 };
+
+void PrintTo(const GreyCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 const GreyCase kGrey[] = {
     {"FlatDark", {127}, 127},
@@ -190,6 +202,11 @@ struct ClipCase
     int x, y, nSide;
     int nLeft, nTop, nWidth, nHeight;       // expected image rectangle
 };
+
+void PrintTo(const ClipCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 const ClipCase kClips[] = {
     {"Inside", 10, 20, 32, 10, 20, 32, 32},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -274,6 +276,11 @@ struct BadInputCase
     int nExit;
     const char* pszError;                   // part of standard error
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 const BadInputCase kBadInputs[] = {
     {"MissingImage", nullptr, "--square 0,0,8 image.bmp", 2, "cannot open image 'image.bmp'"},
