@@ -1,0 +1,309 @@
+// The trainer's parts (character sets, font specs, BMP pages through the capture core) and a
+// small training run: its model must load and recognize the characters it was trained on.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ocrengine.h"
+#include "image/dib.h"
+#include "image/greylevels.h"
+#include "imageview/capture.h"
+#include "tools/train/bmpwrite.h"
+#include "tools/train/charset.h"
+#include "tools/train/degrade.h"
+#include "tools/train/fontlist.h"
+#include "tools/train/page.h"
+#include "tools/train/random.h"
+
+namespace {
+
+const char* const kSongFont = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf";
+
+bool FileExists(const char* psz)
+{
+    return std::filesystem::exists(psz);
+}
+
+std::vector<char> ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class CTempDir
+{
+public:
+    CTempDir()
+    {
+        char szTemplate[] = "/tmp/glyra-train-test-XXXXXX";
+        const char* psz = mkdtemp(szTemplate);
+        m_path = psz ? psz : "";
+    }
+    ~CTempDir()
+    {
+        std::error_code ec;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ec);
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace
+
+TEST(Charset, SetsComeFromTheEncodingsWithTheirFlags)
+{
+    std::vector<CharsetEntry> vec;
+    ASSERT_EQ(EnumerateCharsets(CharsetOptions{}, vec), CharsetError::None);
+    int nSimp = 0, nTrad = 0, nBoth = 0;
+    for (size_t i = 0; i < vec.size(); ++i)
+    {
+        ASSERT_NE(vec[i].flags, 0);
+        if (i > 0)
+        {
+            ASSERT_LT(vec[i - 1].code, vec[i].code) << "codes ascend, each once";
+        }
+        nSimp += (vec[i].flags & 1) ? 1 : 0;
+        nTrad += (vec[i].flags & 2) ? 1 : 0;
+        nBoth += vec[i].flags == 3 ? 1 : 0;
+    }
+    EXPECT_EQ(nSimp, kGb2312HanziCount);
+    EXPECT_EQ(nTrad, kBig5HanziCount);
+    EXPECT_EQ(static_cast<int>(vec.size()), nSimp + nTrad - nBoth);
+
+    auto flagsOf = [&](std::uint16_t w) -> int {
+        for (const CharsetEntry& e : vec)
+            if (e.code == w)
+                return e.flags;
+        return 0;
+    };
+    EXPECT_EQ(flagsOf(0x4E00), 3);   // 一: in both
+    EXPECT_EQ(flagsOf(0x56FD), 1);   // 国: simplified only
+    EXPECT_EQ(flagsOf(0x570B), 2);   // 國: traditional only
+    EXPECT_EQ(flagsOf(0xFF0C), 0);   // full-width comma: not a hanzi
+
+    CharsetOptions withMarks;
+    withMarks.bSimplified = true;
+    withMarks.bTraditional = false;
+    withMarks.bPunctuation = true;
+    ASSERT_EQ(EnumerateCharsets(withMarks, vec), CharsetError::None);
+    EXPECT_EQ(static_cast<int>(vec.size()), kGb2312HanziCount + static_cast<int>(CjkPunctuation().size()));
+    EXPECT_EQ(flagsOf(0xFF0C), 1);
+    EXPECT_EQ(flagsOf(0x570B), 0);
+}
+
+TEST(FontSpec, PathFaceAndSets)
+{
+    struct Case
+    {
+        const char* psz;
+        bool bOk;
+        const char* pszPath;
+        int nFace;
+        int nSets;
+    };
+    const Case cases[] = {
+        {"/a/b/uming.ttc", true, "/a/b/uming.ttc", 0, 3},
+        {"/a/b/uming.ttc#2", true, "/a/b/uming.ttc", 2, 3},
+        {"/a/b/uming.ttc#2@2", true, "/a/b/uming.ttc", 2, 2},
+        {"/a/b/gbsn.ttf@1", true, "/a/b/gbsn.ttf", 0, 1},
+        {"/a/b/x.ttf@4", false, "", 0, 0},
+        {"/a/b/x.ttf#", false, "", 0, 0},
+        {"/a/b/x.ttf#z", false, "", 0, 0},
+        {"#1", false, "", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        FontSpec spec;
+        ASSERT_EQ(ParseFontSpec(c.psz, spec), c.bOk) << c.psz;
+        if (!c.bOk)
+            continue;
+        EXPECT_EQ(spec.strPath, c.pszPath) << c.psz;
+        EXPECT_EQ(spec.nFaceIndex, c.nFace) << c.psz;
+        EXPECT_EQ(spec.wSets, c.nSets) << c.psz;
+    }
+}
+
+TEST(RandomSource, SameSeedSameNumbers)
+{
+    CRandom a(CRandom::Seed(1, 2, 3, 4));
+    CRandom b(CRandom::Seed(1, 2, 3, 4));
+    CRandom c(CRandom::Seed(1, 2, 3, 5));
+    bool bDiffers = false;
+    for (int i = 0; i < 100; ++i)
+    {
+        std::uint64_t x = a.Next();
+        ASSERT_EQ(x, b.Next());
+        bDiffers = bDiffers || x != c.Next();
+        double u = a.Uniform();
+        b.Uniform();
+        c.Uniform();
+        ASSERT_GE(u, 0.0);
+        ASSERT_LT(u, 1.0);
+    }
+    EXPECT_TRUE(bDiffers);
+}
+
+// Pages of every depth, written as BMP and read back by the image core, give the capture
+// the ink of the character in each listed square and paper between the squares.
+class PageThroughCapture : public ::testing::TestWithParam<std::tuple<int, bool>>
+{
+};
+
+TEST_P(PageThroughCapture, SquaresHoldTheirCharacters)
+{
+    if (!FileExists(kSongFont))
+        GTEST_SKIP() << "font missing: " << kSongFont;
+    auto [nBits, bDegraded] = GetParam();
+    CGlyphRenderer renderer;
+    ASSERT_EQ(renderer.Open(kSongFont, 0), FontError::None);
+    const std::vector<std::uint16_t> vecCodes = {0x4E00, 0x56FD, 0x5B57, 10, 0x6C34, 0x9053};
+    PageOptions options;
+    options.nPixelSize = 32;
+    options.nColumns = 3;
+    options.nBits = nBits;
+    options.bDegraded = bDegraded;
+    PageBitmap bitmap;
+    std::vector<PageSquare> vecSquares;
+    ASSERT_TRUE(RenderPage(renderer, vecCodes, options, bitmap, vecSquares));
+    ASSERT_EQ(vecSquares.size(), 5u) << "the line break takes no square";
+    EXPECT_EQ(vecSquares[3].nX, vecSquares[0].nX) << "a line break starts a new row";
+    EXPECT_GT(vecSquares[3].nY, vecSquares[0].nY);
+
+    std::vector<std::uint8_t> vecBmp = EncodeBmp(bitmap);
+    CDib dib;
+    CMemoryDibStream stream(vecBmp.data(), vecBmp.size());
+    ASSERT_TRUE(dib.Read(stream));
+    EXPECT_EQ(dib.GetImageSize().cx, bitmap.nWidth);
+    EXPECT_EQ(dib.GetImageSize().cy, bitmap.nHeight);
+    EXPECT_EQ(dib.GetBitCount(), nBits);
+    GreyLevels grey{};
+    ComputeGreyLevels(dib, grey, false);
+
+    auto inkIn = [&](int x, int y, int s) {
+        GlyphRaster raster;
+        if (CaptureGlyph(dib, grey, x, y, s, raster) != CaptureOutcome::Ready)
+            return -1;
+        int n = 0;
+        for (std::uint8_t b : raster.pixels)
+            n += b;
+        return n;
+    };
+    for (const PageSquare& sq : vecSquares)
+    {
+        int n = inkIn(sq.nX, sq.nY, sq.nSide);
+        EXPECT_GT(n, 10) << "square of " << sq.wCode;
+        EXPECT_LT(n, sq.nSide * sq.nSide / 2) << "square of " << sq.wCode;
+        // The square must hold the whole character: its border rows and columns are paper.
+        GlyphRaster raster;
+        ASSERT_EQ(CaptureGlyph(dib, grey, sq.nX, sq.nY, sq.nSide, raster), CaptureOutcome::Ready);
+        for (int i = 0; i < raster.width; ++i)
+        {
+            EXPECT_EQ(raster.pixels[static_cast<size_t>(i)], 0);
+            EXPECT_EQ(raster.pixels[static_cast<size_t>((raster.height - 1) * raster.width + i)], 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PageThroughCapture,
+                         ::testing::Combine(::testing::Values(1, 8, 24), ::testing::Bool()));
+
+TEST(Degradation, CleanSampleIsTheGlyphAndDegradedStaysNearIt)
+{
+    if (!FileExists(kSongFont))
+        GTEST_SKIP() << "font missing: " << kSongFont;
+    CGlyphRenderer renderer;
+    ASSERT_EQ(renderer.Open(kSongFont, 0), FontError::None);
+    EXPECT_TRUE(renderer.HasChar(0x56FD));
+    EXPECT_FALSE(renderer.HasChar(0x570B)) << "the GB font has no traditional 國";
+    CRandom rng(7);
+    std::vector<std::uint8_t> vecRaster;
+    int w = 0, h = 0;
+    ASSERT_TRUE(RenderSample(renderer, 0x56FD, CleanDegradation(32), rng, vecRaster, w, h));
+    int nClean = 0;
+    for (std::uint8_t b : vecRaster)
+    {
+        ASSERT_LE(b, 1);
+        nClean += b;
+    }
+    EXPECT_GT(w, 20);
+    EXPECT_LT(w, 40);
+    DegradationRange range;
+    for (int i = 0; i < 20; ++i)
+    {
+        Degradation d = RandomDegradation(range, rng);
+        ASSERT_TRUE(RenderSample(renderer, 0x56FD, d, rng, vecRaster, w, h));
+        int n = 0;
+        for (std::uint8_t b : vecRaster)
+            n += b;
+        double dScale = d.render.nPixelSize / 32.0;
+        EXPECT_GT(n, nClean * dScale * dScale * 0.3) << "sample " << i;
+        EXPECT_LT(n, nClean * dScale * dScale * 3.0) << "sample " << i;
+    }
+    EXPECT_FALSE(RenderSample(renderer, 0x570B, CleanDegradation(32), rng, vecRaster, w, h));
+}
+
+// A small training run: 300 simplified characters from one font, LDA and one
+// discriminative epoch. The model loads, recognizes its own renderings and is the same
+// byte for byte when trained again with another number of threads.
+TEST(Training, SmallRunLoadsAndRecognizesItsCharacters)
+{
+    if (!FileExists(kSongFont))
+        GTEST_SKIP() << "font missing: " << kSongFont;
+    CTempDir dirA;
+    CTempDir dirB;
+    ASSERT_FALSE(dirA.Path().empty());
+    std::string strCommon = std::string(GLYRA_TRAIN_EXE) + " --quiet --no-holdout --sets simplified --limit 300"
+        " --font " + kSongFont + " --degraded 4 --epochs 1";
+    ASSERT_EQ(std::system((strCommon + " --threads 4 --out " + dirA.Path().string() + " > /dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((strCommon + " --threads 2 --out " + dirB.Path().string() + " > /dev/null").c_str()), 0);
+
+    std::vector<char> vecMatrix = ReadAll(dirA.Path() / "matrix.dat");
+    std::vector<char> vecParam = ReadAll(dirA.Path() / "param.dat");
+    EXPECT_EQ(vecMatrix.size(), static_cast<size_t>(COcrEngine::kMatrixBytes));
+    EXPECT_EQ(vecParam.size(), 300u * sizeof(PrototypeRecord));
+    EXPECT_EQ(vecMatrix, ReadAll(dirB.Path() / "matrix.dat")) << "training is deterministic";
+    EXPECT_EQ(vecParam, ReadAll(dirB.Path() / "param.dat")) << "training is deterministic";
+
+    auto pEngine = std::make_unique<COcrEngine>();
+    ASSERT_NE(pEngine->LoadModel((dirA.Path() / "matrix.dat").c_str(), (dirA.Path() / "param.dat").c_str()), 0);
+    ASSERT_EQ(pEngine->GetPrototypeCount(), 300);
+
+    CGlyphRenderer renderer;
+    ASSERT_EQ(renderer.Open(kSongFont, 0), FontError::None);
+    std::filesystem::path oldDir = std::filesystem::current_path();
+    std::filesystem::current_path(dirA.Path());   // Recognize writes temp.raw here
+    int nTop1 = 0;
+    int nTop10 = 0;
+    int nTotal = 0;
+    CRandom rng(3);
+    for (int i = 0; i < 300; ++i)
+    {
+        std::uint16_t wCode = pEngine->GetPrototypes()[i].code;
+        EXPECT_EQ(pEngine->GetPrototypes()[i].flags & 1, 1);
+        std::vector<std::uint8_t> vecRaster;
+        int w = 0, h = 0;
+        ASSERT_TRUE(RenderSample(renderer, wCode, CleanDegradation(32), rng, vecRaster, w, h));
+        ASSERT_NE(pEngine->Recognize(vecRaster.data(), w, h, kCharsetSimplified), 0);
+        int nCount = 0;
+        const Candidate* pCand = pEngine->GetCandidates(&nCount);
+        ASSERT_EQ(nCount, 300);
+        ++nTotal;
+        nTop1 += pCand[0].code == wCode ? 1 : 0;
+        for (int k = 0; k < 10; ++k)
+            nTop10 += pCand[k].code == wCode ? 1 : 0;
+    }
+    std::filesystem::current_path(oldDir);
+    EXPECT_GE(nTop1, nTotal * 98 / 100);
+    EXPECT_EQ(nTop10, nTotal);
+}
