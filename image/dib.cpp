@@ -169,6 +169,9 @@ void CDib::Clear()
     m_nPixelBytes = 0;
     m_nColors = 0;
     m_bTopDown = false;
+    m_nWidth = 0;
+    m_nHeight = 0;
+    m_nBitCount = 0;
 }
 
 std::uint32_t CDib::HeaderU32(std::size_t nOffset) const
@@ -251,6 +254,9 @@ void CDib::DeriveLayout()
     const std::int32_t nWidth = std::max(HeaderI32(kBiWidth), 0);
     const std::int32_t nHeight = HeaderI32(kBiHeight);
     m_bTopDown = nHeight < 0;
+    m_nWidth = nWidth;
+    m_nHeight = static_cast<std::int32_t>(std::min<std::uint64_t>(AbsHeight(nHeight), 0x7FFFFFFF));
+    m_nBitCount = GetBitCount();
     const std::uint64_t nStride = std::min<std::uint64_t>(StrideOf(GetBitCount(), nWidth), kMaxBlockBytes);
     m_nStride = static_cast<std::int32_t>(nStride);
     const std::uint64_t nRows = std::min<std::uint64_t>(nStride * AbsHeight(nHeight), kMaxBlockBytes);
@@ -515,7 +521,7 @@ std::uint32_t CDib::GetPixel(std::int32_t x, std::int32_t y) const
 {
     if (!HasHeader())
         return kNoPixel;
-    const DibSize size = GetImageSize();
+    const DibSize size{m_nWidth, m_nHeight};
     // 64-bit sums: an origin near the 32-bit limits must not wrap into the image.
     const std::int64_t nColumn = static_cast<std::int64_t>(x) + m_nOriginX;
     if (nColumn < 0 || nColumn >= size.cx)
@@ -526,7 +532,7 @@ std::uint32_t CDib::GetPixel(std::int32_t x, std::int32_t y) const
     const std::int64_t nLine = m_bTopDown ? nRow : size.cy - 1 - nRow;
     const std::uint64_t nRowStart = static_cast<std::uint64_t>(nLine) * static_cast<std::uint64_t>(m_nStride);
     const auto nCol = static_cast<std::uint64_t>(nColumn);
-    switch (GetBitCount())
+    switch (m_nBitCount)
     {
     case 1:
     {

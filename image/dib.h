@@ -203,4 +203,8 @@ private:
     std::int32_t m_nColors = 0;
     std::vector<DibPaletteEntry> m_palette;
     bool m_bTopDown = false;
+    // Copies of biWidth, |biHeight| and biBitCount made by DeriveLayout for the pixel queries.
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nHeight = 0;
+    std::uint16_t m_nBitCount = 0;
 };
