@@ -227,9 +227,11 @@ DibLayoutError CDib::CheckLayout(const std::uint8_t* pInfo, std::size_t nInfoByt
     const std::uint64_t nStride = StrideOf(nBitCount, nWidth);
     if (nStride > kMaxBlockBytes || nStride * AbsHeight(nHeight) > kMaxBlockBytes)
         return DibLayoutError::TooLarge;
-    // The colour table must lie inside the header block: pixel indexes are looked up there.
+    // Up to 8 bits the pixels are indexes, so the colour table must lie inside the header
+    // block. Deeper pixels carry their own colour; a table announced but missing there only
+    // shortens the palette.
     const std::uint64_t nColors = QuietColorCount(Le32(pInfo + kBiClrUsed), nBitCount);
-    if (nSize + 4 * nColors > nInfoBytes)
+    if (nBitCount <= 8 && nSize + 4 * nColors > nInfoBytes)
         return DibLayoutError::BadSize;
     return DibLayoutError::None;
 }

@@ -61,6 +61,7 @@ const WellFormedCase kWellFormed[] = {
     {"ThirtyTwoBit", [] { return CBmpBuilder(2, 2, 32); }, 2, 2, 8, 16, 0, 0, {kMsgDepth}},
     {"EightBitClrUsed20", [] { return CBmpBuilder(4, 1, 8).ClrUsed(20).Colors(GreyRamp(20)); }, 4, 1, 4, 4, 20, 20, {}},
     {"TwentyFourBitClrUsed16", [] { return CBmpBuilder(1, 1, 24).ClrUsed(16).Colors(GreyRamp(16)); }, 1, 1, 4, 4, 16, 16, {}},
+    {"TwentyFourBitTableMissing", [] { return CBmpBuilder(2, 1, 24).ClrUsed(256).Colors(GreyRamp(3)); }, 2, 1, 8, 8, 256, 3, {}},
     {"SizeImageKept", [] { return CBmpBuilder(4, 2, 8).Colors(GreyRamp()).SizeImage(8); }, 4, 2, 4, 8, 256, 256, {}},
     {"V5Header", [] { return CBmpBuilder(2, 2, 8).InfoSize(124).Colors(GreyRamp()); }, 2, 2, 4, 8, 256, 256, {}},
     {"TopDown", [] { return CBmpBuilder(3, -4, 8).Colors(GreyRamp()); }, 3, 4, 4, 16, 256, 256, {}},
