@@ -212,19 +212,30 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Unpaired surrogates from damaged \uN sequences become U+FFFD before they reach the document.
-QString RepairSurrogates(QString str)
+// Text as the document may hold it: unpaired surrogates from damaged \uN sequences become
+// U+FFFD, control characters other than the tab are dropped, and so is U+FFFC, which the
+// document keeps for pictures.
+QString CleanText(const QString& str)
 {
+    QString out;
+    out.reserve(str.size());
     const qsizetype n = str.size();
     for (qsizetype i = 0; i < n; ++i)
     {
         const QChar c = str.at(i);
         if (c.isHighSurrogate() && i + 1 < n && str.at(i + 1).isLowSurrogate())
-            ++i;
+        {
+            out += c;
+            out += str.at(++i);
+        }
         else if (c.isSurrogate())
-            str[i] = QChar::ReplacementCharacter;
+            out += QChar(QChar::ReplacementCharacter);
+        else if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F || c == QChar::ObjectReplacementCharacter)
+            continue;
+        else
+            out += c;
     }
-    return str;
+    return out;
 }
 
 class CRtfReader
@@ -621,7 +632,7 @@ void CRtfReader::FlushRun()
     if (m_strRun.isEmpty())
         return;
     BeginText();
-    const QString str = RepairSurrogates(m_strRun);
+    const QString str = CleanText(m_strRun);
     m_strRun.clear();
     if (!m_runProps.HasEastOverride())
     {

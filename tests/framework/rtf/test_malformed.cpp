@@ -53,6 +53,7 @@ const SMalformed kMalformed[] = {
     {"LoneSurrogates", "{\\rtf1 \\u-10176?x\\u-9216?}", RtfStatus::Ok, u"\uFFFDx\uFFFD"},
     {"UnicodeZeroAndOutOfRange", "{\\rtf1 a\\u0?b\\u70000?c\\u-40000?d}", RtfStatus::Ok, u"abcd"},
     {"LeadByteWithoutTrail", "{\\rtf1\\ansicpg936 \\'d6{\\b x}\\'d6\\par y}", RtfStatus::Ok, u"x\ny"},
+    {"ControlCharactersAndObjectMarks", "{\\rtf1 a\\u2?b\\u127?\\u-4?c\\u9?d\x7f\x01" "e}", RtfStatus::Ok, u"abc\tde"},
     {"NulInsideText", QByteArray("{\\rtf1 a\0b}", 11), RtfStatus::Ok, u"ab"},
     {"FallbackSkipStopsAtGroupEnd", "{\\rtf1{\\uc16\\u20013 ab}c}", RtfStatus::Ok, u"中c"},
     {"UndefinedFontsAndCharsets", "{\\rtf1{\\fonttbl{\\f0\\fcharset99999999999 X;}}\\f7 a\\f0 \\'e9}",
