@@ -41,7 +41,9 @@ bool PrintRichText(const QTextDocument& document, QPrinter& printer)
             painter.translate(0, -clip.top());
             painter.setClipRect(clip);
             QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = clip;
+            // Lines that only touch the page's edges belong to the neighbouring page; drawn
+            // here they would be clipped away yet still leave their text in the file.
+            context.clip = clip.adjusted(0, 0.5, 0, -0.5);
             pCopy->documentLayout()->draw(&painter, context);
             painter.restore();
         }
