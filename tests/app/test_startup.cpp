@@ -1,0 +1,142 @@
+// Start-up and shut-down of the program: the model from the executable's folder whatever
+// the current folder, the message and the end when it cannot be loaded, and the recent-image
+// list read at start and written back at the end.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CRun {
+    int nExitCode = -1;
+    QStringList messages;   // "text|style|visible"
+    bool bRan = false;
+    QString strModuleDir;
+    bool bLoaded = false;
+};
+
+class StartupTest : public testing::Test
+{
+protected:
+    StartupTest()
+    {
+        QDir(m_root.path()).mkpath("bin");
+        QDir(m_root.path()).mkpath("elsewhere");
+        QDir(m_root.path()).mkpath("config");
+        m_strProgram = m_root.filePath("bin/glyra-startprobe");
+        QFile::copy(GLYRA_STARTPROBE, m_strProgram);
+    }
+    void WriteFile(const QString& strPath, qint64 nBytes)
+    {
+        QFile file(strPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(nBytes, '\0'));
+    }
+    // A model of two prototypes beside the program.
+    void WriteModel(bool bMatrix, bool bParam)
+    {
+        if (bMatrix)
+            WriteFile(m_root.filePath("bin/matrix.dat"), 154044);
+        if (bParam)
+            WriteFile(m_root.filePath("bin/param.dat"), 800);
+    }
+    QString IniPath() const { return m_root.filePath("config/glyra.ini"); }
+    CRun Run(const QStringList& arguments = {})
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_root.filePath("elsewhere"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", m_root.filePath("config"));
+        process.setProcessEnvironment(env);
+        process.start(m_strProgram, arguments);
+        CRun run;
+        if (!process.waitForFinished(60000))
+            return run;
+        run.nExitCode = process.exitCode();
+        for (const QString& strLine : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+            const QStringList fields = strLine.split('|');
+            if (fields[0] == "message")
+                run.messages.append(fields.mid(1).join('|'));
+            else if (fields[0] == "running")
+                run.bRan = true;
+            else if (fields[0] == "exit" && fields.size() == 5) {
+                run.strModuleDir = fields[2];
+                run.bLoaded = fields[3] == "1";
+            }
+        }
+        return run;
+    }
+
+    QTemporaryDir m_root;
+    QString m_strProgram;
+};
+
+TEST_F(StartupTest, TheModelComesFromTheProgramsFolderWhateverTheCurrentFolder)
+{
+    WriteModel(true, true);
+    // A broken model in the current folder must not be what is read.
+    WriteFile(m_root.filePath("elsewhere/matrix.dat"), 10);
+    const CRun run = Run();
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_TRUE(run.bRan);
+    EXPECT_TRUE(run.bLoaded);
+    EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join("; ").toStdString();
+    EXPECT_EQ(run.strModuleDir, QDir(m_root.filePath("bin")).canonicalPath() + "/");
+}
+
+TEST_F(StartupTest, AMissingModelFileShowsTheMessageOverTheWindowAndEnds)
+{
+    const struct {
+        const char* pszName;
+        bool bMatrix, bParam;
+    } cases[] = {{"param.dat missing", true, false}, {"matrix.dat missing", false, true}, {"both missing", false, false}};
+    for (const auto& c : cases) {
+        QFile::remove(m_root.filePath("bin/matrix.dat"));
+        QFile::remove(m_root.filePath("bin/param.dat"));
+        WriteModel(c.bMatrix, c.bParam);
+        const CRun run = Run();
+        EXPECT_NE(run.nExitCode, 0) << c.pszName;
+        EXPECT_FALSE(run.bRan) << c.pszName;  // the event loop never ran
+        EXPECT_FALSE(run.bLoaded) << c.pszName;
+        // Stop icon (16), shown while the main window is on the screen.
+        EXPECT_EQ(run.messages, QStringList({"Unable to initialize OCR engine !|16|1"})) << c.pszName;
+    }
+}
+
+TEST_F(StartupTest, TheRecentImageListIsWrittenBackAsItWasRead)
+{
+    const QByteArray profile = "[Recent Image List]\nImage1=/scans/b.bmp\nImage2=/scans/a.bmp\n";
+    for (bool bModel : {true, false}) {
+        QFile::remove(m_root.filePath("bin/param.dat"));
+        WriteModel(true, bModel);
+        QFile file(IniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(profile);
+        file.close();
+        const CRun run = Run();
+        EXPECT_EQ(run.bLoaded, bModel);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        file.close();
+        EXPECT_TRUE(after.contains("[Recent Image List]\nImage1=/scans/b.bmp\nImage2=/scans/a.bmp\n"))
+            << after.toStdString();
+    }
+}
+
+TEST_F(StartupTest, ADocumentOnTheCommandLineThatCannotBeOpenedEndsBeforeTheModel)
+{
+    WriteModel(true, true);
+    const CRun run = Run({m_root.filePath("elsewhere/missing.rtf")});
+    EXPECT_NE(run.nExitCode, 0);
+    EXPECT_FALSE(run.bRan);
+    EXPECT_FALSE(run.bLoaded);
+    EXPECT_TRUE(run.strModuleDir.isEmpty());
+    ASSERT_EQ(run.messages.size(), 1);
+    EXPECT_TRUE(run.messages[0].startsWith("Command failed.|16|"));
+}
+
+} // namespace
