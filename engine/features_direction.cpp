@@ -1,5 +1,4 @@
 // Directional chain lengths and dominant directions: entries 212 to 371.
-#include "engine/glyphaccess.h"
 #include "engine/glyphbits.h"
 #include "engine/ocrengine.h"
 

@@ -1,5 +1,4 @@
 // Stroke estimates, projections, run counts and peripheral depths: entries 0 to 211.
-#include "engine/glyphaccess.h"
 #include "engine/glyphbits.h"
 #include "engine/ocrengine.h"
 

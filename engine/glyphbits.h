@@ -20,7 +20,15 @@
 namespace glyph
 {
 
+constexpr int kSide = 64;
+
 using BitRows = std::uint64_t[64];
+
+// A quotient of two counts, formed in double and stored as a float.
+inline float Share(int nPart, int nWhole)
+{
+    return static_cast<float>(static_cast<double>(nPart) / static_cast<double>(nWhole));
+}
 
 
 // Bit x of rows[y] is set when pixel (y, x) is ink.
