@@ -176,7 +176,7 @@ std::vector<AccuracyCount> Evaluate(const ProjectionModel& model, const SampleSe
 {
     const int nFonts = static_cast<int>(vecFontSets.size());
     const std::int64_t nSamples = set.Count();
-    const int kChunk = 1024;
+    const int kChunk = 256;
     const std::int64_t nChunks = (nSamples + kChunk - 1) / kChunk;
     const int nGroups = nFonts * 4;
     std::vector<std::vector<AccuracyCount>> vecChunkCounts(static_cast<size_t>(nChunks),
@@ -193,7 +193,11 @@ std::vector<AccuracyCount> Evaluate(const ProjectionModel& model, const SampleSe
         MatrixRowF matZ;
         Standardize(model, set, vecRows.data(), n, matZ);
         MatrixRowF matY = matZ * model.matW;
-        MatrixRowF matD = (-2.0f * (matY * matPt)).rowwise() + vecNorms.transpose();
+        thread_local MatrixRowF s_matD;
+        s_matD.resize(n, nClasses);
+        s_matD.noalias() = -2.0f * (matY * matPt);
+        s_matD.rowwise() += vecNorms.transpose();
+        const MatrixRowF& matD = s_matD;
         std::vector<AccuracyCount>& counts = vecChunkCounts[static_cast<size_t>(nChunk)];
         for (int i = 0; i < n; ++i)
         {
@@ -261,7 +265,7 @@ void FindRivals(const ProjectionModel& model, const SampleSet& set, int nCand, i
                 std::vector<std::int32_t>& vecRivals, double& dMeanTrue)
 {
     const std::int64_t nSamples = set.Count();
-    const int kChunk = 1024;
+    const int kChunk = 256;
     const std::int64_t nChunks = (nSamples + kChunk - 1) / kChunk;
     const int nClasses = static_cast<int>(model.matPrototypes.rows());
     vecRivals.assign(static_cast<size_t>(nSamples) * nCand, 0);
@@ -276,19 +280,38 @@ void FindRivals(const ProjectionModel& model, const SampleSet& set, int nCand, i
         MatrixRowF matZ;
         Standardize(model, set, vecRows.data(), n, matZ);
         MatrixRowF matY = matZ * model.matW;
-        MatrixRowF matD = (-2.0f * (matY * matPt)).rowwise() + vecNorms.transpose();
-        std::vector<std::pair<float, int>> vecPairs(static_cast<size_t>(nClasses));
+        thread_local MatrixRowF s_matD;
+        s_matD.resize(n, nClasses);
+        s_matD.noalias() = -2.0f * (matY * matPt);
+        s_matD.rowwise() += vecNorms.transpose();
+        const MatrixRowF& matD = s_matD;
+        const int k = std::min(nCand, nClasses - 1);
+        std::vector<std::pair<float, int>> vecBest(static_cast<size_t>(k));
         double dTrue = 0;
         for (int i = 0; i < n; ++i)
         {
             int nLabel = set.vecLabels[static_cast<size_t>(nFirst + i)];
             dTrue += matD(i, nLabel) + matY.row(i).squaredNorm();
+            // The k nearest in one pass: a sorted list, replaced from its far end.
+            int nHave = 0;
+            const float* pRow = &matD(i, 0);
             for (int c = 0; c < nClasses; ++c)
-                vecPairs[static_cast<size_t>(c)] = {c == nLabel ? 3.0e38f : matD(i, c), c};
-            int k = std::min(nCand, nClasses - 1);
-            std::partial_sort(vecPairs.begin(), vecPairs.begin() + k, vecPairs.end());
+            {
+                if (c == nLabel)
+                    continue;
+                float d = pRow[c];
+                if (nHave == k && !(d < vecBest[static_cast<size_t>(k - 1)].first))
+                    continue;
+                int j = nHave < k ? nHave++ : k - 1;
+                while (j > 0 && d < vecBest[static_cast<size_t>(j - 1)].first)
+                {
+                    vecBest[static_cast<size_t>(j)] = vecBest[static_cast<size_t>(j - 1)];
+                    --j;
+                }
+                vecBest[static_cast<size_t>(j)] = {d, c};
+            }
             for (int j = 0; j < nCand; ++j)
-                vecRivals[static_cast<size_t>((nFirst + i) * nCand + j)] = vecPairs[static_cast<size_t>(std::min(j, k - 1))].second;
+                vecRivals[static_cast<size_t>((nFirst + i) * nCand + j)] = vecBest[static_cast<size_t>(std::min(j, nHave - 1))].second;
         }
         vecChunkTrue[static_cast<size_t>(nChunk)] = dTrue;
     });

@@ -1,6 +1,7 @@
 // glyra-render-page: sets a UTF-8 text in a grid from one font and writes the page as a BMP
 // (1, 8 or 24 bits, clean or degraded like a scan) and the squares around its characters in
-// the batch format of glyra-ocr (X, Y and side, tab-separated, one character a line).
+// the batch format of glyra-ocr (X, Y and side, tab-separated, one character a line), with
+// the character itself as a fourth column that glyra-ocr ignores.
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/train/charset.h"
 #include "tools/train/fontlist.h"
 #include "tools/train/page.h"
 
@@ -18,7 +20,7 @@ void PrintUsage()
 {
     std::fprintf(stderr,
         "usage: glyra-render-page --font PATH[#FACE] --text FILE --out PAGE.bmp [options]\n"
-        "  --squares FILE   write the squares (X<TAB>Y<TAB>S per line)\n"
+        "  --squares FILE   write the squares (X<TAB>Y<TAB>S<TAB>character per line)\n"
         "  --size N         em size in pixels (default 32)\n"
         "  --columns N      characters per row (default 20)\n"
         "  --bits N         1, 8 or 24 (default 8)\n"
@@ -151,7 +153,8 @@ int main(int argc, char** argv)
         std::string strList;
         for (const PageSquare& sq : vecSquares)
             if (!bHanziOnly || IsHanzi(sq.wCode))
-                strList += std::to_string(sq.nX) + "\t" + std::to_string(sq.nY) + "\t" + std::to_string(sq.nSide) + "\n";
+                strList += std::to_string(sq.nX) + "\t" + std::to_string(sq.nY) + "\t" + std::to_string(sq.nSide)
+                    + "\t" + Utf8FromCode(sq.wCode) + "\n";
         std::string strTemp = strSquares + ".tmp";
         std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
         bool bOk = pFile && std::fwrite(strList.data(), 1, strList.size(), pFile) == strList.size();
