@@ -367,7 +367,8 @@ QByteArray CRtfWriter::Write()
                     WriteImage(fmt.toImageFormat());
                 continue;
             }
-            Put("{");
+            // \plain first: the run must not inherit effects of the paragraph mark.
+            Put("{\\plain");
             WriteProps(fmt);
             WriteText(frag.text());
             Put("}");

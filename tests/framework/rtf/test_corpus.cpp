@@ -46,6 +46,8 @@ struct SCorpusFile
     std::vector<SExpect> expect;
 };
 
+void PrintTo(const SCorpusFile& param, std::ostream* pOut) { *pOut << param.pszName; }
+
 // A trailing NUL byte, as RichEdit writes after the last brace.
 QByteArray WithNul(const char* psz)
 {

@@ -23,6 +23,8 @@ struct SMalformed
     const char16_t* pszText;
 };
 
+void PrintTo(const SMalformed& param, std::ostream* pOut) { *pOut << param.pszName; }
+
 const SMalformed kMalformed[] = {
     {"Empty", QByteArray(), RtfStatus::NotRtf, u""},
     {"PlainText", "Hello, this is not RTF {at all}.", RtfStatus::NotRtf, u""},

@@ -39,6 +39,8 @@ struct SRoundTrip
     SDoc doc;
 };
 
+void PrintTo(const SRoundTrip& param, std::ostream* pOut) { *pOut << param.pszName; }
+
 const SRoundTrip kRoundTrips[] = {
     {"AsciiEffects",
      {{Qt::AlignLeft,
@@ -54,6 +56,11 @@ const SRoundTrip kRoundTrips[] = {
      {{Qt::AlignLeft, {Run("a\\b{c}d\te\u2028f\u00A0g ; é ü ＡＢ！\uE000\uFFFD", kMsSong, 12)}}}},
     {"BeyondTheBasicPlane",
      {{Qt::AlignLeft, {Run("𠀀𪚥 and 😀", kSong, 14)}}}},
+    {"EffectsDoNotLeakAcrossParagraphs",
+     {{Qt::AlignLeft, {Run("plain ", kSong, 12), Bold(Italic(Under(Strike(Run("all on", kSong, 20)))))}},
+      {Qt::AlignLeft, {Run("plain again", kMsSong, 12)}},
+      {Qt::AlignLeft, {}},
+      {Qt::AlignLeft, {Run("still plain", kMsSong, 12)}}}},
     {"EmptyParagraphs",
      {{Qt::AlignLeft, {}},
       {Qt::AlignHCenter, {Run("middle", kMsSong, 12)}},
@@ -102,6 +109,8 @@ struct SOutputForm
     std::vector<const char*> unwanted;   // none may occur
 };
 
+void PrintTo(const SOutputForm& param, std::ostream* pOut) { *pOut << param.pszName; }
+
 const SOutputForm kForms[] = {
     {"ChineseFaceGetsCharset134AndGbkName",
      {{Qt::AlignLeft, {Run("中文", kSong, 12)}}},
@@ -113,7 +122,8 @@ const SOutputForm kForms[] = {
      {}},
     {"AssociatedFontAndSizeOnEveryRun",
      {{Qt::AlignLeft, {Run("中", kMsSong, 10.5), Run("x", "Arial", 12)}}},
-     {"\\f1\\fs21\\loch\\f1\\hich\\af1\\dbch\\af1 \\u20013?", "\\f2\\fs24\\loch\\f2\\hich\\af2\\dbch\\af2 x"},
+     {"{\\plain\\f1\\fs21\\loch\\f1\\hich\\af1\\dbch\\af1 \\u20013?}",
+      "{\\plain\\f2\\fs24\\loch\\f2\\hich\\af2\\dbch\\af2 x}"},
      {}},
     {"CodeUnitsAbove32767AreNegative",
      {{Qt::AlignLeft, {Run("！\uE000𠀀", kSong, 12)}}},
