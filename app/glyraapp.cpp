@@ -3,6 +3,7 @@
 #include "app/placeholderframe.h"
 #include "document/glyradoc.h"
 #include "framework/docmanager.h"
+#include "image/dib.h"
 #include "framework/document.h"
 #include "framework/frame.h"
 #include "framework/messagebox.h"
@@ -24,11 +25,16 @@ CGlyraApp::CGlyraApp()
 {
     AfxSetAppName(LoadResString(AFX_IDS_APP_TITLE));
     SetTitle(ResStringPart(IDR_MAINFRAME, 0));
+    // The bitmap class reports in a box with no icon.
+    m_previousDibSink = SetDibMessageSink([](const std::string& strText) {
+        AfxMessageBox(QString::fromStdString(strText), 0);
+    });
 }
 
 CGlyraApp::~CGlyraApp()
 {
     DestroyMainWnd();
+    SetDibMessageSink(std::move(m_previousDibSink));
 }
 
 CGlyraApp* GetGlyraApp()

@@ -8,7 +8,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class CFrameWnd;
 class CGlyraDoc;
@@ -49,6 +51,9 @@ protected:
     virtual std::unique_ptr<CFrameWnd> CreateMainFrame(CGlyraDoc& document);
     // The directory the model is loaded from: the executable's.
     virtual QString ModuleDirectory() const;
+
+private:
+    std::function<void(const std::string&)> m_previousDibSink;
 };
 
 // The application object, or null outside its life.
