@@ -91,6 +91,8 @@ QString CRecentFileList::GetDisplayName(int nIndex) const
 
 void CRecentFileList::UpdateMenu(CCmdUI& cmdUI)
 {
+    // At idle time there is no menu: only the enabled state of the first item is kept right.
+    cmdUI.Enable(!IsEmpty());
     QMenu* pMenu = cmdUI.GetMenu();
     QAction* pFirst = cmdUI.GetAction();
     if (pMenu == nullptr || pFirst == nullptr)
@@ -119,12 +121,8 @@ void CRecentFileList::UpdateMenu(CCmdUI& cmdUI)
         }
         pPrevious = pAction;
     }
-    if (IsEmpty()) {
+    if (IsEmpty())
         pFirst->setText(m_strOriginal);
-        cmdUI.Enable(false);
-    } else {
-        cmdUI.Enable(true);
-    }
 }
 
 QString AbbreviatePath(const QString& strPath, int nMaxLen)

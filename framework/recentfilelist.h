@@ -38,7 +38,7 @@ public:
     // Rebuilds the menu items of the list from the item that cmdUI stands for (its command
     // id is the first entry's): "&1 name", "&2 name", … with the names shortened to the
     // display length, or the greyed placeholder (the item's original text) when the list is
-    // empty. Does nothing when cmdUI has no menu.
+    // empty. Without a menu (idle time) it only enables or greys the first item.
     void UpdateMenu(CCmdUI& cmdUI);
 
     // The menu text of entry nIndex without its number.

@@ -48,7 +48,8 @@ CResolved Resolve(const QTextCharFormat& format, const QFont& defaultFont)
         r.dwEffects |= CFE_PROTECTED;
     const double dPoints = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
                                                                            : defaultFont.pointSizeF();
-    r.yHeight = static_cast<std::int32_t>(qRound(dPoints * 20.0));
+    // A font sized in pixels has no point size: its height is unknown, reported as 0.
+    r.yHeight = dPoints > 0 ? static_cast<std::int32_t>(qRound(dPoints * 20.0)) : 0;
     const QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
     r.strFace = families.isEmpty() ? defaultFont.family() : families.first();
     return r;

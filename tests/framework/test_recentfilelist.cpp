@@ -120,6 +120,14 @@ TEST_F(RecentFileListTest, MenuShowsNumberedEntriesOrTheGreyedPlaceholder)
     EXPECT_EQ(pFirst->text(), QString("Recent Image"));
     EXPECT_FALSE(pFirst->isEnabled());
 
+    // At idle time, without a menu, only the enabled state follows the list.
+    m_list.Add("/tmp/a.bmp");
+    CCmdUI idle(200, pFirst);
+    m_list.UpdateMenu(idle);
+    EXPECT_TRUE(idle.IsEnableChanged() && idle.IsEnabled());
+    EXPECT_EQ(pFirst->text(), QString("Recent Image"));
+    m_list.Remove(0);
+
     m_list.Add("/home/ann/pages/2024/march/scan01.bmp");
     m_list.Add("/tmp/R&D.bmp");
     update();
