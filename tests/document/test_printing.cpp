@@ -3,8 +3,12 @@
 #include "document/glyradoc.h"
 #include "document/glyraview.h"
 #include "framework/docmanager.h"
+#include "framework/stdids.h"
+#include "framework/winapp.h"
 #include "tests/framework/testsupport.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -12,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +121,37 @@ TEST_F(PrintingTest, APdfHoldsTheChineseTextInsideTheMargins)
     // The text begins at the top-left corner of the margins.
     EXPECT_NEAR(layout.words.front().xMin, 90.0, 3.0);
     EXPECT_NEAR(layout.words.front().yMin, 72.0, 8.0);
+}
+
+TEST_F(PrintingTest, FilePrintThroughItsDialogAndPrintDirectWriteThePdf)
+{
+    CWinApp app;  // holds the printer that Print Setup and printing share
+    m_view.InsertChar(0x4E2D);
+    m_view.InsertChar(0x6587);
+    const struct {
+        int nId;
+        const char* pszFile;
+        bool bDialog;
+    } cases[] = {{ID_FILE_PRINT, "dialog.pdf", true}, {ID_FILE_PRINT_DIRECT, "direct.pdf", false}};
+    for (const auto& c : cases) {
+        const QString strPdf = m_profile.Dir().filePath(c.pszFile);
+        app.GetPrinter().setOutputFormat(QPrinter::PdfFormat);
+        app.GetPrinter().setOutputFileName(strPdf);
+        bool bSawDialog = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                bSawDialog = true;
+                pDialog->accept();
+            }
+        });
+        EXPECT_TRUE(m_view.OnCmdMsg(c.nId));
+        EXPECT_EQ(bSawDialog, c.bDialog) << c.pszFile;
+        QProcess process;
+        process.start("pdftotext", {strPdf, "-"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QString::fromUtf16(u"中文")))
+            << c.pszFile;
+    }
 }
 
 TEST_F(PrintingTest, AnOutputFileThatCannotBeWrittenFails)
