@@ -40,7 +40,8 @@ QString RtfStatusMessage(RtfStatus status);
 // Replaces the contents of *pDoc with the RTF document in data: text, paragraphs with their
 // alignment, fonts, sizes, bold, italic, underline, strikeout, colours and PNG/JPEG pictures.
 // Damaged data gives the text that could be read and a status saying what was wrong; data
-// that is not RTF leaves *pDoc empty. pDoc must not be null.
+// that is not RTF leaves *pDoc empty. Afterwards *pDoc is unmodified (isModified() false) and
+// has no undo history. pDoc must not be null.
 RtfReadResult ReadRtf(const QByteArray& data, QTextDocument* pDoc);
 
 // The document as RTF: a font table (CJK faces with \fcharset134), every run's font also as

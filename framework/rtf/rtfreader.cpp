@@ -827,12 +827,13 @@ void CRtfReader::ControlWord(std::string_view word, bool bHasParam, int nParam)
         SetDest(EDest::ColorTable);
         return;
     case EKw::Pict:
+        // A second \pict in the same picture is ignored; a picture outside the text is skipped.
         if (dest == EDest::Body)
         {
             SetDest(EDest::Picture);
             m_pictures.emplace_back();
         }
-        else
+        else if (dest != EDest::Picture)
             SetDest(EDest::Skip);
         return;
     default:

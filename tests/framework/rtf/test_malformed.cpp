@@ -61,6 +61,7 @@ const SMalformed kMalformed[] = {
     {"UndefinedFontsAndCharsets", "{\\rtf1{\\fonttbl{\\f0\\fcharset99999999999 X;}}\\f7 a\\f0 \\'e9}",
      RtfStatus::Ok, u"aé"},
     {"BrokenColorTable", "{\\rtf1{\\colortbl\\red999\\green-5;}\\cf1 a\\cf99999 b\\cb-3 c}", RtfStatus::Ok, u"abc"},
+    {"PictureWordTwice", "{\\rtf1{\\pict\\pngblip 0011\\pict 2233}x{\\pict\\pict}y}", RtfStatus::Ok, u"xy"},
     {"PictureInsidePicture", "{\\rtf1{\\pict{\\pict\\pngblip 00}\\jpegblip 11}x}", RtfStatus::Ok, u"x"},
     {"StarAtTheEnd", "{\\rtf1 a\\*", RtfStatus::Truncated, u"a"},
     {"StarredGroupsUnclosed", "{\\rtf1 a{\\*\\x{\\*\\y b", RtfStatus::Truncated, u"a"},
