@@ -17,11 +17,15 @@ bool WriteTempRawFile(const std::uint8_t* pBytes, std::size_t nBytes)
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool WriteTempRawFile(const std::uint8_t* pBytes, std::size_t nBytes)
 {
-    const int fd = ::open("temp.raw", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Overwritten in place and cut to length afterwards, never truncated to zero first:
+    // ext4 flushes a file that is truncated and rewritten when it is closed, which cost
+    // milliseconds on every click. The file ends up holding exactly these bytes either way.
+    const int fd = ::open("temp.raw", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     std::size_t nDone = 0;
@@ -33,6 +37,10 @@ bool WriteTempRawFile(const std::uint8_t* pBytes, std::size_t nBytes)
             break;
         nDone += static_cast<std::size_t>(n);
     }
-    return ::close(fd) == 0 && nDone == nBytes;
+    struct stat st;
+    bool bOk = nDone == nBytes && ::fstat(fd, &st) == 0;
+    if (bOk && st.st_size > static_cast<off_t>(nBytes))
+        bOk = ::ftruncate(fd, static_cast<off_t>(nBytes)) == 0;
+    return ::close(fd) == 0 && bOk;
 }
 #endif

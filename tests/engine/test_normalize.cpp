@@ -139,6 +139,9 @@ TEST_F(EngineTest, TempRawShowsTheLastGlyphAndSurvivesRejection)
     COcrEngine engine;
     ASSERT_EQ(engine.LoadModel(PathOf("matrix.dat").c_str(), PathOf("param.dat").c_str()), 1);
 
+    // A longer file left by someone else ends up holding exactly the new glyph.
+    testmodel::WriteFile(PathOf("temp.raw"), std::string(10000, 'x'));
+
     // Raster bytes are copied into the glyph as they are; the file is always 0x00 / 0xFF.
     const auto line = MakeRaster(12, 3, [](int y, int x) { return y == 1 && x < 10; }, 255);
     ASSERT_EQ(engine.Recognize(line.data(), 12, 3, 1), 1);
