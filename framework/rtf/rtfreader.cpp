@@ -328,6 +328,8 @@ RtfStatus CRtfReader::Run()
     const qsizetype nSize = m_data.size();
     const char* p = m_data.constData();
     m_stack.reserve(64);
+    // One edit block for the whole read: the cursor then skips laying out every insertion.
+    m_cursor.beginEditBlock();
 
     while (m_nPos < nSize)
     {
@@ -437,6 +439,7 @@ RtfStatus CRtfReader::Run()
             }
         }
     }
+    m_cursor.endEditBlock();
     return m_status;
 }
 

@@ -86,6 +86,7 @@ TEST_P(CMalformed, GivesStatusAndReadableText)
         EXPECT_EQ(PlainText(doc), QString::fromUtf16(input.pszText));
     }
     EXPECT_FALSE(doc.isModified());
+    EXPECT_FALSE(doc.isUndoAvailable());
     // Whatever was read can be written and read again.
     QTextDocument copy;
     EXPECT_EQ(ReadRtf(WriteRtf(doc), &copy).status, RtfStatus::Ok);
