@@ -226,6 +226,43 @@ TEST_F(DocManagerTest, ClosingTheWindowAsksAndCancelKeepsItOpen)
     EXPECT_EQ(m_messages.Messages().size(), 2u);
 }
 
+TEST_F(DocManagerTest, ARecentDocumentIsDroppedOnlyWhenItCannotBeOpened)
+{
+    const QString strGood = WriteFile("good.txt", "good");
+    const QString strGone = m_profile.Dir().filePath("gone.txt");
+    m_profile.Write(("[Recent File List]\nFile1=" + strGood + "\nFile2=" + strGone + "\n").toUtf8());
+    struct CManagedApp : CWinApp {
+    } app;
+    app.SetDocManager(std::make_unique<CScriptedManager>(std::make_unique<CPlainDoc>(), "", ".txt"));
+    app.LoadStdProfileSettings(4);
+    auto& doc = static_cast<CPlainDoc&>(*app.GetDocManager()->GetDocument());
+    CRecentFileList& list = *app.GetRecentFileList();
+    ASSERT_EQ(list[0], strGood);
+
+    // Cancelling the save question keeps both the text and the entry.
+    doc.m_text = "edited";
+    doc.SetModifiedFlag();
+    m_messages.Answer(IDCANCEL);
+    EXPECT_TRUE(app.OnCmdMsg(ID_FILE_MRU_FILE1));
+    EXPECT_EQ(doc.m_text, QByteArray("edited"));
+    EXPECT_EQ(list[0], strGood);
+
+    // No: the file is opened, and asked about only once.
+    m_messages.Answer(IDNO);
+    const size_t nBefore = m_messages.Messages().size();
+    EXPECT_TRUE(app.OnCmdMsg(ID_FILE_MRU_FILE1));
+    EXPECT_EQ(m_messages.Messages().size(), nBefore + 1);
+    EXPECT_EQ(doc.m_text, QByteArray("good"));
+
+    // A file that is gone fails the command and leaves the list.
+    EXPECT_TRUE(app.OnCmdMsg(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_EQ(m_messages.Messages().back().strText, QString("Command failed."));
+    EXPECT_EQ(list[0], strGood);
+    EXPECT_TRUE(list[1].isEmpty());
+    app.SaveStdProfileSettings();
+    EXPECT_EQ(m_profile.Contents(), ("[Recent File List]\nFile1=" + strGood + "\n").toUtf8());
+}
+
 TEST(FileFilterTest, ConvertsTheBarForm)
 {
     EXPECT_EQ(ConvertFileFilter("RichText Files (*.rtf)|*.rtf|All Files (*.*)|*.*||"),
