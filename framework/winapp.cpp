@@ -71,8 +71,10 @@ int CWinApp::Run()
         return 1;
     }
     const int nResult = QApplication::exec();
-    const int nExit = ExitInstance();
+    // The windows go first (their panes write their settings as they close), then the
+    // application's own settings.
     DestroyMainWnd();
+    const int nExit = ExitInstance();
     return nResult != 0 ? nResult : nExit;
 }
 
