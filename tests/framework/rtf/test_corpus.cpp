@@ -171,6 +171,26 @@ blue}
      {},
      {{u"Café “x”", u"Times", 14}}},
 
+    // macOS TextEdit: a font table without entry groups, Chinese as \uc0\uN or GBK bytes.
+    {"MacTextEdit",
+     QByteArray(R"({\rtf1\ansi\ansicpg1252\cocoartf2639
+\cocoatextscaling0\cocoaplatform0{\fonttbl\f0\fnil\fcharset134 PingFangSC-Regular;\f1\fswiss\fcharset0 Helvetica;}
+{\colortbl;\red255\green255\blue255;\red251\green0\blue7;}
+{\*\expandedcolortbl;;\cssrgb\c100000\c0\c0;}
+\paperw11900\paperh16840\margl1440\margr1440\vieww11520\viewh8400\viewkind0
+\pard\tx566\tx1133\pardirnatural\qc\partightenfactor0
+
+\f0\fs48 \cf0 \uc0\u20013 \u25991 
+\f1\b  Helvetica\
+\pard\pardirnatural\partightenfactor0
+\f0\b0\fs28 \cf2 \'c4\'e3\'ba\'c3}
+)"),
+     u"中文 Helvetica\n你好",
+     {Qt::AlignHCenter, Qt::AlignLeft},
+     {{u"中文", u"PingFangSC-Regular", 24, false},
+      {u" Helvetica", u"Helvetica", 24, true},
+      {u"你好", u"PingFangSC-Regular", 14, false, false, false, QColor(251, 0, 7)}}},
+
     // An old-style font table without entry groups, \ucN scoped to its group, negative \uN.
     {"ScopedUcAndNegativeUnicode",
      QByteArray(R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}{\uc2\u-255 xx}\u-255 y{\uc0\u26684}z\tab\~\_\-\par})"),
@@ -215,6 +235,7 @@ TEST_P(CCorpus, ReadsTextAndFormats)
         const QString strPiece = QString::fromUtf16(want.pszText);
         const qsizetype nAt = strText.indexOf(strPiece);
         ASSERT_GE(nAt, 0) << strPiece.toStdString();
+        ASSERT_EQ(strText.indexOf(strPiece, nAt + 1), -1) << "piece occurs twice: " << strPiece.toStdString();
         // Every code unit of the piece has the format (positions match: blocks join by one).
         for (qsizetype i = nAt; i < nAt + strPiece.size(); ++i)
         {
