@@ -1,4 +1,5 @@
 #include "engine/ocrengine.h"
+#include "engine/ranking.h"
 
 #include <algorithm>
 #include <bit>
@@ -38,81 +39,6 @@ void PrototypesFromLittleEndian(PrototypeRecord* pRecords, std::size_t nCount)
             FloatsFromLittleEndian(pRecords[j].vector, kProjectedDims);
         }
     }
-}
-
-// Distances of every block of kRankBlock prototypes that holds a selected one. Each
-// distance is summed in ascending dimension exactly as SquaredDistance does; the vector
-// lanes are separate prototypes, so no sum is reordered.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-void ComputeBlockDistances(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
-                           const float* pY, std::uint16_t wMask, float* pDistances)
-{
-    constexpr int kBlock = 16;
-    for (int b = 0; b < nBlocks; ++b) {
-        const int nFirst = b * kBlock;
-        const int nLast = std::min(nFirst + kBlock, nPrototypes);
-        bool bSelected = false;
-        for (int j = nFirst; j < nLast; ++j)
-            bSelected = bSelected || (pFlags[j] & wMask) != 0;
-        if (!bSelected)
-            continue;
-
-        const float* pBlock = pBlocks + static_cast<std::size_t>(b) * kProjectedDims * kBlock;
-        double acc[kBlock] = {};
-        for (int k = 0; k < kProjectedDims; ++k) {
-            const double yk = pY[k];
-            const float* pDim = pBlock + k * kBlock;
-            for (int l = 0; l < kBlock; ++l) {
-                const double d = yk - static_cast<double>(pDim[l]);
-                acc[l] = acc[l] + d * d;
-            }
-        }
-        for (int l = 0; l < kBlock; ++l)
-            pDistances[nFirst + l] = static_cast<float>(acc[l]);
-    }
-}
-
-// A float's bits turned into an unsigned key that orders like the float; every NaN goes
-// last, so the order is one CompareCandidates accepts even for a damaged model.
-std::uint32_t SortKey(float f)
-{
-    if (std::isnan(f))
-        return 0xFFFFFFFFu;
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
-}
-
-// Ascending distance, by a least-significant-digit radix sort over the keys: linear time
-// for the thousands of candidates of every click. pScratch holds n records.
-void SortByDistance(Candidate* pCandidates, Candidate* pScratch, std::int32_t n)
-{
-    std::uint32_t counts[4][256] = {};
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t key = SortKey(pCandidates[i].distance);
-        for (int d = 0; d < 4; ++d)
-            ++counts[d][(key >> (8 * d)) & 0xFF];
-    }
-    Candidate* pFrom = pCandidates;
-    Candidate* pTo = pScratch;
-    for (int d = 0; d < 4; ++d) {
-        // A digit that all keys share moves nothing.
-        if (n == 0 || counts[d][(SortKey(pFrom[0].distance) >> (8 * d)) & 0xFF] == static_cast<std::uint32_t>(n))
-            continue;
-        std::uint32_t offsets[256];
-        std::uint32_t nSum = 0;
-        for (int v = 0; v < 256; ++v) {
-            offsets[v] = nSum;
-            nSum += counts[d][v];
-        }
-        for (std::int32_t i = 0; i < n; ++i)
-            pTo[offsets[(SortKey(pFrom[i].distance) >> (8 * d)) & 0xFF]++] = pFrom[i];
-        std::swap(pFrom, pTo);
-    }
-    if (pFrom != pCandidates)
-        std::memcpy(pCandidates, pFrom, static_cast<std::size_t>(n) * sizeof(Candidate));
 }
 
 struct FileCloser
@@ -178,7 +104,7 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     std::unique_ptr<float[]> blocked(new (std::nothrow) float[nBlocks * kProjectedDims * kRankBlock]());
     std::unique_ptr<float[]> distances(new (std::nothrow) float[nBlocks * kRankBlock]());
     std::unique_ptr<std::uint16_t[]> flags(new (std::nothrow) std::uint16_t[nCount]);
-    std::unique_ptr<Candidate[]> sortScratch(new (std::nothrow) Candidate[nCount]);
+    std::unique_ptr<std::uint64_t[]> sortScratch(new (std::nothrow) std::uint64_t[2 * nCount]);
     std::unique_ptr<Candidate[]> entries(new (std::nothrow) Candidate[nCount]);
     if (!prototypes || !candidates || !blocked || !distances || !flags || !sortScratch || !entries)
         return 0;
@@ -246,26 +172,13 @@ const Candidate* COcrEngine::GetCandidates(int* pnCount) const
 
 void COcrEngine::Project(float* pY) const
 {
-    // Coordinates are independent: advance all 99 together, one active entry at a time.
-    // Each coordinate keeps its own single-precision running sum, rounded after every term.
-    for (int k = 0; k < kProjectedDims; ++k)
-        pY[k] = 0.0f;
-    int r = 0;
-    for (int i = 0; i < kFeatureCount; ++i) {
-        if (m_featureMask[i] != 0)
-            continue;
-        const double f = m_features[i];
-        const float* pRow = &m_matrix[r * kProjectedDims];
-        for (int k = 0; k < kProjectedDims; ++k)
-            pY[k] = static_cast<float>(static_cast<double>(pRow[k]) * f + static_cast<double>(pY[k]));
-        ++r;
-    }
+    ranking::ProjectFeatures(m_matrix, m_featureMask, m_features, pY);
 }
 
 void COcrEngine::RankPrototypes(const float* pY, std::uint16_t wMask)
 {
     const int nBlocks = (m_prototypeCount + kRankBlock - 1) / kRankBlock;
-    ComputeBlockDistances(m_blockedVectors.get(), m_flags.get(), m_prototypeCount, nBlocks, pY, wMask,
+    ranking::ComputeBlockDistances(m_blockedVectors.get(), m_flags.get(), m_prototypeCount, nBlocks, pY, wMask,
                           m_distances.get());
 
     std::int32_t n = 0;
@@ -277,7 +190,7 @@ void COcrEngine::RankPrototypes(const float* pY, std::uint16_t wMask)
         ++n;
     }
     m_candidateCount = n;
-    SortByDistance(m_candidates.get(), m_sortScratch.get(), n);
+    ranking::SortByDistance(m_candidates.get(), m_sortScratch.get(), n);
 }
 
 double SquaredDistance(const float* a, const float* b)

@@ -37,6 +37,8 @@ public:
     static constexpr int kGlyphBytes = kGlyphSide * kGlyphSide;
     static constexpr int kFeatureCount = 404;
     static constexpr int kMaskedCount = 15;
+    // The ranking computes the distances of this many prototypes side by side.
+    static constexpr int kRankBlock = 16;
     static constexpr int kActiveFeatureCount = kFeatureCount - kMaskedCount;   // 389
     static constexpr int kMatrixValues = kActiveFeatureCount * kProjectedDims; // 38511
     static constexpr long kMatrixBytes = 4L * kMatrixValues;                    // 154044
@@ -113,12 +115,11 @@ private:
 
     // Ranking scratch made at load time so that a recognition allocates nothing:
     // the prototype vectors regrouped by dimension in blocks, and one distance per prototype.
-    static constexpr int kRankBlock = 16;
     std::unique_ptr<float[]> m_blockedVectors;   // [block][dimension][kRankBlock]
     std::unique_ptr<float[]> m_distances;        // one per prototype, file order
     std::unique_ptr<std::uint16_t[]> m_flags;    // the prototypes' flags, file order
     std::unique_ptr<Candidate[]> m_entries;      // code and flags of each prototype, file order
-    std::unique_ptr<Candidate[]> m_sortScratch;  // second buffer of the radix sort
+    std::unique_ptr<std::uint64_t[]> m_sortScratch;  // the radix sort's two buffers
 };
 
 // Sum over k of (a[k] - b[k])^2 for 99 values, in double, in ascending k.

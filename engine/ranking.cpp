@@ -1,0 +1,193 @@
+#include "engine/ranking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace ranking
+{
+
+// y = the active features times the matrix. The 99 coordinates are independent and advance
+// together, one active entry at a time; each keeps its own single-precision running sum,
+// the product and the addition done in double and the sum rounded after every term.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void ProjectFeatures(const float* pMatrix, const std::int32_t* pMask, const float* pFeatures, float* pY)
+{
+    for (int k = 0; k < kProjectedDims; ++k)
+        pY[k] = 0.0f;
+    int r = 0;
+    for (int i = 0; i < COcrEngine::kFeatureCount; ++i) {
+        if (pMask[i] != 0)
+            continue;
+        const double f = pFeatures[i];
+        const float* pRow = pMatrix + r * kProjectedDims;
+        for (int k = 0; k < kProjectedDims; ++k)
+            pY[k] = static_cast<float>(static_cast<double>(pRow[k]) * f + static_cast<double>(pY[k]));
+        ++r;
+    }
+}
+
+// Distances of every block of 16 prototypes that holds a selected one. Each distance is
+// summed in ascending dimension exactly as SquaredDistance does; the vector lanes are
+// separate prototypes, so no sum is reordered.
+namespace
+{
+constexpr int kBlock = COcrEngine::kRankBlock;
+
+bool BlockSelected(const std::uint16_t* pFlags, int nFirst, int nLast, std::uint16_t wMask)
+{
+    bool bSelected = false;
+    for (int j = nFirst; j < nLast; ++j)
+        bSelected = bSelected || (pFlags[j] & wMask) != 0;
+    return bSelected;
+}
+
+// A float's bits turned into an unsigned key that orders like the float; every NaN goes
+// last, so the order is one CompareCandidates accepts even for a damaged model.
+std::uint32_t SortKey(float f)
+{
+    if (std::isnan(f))
+        return 0xFFFFFFFFu;
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+} // namespace
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void ComputeBlockDistancesPortable(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
+                                   int nBlocks, const float* pY, std::uint16_t wMask, float* pDistances)
+{
+    for (int b = 0; b < nBlocks; ++b) {
+        const int nFirst = b * kBlock;
+        if (!BlockSelected(pFlags, nFirst, std::min(nFirst + kBlock, nPrototypes), wMask))
+            continue;
+        const float* pBlock = pBlocks + static_cast<std::size_t>(b) * kProjectedDims * kBlock;
+        double acc[kBlock] = {};
+        for (int k = 0; k < kProjectedDims; ++k) {
+            const double yk = pY[k];
+            const float* pDim = pBlock + k * kBlock;
+            for (int l = 0; l < kBlock; ++l) {
+                const double d = yk - static_cast<double>(pDim[l]);
+                acc[l] = acc[l] + d * d;
+            }
+        }
+        for (int l = 0; l < kBlock; ++l)
+            pDistances[nFirst + l] = static_cast<float>(acc[l]);
+    }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define GLYRA_HAVE_AVX512_DISTANCES 1
+bool HasAvx512Distances()
+{
+    return __builtin_cpu_supports("avx512f");
+}
+
+#if !defined(__clang__)
+// GCC 12's own conversion intrinsics trip its uninitialized-value warning.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// The same sums, sixteen prototypes in two registers of eight doubles.
+__attribute__((target("avx512f")))
+void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
+                                 int nBlocks, const float* pY, std::uint16_t wMask, float* pDistances)
+{
+    for (int b = 0; b < nBlocks; ++b) {
+        const int nFirst = b * kBlock;
+        if (!BlockSelected(pFlags, nFirst, std::min(nFirst + kBlock, nPrototypes), wMask))
+            continue;
+        const float* pBlock = pBlocks + static_cast<std::size_t>(b) * kProjectedDims * kBlock;
+        __m512d accLow = _mm512_setzero_pd();
+        __m512d accHigh = _mm512_setzero_pd();
+        for (int k = 0; k < kProjectedDims; ++k) {
+            const __m512d yk = _mm512_set1_pd(static_cast<double>(pY[k]));
+            const float* pDim = pBlock + k * kBlock;
+            const __m512d dLow = _mm512_sub_pd(yk, _mm512_cvtps_pd(_mm256_loadu_ps(pDim)));
+            const __m512d dHigh = _mm512_sub_pd(yk, _mm512_cvtps_pd(_mm256_loadu_ps(pDim + 8)));
+            accLow = _mm512_add_pd(accLow, _mm512_mul_pd(dLow, dLow));
+            accHigh = _mm512_add_pd(accHigh, _mm512_mul_pd(dHigh, dHigh));
+        }
+        _mm256_storeu_ps(pDistances + nFirst, _mm512_cvtpd_ps(accLow));
+        _mm256_storeu_ps(pDistances + nFirst + 8, _mm512_cvtpd_ps(accHigh));
+    }
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#else
+bool HasAvx512Distances()
+{
+    return false;
+}
+
+void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
+                                 int nBlocks, const float* pY, std::uint16_t wMask, float* pDistances)
+{
+    ComputeBlockDistancesPortable(pBlocks, pFlags, nPrototypes, nBlocks, pY, wMask, pDistances);
+}
+#endif
+
+void ComputeBlockDistances(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
+                           const float* pY, std::uint16_t wMask, float* pDistances)
+{
+#if defined(GLYRA_HAVE_AVX512_DISTANCES)
+    if (HasAvx512Distances()) {
+        ComputeBlockDistancesAvx512(pBlocks, pFlags, nPrototypes, nBlocks, pY, wMask, pDistances);
+        return;
+    }
+#endif
+    ComputeBlockDistancesPortable(pBlocks, pFlags, nPrototypes, nBlocks, pY, wMask, pDistances);
+}
+
+// Ascending distance, by a least-significant-digit radix sort (three digits of 11 bits)
+// of key-and-position words, then one gather: linear time for the thousands of candidates
+// of every click. pScratch holds 2 n words.
+void SortByDistance(Candidate* pCandidates, std::uint64_t* pScratch, std::int32_t n)
+{
+    constexpr int kDigits = 3;
+    constexpr int kBits = 11;
+    constexpr std::uint64_t kDigitMask = (1u << kBits) - 1;
+    std::uint64_t* pFrom = pScratch;
+    std::uint64_t* pTo = pScratch + n;
+    std::uint32_t counts[kDigits][1u << kBits] = {};
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint64_t key = SortKey(pCandidates[i].distance);
+        pFrom[i] = (key << 32) | static_cast<std::uint32_t>(i);
+        for (int d = 0; d < kDigits; ++d)
+            ++counts[d][(key >> (kBits * d)) & kDigitMask];
+    }
+    for (int d = 0; d < kDigits; ++d) {
+        const int nShift = 32 + kBits * d;
+        // A digit that all keys share moves nothing.
+        if (n == 0 || counts[d][(pFrom[0] >> nShift) & kDigitMask] == static_cast<std::uint32_t>(n))
+            continue;
+        std::uint32_t offsets[1u << kBits];
+        std::uint32_t nSum = 0;
+        for (std::uint32_t v = 0; v < (1u << kBits); ++v) {
+            offsets[v] = nSum;
+            nSum += counts[d][v];
+        }
+        for (std::int32_t i = 0; i < n; ++i)
+            pTo[offsets[(pFrom[i] >> nShift) & kDigitMask]++] = pFrom[i];
+        std::swap(pFrom, pTo);
+    }
+    // The positions now run in ranking order; the second half of the scratch takes the
+    // records while they are gathered.
+    Candidate* pSorted = reinterpret_cast<Candidate*>(pTo);
+    for (std::int32_t i = 0; i < n; ++i)
+        pSorted[i] = pCandidates[static_cast<std::uint32_t>(pFrom[i])];
+    std::memcpy(pCandidates, pSorted, static_cast<std::size_t>(n) * sizeof(Candidate));
+}
+
+} // namespace ranking

@@ -1,0 +1,34 @@
+#pragma once
+// The arithmetic kernels of a recognition: projection, distances and the sort. Internal to
+// the engine; declared here so that the tests can reach every variant.
+#include "engine/ocrengine.h"
+
+#include <cstdint>
+
+namespace ranking
+{
+
+// y = the active features times the matrix: for each of the 99 coordinates a single-precision
+// running sum over the active entries in ascending order, each product and addition in
+// double and the sum rounded after every term.
+void ProjectFeatures(const float* pMatrix, const std::int32_t* pMask, const float* pFeatures, float* pY);
+
+// Squared distances from y to every prototype of each block of COcrEngine::kRankBlock that
+// holds one whose flags meet wMask, rounded to single precision, in file order. pBlocks holds
+// the vectors as [block][dimension][lane]. Picks the fastest variant the processor has.
+void ComputeBlockDistances(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
+                           const float* pY, std::uint16_t wMask, float* pDistances);
+
+// The variants behind it; ComputeBlockDistancesAvx512 must only run where the processor
+// has AVX-512 (HasAvx512Distances).
+void ComputeBlockDistancesPortable(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
+                                   int nBlocks, const float* pY, std::uint16_t wMask, float* pDistances);
+bool HasAvx512Distances();
+void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
+                                 int nBlocks, const float* pY, std::uint16_t wMask, float* pDistances);
+
+// Sorts n candidates by ascending distance (NaN last) in an order CompareCandidates
+// accepts; pScratch holds 2 n words.
+void SortByDistance(Candidate* pCandidates, std::uint64_t* pScratch, std::int32_t n);
+
+} // namespace ranking
