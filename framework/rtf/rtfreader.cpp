@@ -725,7 +725,7 @@ void CRtfReader::CommitFont()
     if (m_nFontEntry < 0)
         return;
     SFont& font = m_fonts[m_nFontEntry];
-    font.strName = m_strFontName.trimmed();
+    font.strName = CleanText(m_strFontName).trimmed();
     m_strFontName.clear();
     m_nFontEntry = -1;
 }

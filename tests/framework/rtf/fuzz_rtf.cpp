@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFragment>
 #include <QTextDocument>
 
 #include <cstdint>
@@ -12,12 +14,60 @@
 
 namespace
 {
-QString BlockTexts(const QTextDocument& doc)
+// The character formats that must survive writing and reading again.
+struct SLook
 {
-    QString str;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
-        str += block.text() + QLatin1Char('\n');
-    return str;
+    QString strFamily;
+    double dPoints;
+    int nWeight;
+    bool bItalic, bUnderline, bStrike;
+    QRgb fg, bg;
+
+    bool operator==(const SLook&) const = default;
+};
+
+SLook LookOf(const QTextCharFormat& fmt)
+{
+    const QStringList families = fmt.fontFamilies().toStringList();
+    return SLook{families.isEmpty() ? QString() : families.first(), fmt.fontPointSize(),
+                 fmt.fontWeight() >= QFont::DemiBold ? 1 : 0, fmt.fontItalic(), fmt.fontUnderline(),
+                 fmt.fontStrikeOut(),
+                 fmt.hasProperty(QTextFormat::ForegroundBrush) ? fmt.foreground().color().rgb() : 0,
+                 fmt.hasProperty(QTextFormat::BackgroundBrush) ? fmt.background().color().rgb() : 0};
+}
+
+// Text, alignment and the look of every character; a character without a face of its own is
+// written in the document's default face, so only faces that were given are compared.
+bool SameDocument(const QTextDocument& a, const QTextDocument& b)
+{
+    QTextBlock blockA = a.begin();
+    QTextBlock blockB = b.begin();
+    for (; blockA.isValid() && blockB.isValid(); blockA = blockA.next(), blockB = blockB.next())
+    {
+        if (blockA.text() != blockB.text())
+            return false;
+        if ((blockA.blockFormat().alignment() & Qt::AlignHorizontal_Mask)
+            != (blockB.blockFormat().alignment() & Qt::AlignHorizontal_Mask))
+            return false;
+        for (auto it = blockA.begin(); !it.atEnd(); ++it)
+        {
+            const QTextFragment frag = it.fragment();
+            if (frag.charFormat().isImageFormat())
+                continue;
+            for (int i = 0; i < frag.length(); ++i)
+            {
+                QTextCursor cursor(const_cast<QTextDocument*>(&b));
+                cursor.setPosition(frag.position() + i - blockA.position() + blockB.position() + 1);
+                SLook lookA = LookOf(frag.charFormat());
+                SLook lookB = LookOf(cursor.charFormat());
+                if (lookA.strFamily.isEmpty())
+                    lookB.strFamily.clear();
+                if (!(lookA == lookB))
+                    return false;
+            }
+        }
+    }
+    return !blockA.isValid() && !blockB.isValid();
 }
 } // namespace
 
@@ -41,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     QTextDocument copy;
     if (ReadRtf(WriteRtf(doc), &copy).status != RtfStatus::Ok)
         std::abort();
-    if (BlockTexts(copy) != BlockTexts(doc))
+    if (!SameDocument(doc, copy))
         std::abort();
     return 0;
 }
