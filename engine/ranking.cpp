@@ -150,13 +150,13 @@ void ComputeBlockDistances(const float* pBlocks, const std::uint16_t* pFlags, in
     ComputeBlockDistancesPortable(pBlocks, pFlags, nPrototypes, nBlocks, pY, wMask, pDistances);
 }
 
-// Ascending distance, by a least-significant-digit radix sort (three digits of 11 bits)
-// of key-and-position words, then one gather: linear time for the thousands of candidates
-// of every click. pScratch holds 2 n words.
+// Ascending distance, by a least-significant-digit radix sort of key-and-position words
+// (four digits of 8 bits; the top one, sign and high exponent, is mostly shared and then
+// skipped), then one gather: linear time for the thousands of candidates of every click. pScratch holds 2 n words.
 void SortByDistance(Candidate* pCandidates, std::uint64_t* pScratch, std::int32_t n)
 {
-    constexpr int kDigits = 3;
-    constexpr int kBits = 11;
+    constexpr int kDigits = 4;
+    constexpr int kBits = 8;
     constexpr std::uint64_t kDigitMask = (1u << kBits) - 1;
     std::uint64_t* pFrom = pScratch;
     std::uint64_t* pTo = pScratch + n;
