@@ -40,6 +40,7 @@ void ProjectFeatures(const float* pMatrix, const std::int32_t* pMask, const floa
 namespace
 {
 constexpr int kBlock = COcrEngine::kRankBlock;
+constexpr int kPrefetchBlocks = 4;
 
 bool BlockSelected(const std::uint16_t* pFlags, int nFirst, int nLast, std::uint16_t wMask)
 {
@@ -113,6 +114,8 @@ void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFla
         for (int k = 0; k < kProjectedDims; ++k) {
             const __m512d yk = _mm512_set1_pd(static_cast<double>(pY[k]));
             const float* pDim = pBlock + k * kBlock;
+            // One cache line per dimension: fetch the same line of a block further on.
+            _mm_prefetch(reinterpret_cast<const char*>(pDim + kPrefetchBlocks * kProjectedDims * kBlock), _MM_HINT_T0);
             const __m512d dLow = _mm512_sub_pd(yk, _mm512_cvtps_pd(_mm256_loadu_ps(pDim)));
             const __m512d dHigh = _mm512_sub_pd(yk, _mm512_cvtps_pd(_mm256_loadu_ps(pDim + 8)));
             accLow = _mm512_add_pd(accLow, _mm512_mul_pd(dLow, dLow));
