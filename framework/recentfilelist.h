@@ -14,9 +14,9 @@ class CCmdUI;
 class CRecentFileList
 {
 public:
-    // nStart: number of the first entry's command (the menu's first id is given by the caller
-    // of UpdateMenu); strSection and strEntryFormat ("Image%d") name the profile keys;
-    // nSize entries; nMaxDispLen characters shown per entry.
+    // nStart: added to the menu numbers (0 numbers the entries 1, 2, …; the command ids come
+    // from the item given to UpdateMenu); strSection and strEntryFormat ("Image%d") name the
+    // profile keys; nSize entries; nMaxDispLen characters shown per entry.
     CRecentFileList(int nStart, QString strSection, QString strEntryFormat, int nSize,
                     int nMaxDispLen);
 
