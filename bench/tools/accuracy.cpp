@@ -345,9 +345,53 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "\n");
     double dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
 
+    // Time per character with nothing else running: the first page again, on this thread.
+    double dAloneSeconds = 0;
+    int nAlone = 0;
+    if (!vecTasks.empty())
+    {
+        const PageTask& task = vecTasks.front();
+        const FontSpec& spec = opt.vecFonts[static_cast<size_t>(task.nFont)];
+        CGlyphRenderer renderer;
+        auto pEngine = std::make_unique<COcrEngine>();
+        PageOptions po;
+        po.nPixelSize = task.nSize;
+        po.nColumns = kColumns;
+        po.nBits = task.nBits;
+        po.bDegraded = task.nCondition == 1;
+        PageBitmap bitmap;
+        std::vector<PageSquare> vecSquares;
+        CDib dib;
+        if (renderer.Open(spec.strPath, spec.nFaceIndex) == FontError::None
+            && pEngine->LoadModel(strMatrix.c_str(), strParam.c_str())
+            && RenderPage(renderer, task.vecCodes, po, bitmap, vecSquares))
+        {
+            std::vector<std::uint8_t> vecBmp = EncodeBmp(bitmap);
+            CMemoryDibStream stream(vecBmp.data(), vecBmp.size());
+            if (dib.Read(stream))
+            {
+                GreyLevels greyLevels{};
+                ComputeGreyLevels(dib, greyLevels, false);
+                GlyphRaster raster;
+                auto t0 = std::chrono::steady_clock::now();
+                for (const PageSquare& sq : vecSquares)
+                {
+                    if (nAlone == 500)
+                        break;
+                    if (CaptureGlyph(dib, greyLevels, sq.nX, sq.nY, sq.nSide, raster) == CaptureOutcome::Ready)
+                        pEngine->Recognize(raster.pixels.data(), raster.width, raster.height, 1 << task.nSet);
+                    ++nAlone;
+                }
+                dAloneSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            }
+        }
+    }
+
     // Detailed table: one row per font, set, size, condition and depth.
     std::printf("model: %s\n", opt.strModel.c_str());
-    std::printf("every %d-th character of each set; us/char = capture and recognition, one thread\n\n", opt.nEvery);
+    std::printf("every %d-th character of each set; us/char = capture and recognition per character,\n"
+                "measured on each of %d threads running at once (see the single-thread figure below)\n\n",
+                opt.nEvery, opt.nThreads);
     PrintHeader();
     using Key = std::tuple<int, int, int, int, int>;
     std::map<Key, Tally> mapDetail;
@@ -389,6 +433,9 @@ int main(int argc, char** argv)
     std::printf("\n");
     PrintRow("total", "all", "all", "all", "all", total);
     std::printf("wall time %.1f s with %d threads\n", dWall, opt.nThreads);
+    if (nAlone > 0)
+        std::printf("time per character, one thread alone: %.0f us (%d characters of the first page,"
+                    " capture and recognition against the selected set)\n", 1e6 * dAloneSeconds / nAlone, nAlone);
     if (opt.nConfusions > 0)
     {
         std::printf("\nmisrecognized (expected -> first candidate):\n");

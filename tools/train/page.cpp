@@ -46,6 +46,10 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
     page.Resize(2 * nMargin + options.nColumns * nPitch, 2 * nMargin + std::max(1, nRows) * nPitch);
 
     CRandom rng(CRandom::Seed(options.qwSeed, static_cast<std::uint64_t>(nSize), static_cast<std::uint64_t>(options.nBits)));
+    // A scan skews the whole page and prints it a little heavier or lighter throughout; each
+    // character only jitters around that.
+    const double dPageSkew = std::clamp(rng.Normal() * 0.5, -1.2, 1.2);
+    const double dPageBold = rng.Uniform(-0.015, 0.03) * nSize;
     vecSquares.clear();
     const int nInset = (nPitch - nSize) / 2;
     const int nAscent = static_cast<int>(std::lround(0.88 * nSize));
@@ -58,10 +62,10 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
         RenderParams params;
         params.nPixelSize = nSize;
         // Drawn whether degraded or not, so the clean and degraded pages share their layout.
-        double dRot = std::clamp(rng.Normal() * 0.6, -1.5, 1.5);
+        double dRot = dPageSkew + rng.Normal() * 0.2;
         double dShiftX = rng.Uniform();
         double dShiftY = rng.Uniform();
-        double dBold = rng.Uniform(-0.02, 0.04) * nSize;
+        double dBold = dPageBold + rng.Uniform(-0.005, 0.005) * nSize;
         if (options.bDegraded)
         {
             params.dRotationDeg = dRot;
