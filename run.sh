@@ -3,14 +3,18 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev fonts-wqy-zenhei
-cmake -S . -B build -G Ninja -DGLYRA_TESTS=OFF
-cmake --build build -j"$(nproc)"
-if [ -x build/bin/glyra ]; then
-  exec build/bin/glyra "$@"
-elif [ -x build/bin/glyra-ocr ]; then
-  # No window yet: recognize the first characters of a sample page instead.
-  exec build/bin/glyra-ocr --batch samples/page-simplified-8bit.tsv samples/page-simplified-8bit.bmp
+if [ -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -G Ninja          # keep the options a test build chose
 else
-  echo "Nothing to run yet: the build produced neither the program nor glyra-ocr." >&2
-  exit 1
+  cmake -S . -B build -G Ninja -DGLYRA_TESTS=OFF
 fi
+cmake --build build -j"$(nproc)"
+
+# The image pane is not there yet: show the recognizer at work on the first characters
+# of a sample page, then open the program with its text pane.
+sample=samples/page-simplified-8bit
+if [ -x build/bin/glyra-ocr ] && [ -f "$sample.bmp" ]; then
+  echo "Recognizing the first characters of $sample.bmp:"
+  head -n 8 "$sample.tsv" | build/bin/glyra-ocr --batch - "$sample.bmp" || true
+fi
+exec build/bin/glyra "$@"
