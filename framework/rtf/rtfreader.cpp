@@ -725,7 +725,8 @@ void CRtfReader::CommitFont()
     if (m_nFontEntry < 0)
         return;
     SFont& font = m_fonts[m_nFontEntry];
-    font.strName = CleanText(m_strFontName).trimmed();
+    // A face name holds no tabs or control characters, whatever the file says.
+    font.strName = CleanText(m_strFontName).remove(QLatin1Char('\t')).trimmed();
     m_strFontName.clear();
     m_nFontEntry = -1;
 }

@@ -198,6 +198,13 @@ blue}
      {},
      {}},
 
+    // Tabs and control characters in a face name are dropped, not kept in the name.
+    {"ControlCharactersInFaceName",
+     QByteArray(R"({\rtf1{\fonttbl{\f0 A\u9?r\u1?ial\tab;}}\f0\fs20 x})"),
+     u"x",
+     {},
+     {{u"x", u"Arial", 10}}},
+
     // Hidden text, an unknown starred destination, an unknown plain control word, \plain.
     {"HiddenUnknownAndPlain",
      QByteArray(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Courier;}}\f1\fs40\b A{\v hidden}{\*\unknowndest B}\unknownword C\plain D})"),
