@@ -179,18 +179,9 @@ void COcrEngine::RankPrototypes(const float* pY, std::uint16_t wMask)
 {
     const int nBlocks = (m_prototypeCount + kRankBlock - 1) / kRankBlock;
     ranking::ComputeBlockDistances(m_blockedVectors.get(), m_flags.get(), m_prototypeCount, nBlocks, pY, wMask,
-                          m_distances.get());
-
-    std::int32_t n = 0;
-    for (std::int32_t j = 0; j < m_prototypeCount; ++j) {
-        if ((m_flags[j] & wMask) == 0)
-            continue;
-        m_candidates[n] = m_entries[j];
-        m_candidates[n].distance = m_distances[j];
-        ++n;
-    }
-    m_candidateCount = n;
-    ranking::SortByDistance(m_candidates.get(), m_sortScratch.get(), n);
+                                   m_distances.get());
+    m_candidateCount = ranking::RankByDistance(m_distances.get(), m_entries.get(), m_flags.get(), m_prototypeCount,
+                                               wMask, m_sortScratch.get(), m_candidates.get());
 }
 
 double SquaredDistance(const float* a, const float* b)

@@ -153,44 +153,57 @@ void ComputeBlockDistances(const float* pBlocks, const std::uint16_t* pFlags, in
     ComputeBlockDistancesPortable(pBlocks, pFlags, nPrototypes, nBlocks, pY, wMask, pDistances);
 }
 
-// Ascending distance, by a least-significant-digit radix sort of key-and-position words
-// (four digits of 8 bits; the top one, sign and high exponent, is mostly shared and then
-// skipped), then one gather: linear time for the thousands of candidates of every click. pScratch holds 2 n words.
-void SortByDistance(Candidate* pCandidates, std::uint64_t* pScratch, std::int32_t n)
+std::int32_t RankByDistance(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
+                           std::int32_t nPrototypes, std::uint16_t wMask, std::uint64_t* pScratch, Candidate* pOut)
 {
-    constexpr int kDigits = 4;
-    constexpr int kBits = 8;
-    constexpr std::uint64_t kDigitMask = (1u << kBits) - 1;
-    std::uint64_t* pFrom = pScratch;
-    std::uint64_t* pTo = pScratch + n;
-    std::uint32_t counts[kDigits][1u << kBits] = {};
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint64_t key = SortKey(pCandidates[i].distance);
-        pFrom[i] = (key << 32) | static_cast<std::uint32_t>(i);
-        for (int d = 0; d < kDigits; ++d)
-            ++counts[d][(key >> (kBits * d)) & kDigitMask];
-    }
-    for (int d = 0; d < kDigits; ++d) {
-        const int nShift = 32 + kBits * d;
-        // A digit that all keys share moves nothing.
-        if (n == 0 || counts[d][(pFrom[0] >> nShift) & kDigitMask] == static_cast<std::uint32_t>(n))
+    // Key-and-position words of the selected prototypes in file order; a word orders like
+    // its distance, ties by file position.
+    std::uint64_t* pWords = pScratch;
+    std::uint64_t* pSorted = pScratch + nPrototypes;
+    std::int32_t n = 0;
+    std::uint32_t nMinKey = 0xFFFFFFFFu;
+    std::uint32_t nMaxKey = 0;
+    for (std::int32_t j = 0; j < nPrototypes; ++j) {
+        if ((pFlags[j] & wMask) == 0)
             continue;
-        std::uint32_t offsets[1u << kBits];
+        const std::uint32_t key = SortKey(pDistances[j]);
+        nMinKey = std::min(nMinKey, key);
+        nMaxKey = std::max(nMaxKey, key);
+        pWords[n++] = (static_cast<std::uint64_t>(key) << 32) | static_cast<std::uint32_t>(j);
+    }
+    if (n == 0)
+        return 0;
+
+    // A least-significant-digit radix sort on the key's offset from the smallest key,
+    // with as many 11-bit digits as the span of the keys present needs: the distances of
+    // one glyph spread over few binades, so two or three passes do.
+    constexpr int kBits = 11;
+    constexpr std::uint32_t kBuckets = 1u << kBits;
+    const std::uint32_t nSpan = nMaxKey - nMinKey;
+    std::uint64_t* pFrom = pWords;
+    std::uint64_t* pTo = pSorted;
+    for (int nShift = 0; nShift < 32 && (nSpan >> nShift) != 0; nShift += kBits) {
+        std::uint32_t offsets[kBuckets] = {};
+        for (std::int32_t i = 0; i < n; ++i)
+            ++offsets[((static_cast<std::uint32_t>(pFrom[i] >> 32) - nMinKey) >> nShift) & (kBuckets - 1)];
         std::uint32_t nSum = 0;
-        for (std::uint32_t v = 0; v < (1u << kBits); ++v) {
+        for (std::uint32_t v = 0; v < kBuckets; ++v) {
+            const std::uint32_t nCount = offsets[v];
             offsets[v] = nSum;
-            nSum += counts[d][v];
+            nSum += nCount;
         }
         for (std::int32_t i = 0; i < n; ++i)
-            pTo[offsets[(pFrom[i] >> nShift) & kDigitMask]++] = pFrom[i];
+            pTo[offsets[((static_cast<std::uint32_t>(pFrom[i] >> 32) - nMinKey) >> nShift) & (kBuckets - 1)]++] = pFrom[i];
         std::swap(pFrom, pTo);
     }
-    // The positions now run in ranking order; the second half of the scratch takes the
-    // records while they are gathered.
-    Candidate* pSorted = reinterpret_cast<Candidate*>(pTo);
-    for (std::int32_t i = 0; i < n; ++i)
-        pSorted[i] = pCandidates[static_cast<std::uint32_t>(pFrom[i])];
-    std::memcpy(pCandidates, pSorted, static_cast<std::size_t>(n) * sizeof(Candidate));
+    pSorted = pFrom;
+
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t j = static_cast<std::uint32_t>(pSorted[i]);
+        pOut[i] = pEntries[j];
+        pOut[i].distance = pDistances[j];
+    }
+    return n;
 }
 
 } // namespace ranking

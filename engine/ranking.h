@@ -27,8 +27,11 @@ bool HasAvx512Distances();
 void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
                                  int nBlocks, const float* pY, std::uint16_t wMask, float* pDistances);
 
-// Sorts n candidates by ascending distance (NaN last) in an order CompareCandidates
-// accepts; pScratch holds 2 n words.
-void SortByDistance(Candidate* pCandidates, std::uint64_t* pScratch, std::int32_t n);
+// Writes the prototypes whose flags meet wMask to pOut[0 ... n - 1] as candidates (code and
+// flags from pEntries, distance from pDistances, both in file order), sorted by ascending
+// distance with NaN last, an order CompareCandidates accepts; returns n. pOut[n ...] is
+// left as it was. pScratch holds 2 nPrototypes words.
+std::int32_t RankByDistance(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
+                           std::int32_t nPrototypes, std::uint16_t wMask, std::uint64_t* pScratch, Candidate* pOut);
 
 } // namespace ranking
