@@ -28,7 +28,7 @@ struct Options
     int nEvery = 1;
     int nLimit = 0;
     SampleOptions samples;
-    double dShrink = 0.1;
+    double dShrink = 0.02;
     DiscriminativeOptions discriminative;
     bool bQuiet = false;
 };
@@ -46,13 +46,13 @@ void PrintUsage()
         "  --punctuation      add the full-width CJK punctuation to the sets\n"
         "  --every K          keep every K-th character only (default 1)\n"
         "  --limit N          keep the first N characters only (default all)\n"
-        "  --clean-sizes L    sizes of the undisturbed samples, e.g. 24,32,48\n"
-        "  --sizes L          sizes of the degraded samples, e.g. 20,24,28,32,40,48,56\n"
-        "  --degraded N       degraded samples per character and font (default 9)\n"
-        "  --shrink G         within-class scatter shrinkage 0..1 (default 0.1)\n"
-        "  --epochs N         discriminative epochs after LDA (default 6, 0 = LDA only)\n"
+        "  --clean-sizes L    sizes of the undisturbed samples (default 24,32,40,48)\n"
+        "  --sizes L          sizes of the degraded samples (default 20,24,28,32,40,48,56)\n"
+        "  --degraded N       degraded samples per character and font (default 14)\n"
+        "  --shrink G         within-class scatter shrinkage 0..1 (default 0.02)\n"
+        "  --epochs N         discriminative epochs after LDA (default 5, 0 = LDA only)\n"
         "  --rivals N         rivals per sample in the discriminative loss (default 24)\n"
-        "  --rate R           discriminative learning rate of the matrix (default 0.0001)\n"
+        "  --rate R           discriminative learning rate of the matrix (default 0.0003)\n"
         "  --proto-rate F     prototype learning rate as a multiple of R (default 100)\n"
         "  --alpha A          softmax sharpness (default: from the distances)\n"
         "  --seed N           random seed (default 1)\n"

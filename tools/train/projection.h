@@ -49,10 +49,10 @@ std::vector<AccuracyCount> Evaluate(const ProjectionModel& model, const SampleSe
 
 struct DiscriminativeOptions
 {
-    int nEpochs = 6;
+    int nEpochs = 5;
     int nCandidates = 24;           // nearest rivals refreshed at each epoch
     double dAlpha = 0.0;            // softmax sharpness; 0 = chosen from the distances
-    double dLearningRate = 1e-4;    // Adam step of W, relative to W's typical entry
+    double dLearningRate = 3e-4;    // Adam step of W, relative to W's typical entry
     double dPrototypeRate = 100.0;  // prototype step relative to dLearningRate, in units of
                                     // the within-class spread
     int nBatch = 4096;
