@@ -29,7 +29,8 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputeStrokeFeatures()
     glyph::LoadBitRows(m_glyph, rows);
     int nInk = Count(rows[kSide - 1]);
     int nMarked = 0;
-    for (int y = 0; y < kSide - 1; ++y) {
+    for (int y = 0; y < kSide - 1; ++y)
+    {
         const std::uint64_t a = rows[y];
         const std::uint64_t b = rows[y + 1];
         nInk += Count(a);
@@ -50,7 +51,8 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputeProjections()
     BitRows rows, cols;
     glyph::LoadBitRows(m_glyph, rows);
     glyph::Transpose(rows, cols);
-    for (int i = 0; i < kSide; ++i) {
+    for (int i = 0; i < kSide; ++i)
+    {
         m_features[2 + i] = static_cast<float>(Count(rows[i]));
         m_features[66 + i] = static_cast<float>(Count(cols[i]));
     }
@@ -63,7 +65,8 @@ GLYRA_FEATURE_CLONES void COcrEngine::CountRuns()
     int nLeft = 0;
     int nTop = 0;
     std::uint64_t above = 0;
-    for (int y = 0; y < kSide; ++y) {
+    for (int y = 0; y < kSide; ++y)
+    {
         nLeft += Count(glyph::StartsFromLow(rows[y]));
         nTop += Count(rows[y] & ~above);
         above = rows[y];
@@ -72,8 +75,7 @@ GLYRA_FEATURE_CLONES void COcrEngine::CountRuns()
     m_features[131] = static_cast<float>(nTop);
 }
 
-namespace
-{
+namespace {
 // Depth of the first and second run start of each line, seen from the low bit and from
 // the high bit, reduced to the smallest per band of eight lines; 64 where none.
 struct CBandDepths
@@ -86,17 +88,20 @@ struct CBandDepths
         std::fill(std::begin(lowSecond), std::end(lowSecond), kSide);
         std::fill(std::begin(highFirst), std::end(highFirst), kSide);
         std::fill(std::begin(highSecond), std::end(highSecond), kSide);
-        for (int line = 0; line < kSide; ++line) {
+        for (int line = 0; line < kSide; ++line)
+        {
             const int b = line / 8;
             std::uint64_t low = glyph::StartsFromLow(lines[line]);
-            if (low != 0) {
+            if (low != 0)
+            {
                 lowFirst[b] = std::min(lowFirst[b], std::countr_zero(low));
                 low &= low - 1;
                 if (low != 0)
                     lowSecond[b] = std::min(lowSecond[b], std::countr_zero(low));
             }
             std::uint64_t high = glyph::StartsFromHigh(lines[line]);
-            if (high != 0) {
+            if (high != 0)
+            {
                 const int t = std::countl_zero(high);
                 highFirst[b] = std::min(highFirst[b], t);
                 high &= ~(std::uint64_t{1} << (63 - t));
@@ -113,9 +118,10 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputePeripheralDepths()
     BitRows rows, cols;
     glyph::LoadBitRows(m_glyph, rows);
     glyph::Transpose(rows, cols);
-    const CBandDepths horizontal(rows);  // low bit = left, high bit = right
-    const CBandDepths vertical(cols);    // low bit = top, high bit = bottom
-    for (int b = 0; b < 8; ++b) {
+    const CBandDepths horizontal(rows); // low bit = left, high bit = right
+    const CBandDepths vertical(cols);   // low bit = top, high bit = bottom
+    for (int b = 0; b < 8; ++b)
+    {
         m_features[132 + b] = static_cast<float>(vertical.highFirst[b]);
         m_features[140 + b] = static_cast<float>(horizontal.lowFirst[b]);
         m_features[148 + b] = static_cast<float>(vertical.lowFirst[b]);
@@ -134,11 +140,13 @@ GLYRA_FEATURE_CLONES void COcrEngine::CountBandRuns()
     glyph::Transpose(rows, cols);
     int rowBands[8] = {};
     int colBands[8] = {};
-    for (int i = 0; i < kSide; ++i) {
+    for (int i = 0; i < kSide; ++i)
+    {
         rowBands[i / 8] += Count(glyph::StartsFromLow(rows[i]));
         colBands[i / 8] += Count(glyph::StartsFromLow(cols[i]));
     }
-    for (int b = 0; b < 8; ++b) {
+    for (int b = 0; b < 8; ++b)
+    {
         m_features[196 + b] = static_cast<float>(rowBands[b]);
         m_features[204 + b] = static_cast<float>(colBands[b]);
     }

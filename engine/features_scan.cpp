@@ -7,8 +7,7 @@
 using glyph::BitRows;
 using glyph::Count;
 
-namespace
-{
+namespace {
 // Follows one scan order as a single sequence of pixels, fed line by line: a run may
 // continue from the end of one line into the next. Each run start adds to bin (8 p) / N,
 // where p counts the ink met so far including the start; bin 8 (the last ink pixel
@@ -19,23 +18,29 @@ class CScanHistogram
 {
 public:
     explicit CScanHistogram(int nInk)
-        : m_nReciprocal(nInk > 0 ? ((std::uint64_t{1} << 32) + static_cast<std::uint64_t>(nInk) - 1) / static_cast<std::uint64_t>(nInk) : 0)
-    {
-    }
+        : m_nReciprocal(nInk > 0 ? ((std::uint64_t{1} << 32) + static_cast<std::uint64_t>(nInk) - 1) /
+                                       static_cast<std::uint64_t>(nInk)
+                                 : 0)
+    {}
 
     // Bits 0 ... nLength - 1 of w are the line's pixels in scan order.
     void Line(std::uint64_t w, int nLength)
     {
         std::uint64_t starts = w & ~((w << 1) | (m_bPrevInk ? 1u : 0u));
         const int nInkHere = Count(w);
-        if (starts != 0) {
+        if (starts != 0)
+        {
             // The bin only grows along the scan: when the line's first and last ink share
             // one, so do all its run starts.
             const std::uint64_t nFirstBin = Bin(static_cast<std::uint64_t>(m_nSeen) + 1);
-            if (nFirstBin == Bin(static_cast<std::uint64_t>(m_nSeen + nInkHere))) {
+            if (nFirstBin == Bin(static_cast<std::uint64_t>(m_nSeen + nInkHere)))
+            {
                 m_bins[nFirstBin] += Count(starts);
-            } else {
-                while (starts != 0) {
+            }
+            else
+            {
+                while (starts != 0)
+                {
                     const int b = std::countr_zero(starts);
                     starts &= starts - 1;
                     // 2 << 63 wraps to 0, so the mask is then all ones.
@@ -60,7 +65,7 @@ private:
     std::uint64_t m_nReciprocal;
     int m_nSeen = 0;
     bool m_bPrevInk = false;
-    int m_bins[9] = {};  // bin 8 collects the starts that are not counted
+    int m_bins[9] = {}; // bin 8 collects the starts that are not counted
 };
 
 // The anti-diagonals y' + x = s of a picture given by its rows, y' counted from the
@@ -69,11 +74,12 @@ private:
 // 63 - i places each anti-diagonal in one bit column of a 64 x 128 matrix.
 struct CAntiDiagonals
 {
-    BitRows low, high;  // columns 0 ... 63 and 64 ... 127 of the skewed matrix, transposed
+    BitRows low, high; // columns 0 ... 63 and 64 ... 127 of the skewed matrix, transposed
 
     explicit CAntiDiagonals(const BitRows& flipped)
     {
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < 64; ++i)
+        {
             low[i] = flipped[i] << (63 - i);
             high[i] = i == 63 ? 0 : flipped[i] >> (i + 1);
         }

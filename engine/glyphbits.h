@@ -17,8 +17,7 @@
 #define GLYRA_FEATURE_CLONES
 #endif
 
-namespace glyph
-{
+namespace glyph {
 
 constexpr int kSide = 64;
 
@@ -30,15 +29,16 @@ inline float Share(int nPart, int nWhole)
     return static_cast<float>(static_cast<double>(nPart) / static_cast<double>(nWhole));
 }
 
-
 // Bit x of rows[y] is set when pixel (y, x) is ink.
 inline void LoadBitRows(const std::uint8_t* pGlyph, BitRows& rows)
 {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (int y = 0; y < 64; ++y) {
+    for (int y = 0; y < 64; ++y)
+    {
         std::uint64_t w = 0;
-        for (int q = 0; q < 4; ++q) {
+        for (int q = 0; q < 4; ++q)
+        {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pGlyph + 64 * y + 16 * q));
             const unsigned blank = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
             w |= static_cast<std::uint64_t>(~blank & 0xFFFFu) << (16 * q);
@@ -46,7 +46,8 @@ inline void LoadBitRows(const std::uint8_t* pGlyph, BitRows& rows)
         rows[y] = w;
     }
 #else
-    for (int y = 0; y < 64; ++y) {
+    for (int y = 0; y < 64; ++y)
+    {
         std::uint64_t w = 0;
         for (int x = 0; x < 64; ++x)
             w |= static_cast<std::uint64_t>(pGlyph[64 * y + x] != 0) << x;
@@ -59,8 +60,10 @@ inline void LoadBitRows(const std::uint8_t* pGlyph, BitRows& rows)
 template <int j>
 inline void TransposeStep(std::uint64_t* w, std::uint64_t m)
 {
-    for (int base = 0; base < 64; base += 2 * j) {
-        for (int k = base; k < base + j; ++k) {
+    for (int base = 0; base < 64; base += 2 * j)
+    {
+        for (int k = base; k < base + j; ++k)
+        {
             const std::uint64_t t = ((w[k] >> j) ^ w[k + j]) & m;
             w[k] ^= t << j;
             w[k + j] ^= t;

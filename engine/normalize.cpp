@@ -20,11 +20,14 @@ bool COcrEngine::NormalizeGlyph(const std::uint8_t* pRaster, int nWidth, int nHe
     const std::int64_t width = nWidth;
     const std::int64_t height = nHeight;
     std::int64_t minX = width, maxX = 0, minY = height, maxY = 0;
-    for (std::int64_t y = 0; y < height; ++y) {
+    for (std::int64_t y = 0; y < height; ++y)
+    {
         const std::uint8_t* pRow = pRaster + y * width;
         bool bRowInk = false;
-        for (std::int64_t x = 0; x < width; ++x) {
-            if (pRow[x] != 0) {
+        for (std::int64_t x = 0; x < width; ++x)
+        {
+            if (pRow[x] != 0)
+            {
                 if (x < minX)
                     minX = x;
                 if (x > maxX)
@@ -32,7 +35,8 @@ bool COcrEngine::NormalizeGlyph(const std::uint8_t* pRaster, int nWidth, int nHe
                 bRowInk = true;
             }
         }
-        if (bRowInk) {
+        if (bRowInk)
+        {
             if (y < minY)
                 minY = y;
             if (y > maxY)
@@ -47,10 +51,12 @@ bool COcrEngine::NormalizeGlyph(const std::uint8_t* pRaster, int nWidth, int nHe
     const std::int64_t h = maxY - minY + 1;
     const double ratio = static_cast<double>(w) / static_cast<double>(h);
 
-    if (ratio > 1.6) {
+    if (ratio > 1.6)
+    {
         // Wide: a w x w window centred vertically on the box; rows outside the box stay blank.
         const std::int64_t top = (minY + maxY + 1) / 2 - w / 2;
-        for (int i = 0; i < kGlyphSide; ++i) {
+        for (int i = 0; i < kGlyphSide; ++i)
+        {
             const std::int64_t sy = top + (i * w) / kGlyphSide;
             if (sy < minY || sy > maxY)
                 continue;
@@ -58,20 +64,27 @@ bool COcrEngine::NormalizeGlyph(const std::uint8_t* pRaster, int nWidth, int nHe
             for (int j = 0; j < kGlyphSide; ++j)
                 m_glyph[i * kGlyphSide + j] = pRow[(j * w) / kGlyphSide];
         }
-    } else if (ratio < 0.625) {
+    }
+    else if (ratio < 0.625)
+    {
         // Tall: an h x h window centred horizontally; columns outside the box stay blank.
         const std::int64_t left = (minX + maxX + 1) / 2 - h / 2;
-        for (int i = 0; i < kGlyphSide; ++i) {
+        for (int i = 0; i < kGlyphSide; ++i)
+        {
             const std::uint8_t* pRow = pRaster + (minY + (i * h) / kGlyphSide) * width;
-            for (int j = 0; j < kGlyphSide; ++j) {
+            for (int j = 0; j < kGlyphSide; ++j)
+            {
                 const std::int64_t sx = left + (j * h) / kGlyphSide;
                 if (sx >= minX && sx <= maxX)
                     m_glyph[i * kGlyphSide + j] = pRow[sx];
             }
         }
-    } else {
+    }
+    else
+    {
         // Stretch: each axis scaled on its own to fill the square.
-        for (int i = 0; i < kGlyphSide; ++i) {
+        for (int i = 0; i < kGlyphSide; ++i)
+        {
             const std::uint8_t* pRow = pRaster + (minY + (i * h) / kGlyphSide) * width + minX;
             for (int j = 0; j < kGlyphSide; ++j)
                 m_glyph[i * kGlyphSide + j] = pRow[(j * w) / kGlyphSide];

@@ -9,8 +9,7 @@
 #include <limits>
 #include <new>
 
-namespace
-{
+namespace {
 
 // Model files are little-endian whatever the host is.
 std::uint32_t SwapBytes(std::uint32_t v)
@@ -20,8 +19,10 @@ std::uint32_t SwapBytes(std::uint32_t v)
 
 void FloatsFromLittleEndian(float* pValues, std::size_t nCount)
 {
-    if constexpr (std::endian::native == std::endian::big) {
-        for (std::size_t i = 0; i < nCount; ++i) {
+    if constexpr (std::endian::native == std::endian::big)
+    {
+        for (std::size_t i = 0; i < nCount; ++i)
+        {
             std::uint32_t u;
             std::memcpy(&u, &pValues[i], 4);
             u = SwapBytes(u);
@@ -32,8 +33,10 @@ void FloatsFromLittleEndian(float* pValues, std::size_t nCount)
 
 void PrototypesFromLittleEndian(PrototypeRecord* pRecords, std::size_t nCount)
 {
-    if constexpr (std::endian::native == std::endian::big) {
-        for (std::size_t j = 0; j < nCount; ++j) {
+    if constexpr (std::endian::native == std::endian::big)
+    {
+        for (std::size_t j = 0; j < nCount; ++j)
+        {
             pRecords[j].code = static_cast<std::uint16_t>((pRecords[j].code >> 8) | (pRecords[j].code << 8));
             pRecords[j].flags = static_cast<std::uint16_t>((pRecords[j].flags >> 8) | (pRecords[j].flags << 8));
             FloatsFromLittleEndian(pRecords[j].vector, kProjectedDims);
@@ -50,8 +53,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 } // namespace
 
 COcrEngine::COcrEngine()
-    : m_glyph{}, m_featureMask{}, m_matrix{}, m_prototypeCount(0), m_candidateCount(0),
-      m_loaded(0), m_features{}
+    : m_glyph{}, m_featureMask{}, m_matrix{}, m_prototypeCount(0), m_candidateCount(0), m_loaded(0), m_features{}
 {
     InitFeatureMask();
 }
@@ -88,7 +90,8 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     // Counting pass: the prototype count is the number of whole records.
     PrototypeRecord scratch;
     std::int32_t n = 0;
-    while (std::fread(&scratch, 1, sizeof scratch, paramFile.get()) == sizeof scratch) {
+    while (std::fread(&scratch, 1, sizeof scratch, paramFile.get()) == sizeof scratch)
+    {
         if (std::ferror(paramFile.get()))
             return 0;
         // A count that no longer fits is not a model this engine can hold.
@@ -112,15 +115,16 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     // One bulk read of the records counted above; fseek keeps a read error set.
     if (std::fseek(paramFile.get(), 0, SEEK_SET) != 0)
         return 0;
-    if (std::fread(prototypes.get(), sizeof(PrototypeRecord), nCount, paramFile.get()) != nCount
-        || std::ferror(paramFile.get()))
+    if (std::fread(prototypes.get(), sizeof(PrototypeRecord), nCount, paramFile.get()) != nCount ||
+        std::ferror(paramFile.get()))
         return 0;
     paramFile.reset();
     PrototypesFromLittleEndian(prototypes.get(), nCount);
 
     // Regroup the vectors by dimension so that the distances of a block of prototypes
     // advance together, each still summed in ascending dimension.
-    for (std::size_t j = 0; j < nCount; ++j) {
+    for (std::size_t j = 0; j < nCount; ++j)
+    {
         flags[j] = prototypes[j].flags;
         entries[j] = Candidate{prototypes[j].code, prototypes[j].flags, 0.0f};
         float* pBlock = &blocked[(j / kRankBlock) * kProjectedDims * kRankBlock];
@@ -187,7 +191,8 @@ void COcrEngine::RankPrototypes(const float* pY, std::uint16_t wMask)
 double SquaredDistance(const float* a, const float* b)
 {
     double sum = 0.0;
-    for (int k = 0; k < kProjectedDims; ++k) {
+    for (int k = 0; k < kProjectedDims; ++k)
+    {
         const double d = static_cast<double>(a[k]) - static_cast<double>(b[k]);
         sum = sum + d * d;
     }

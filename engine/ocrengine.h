@@ -8,9 +8,9 @@
 // One ranked result, exactly 8 bytes.
 struct Candidate
 {
-    std::uint16_t code;     // UTF-16 code unit of the character; 0 marks an empty slot
-    std::uint16_t flags;    // charset flags copied whole from the prototype
-    float distance;         // squared Euclidean distance, rounded to single precision
+    std::uint16_t code;  // UTF-16 code unit of the character; 0 marks an empty slot
+    std::uint16_t flags; // charset flags copied whole from the prototype
+    float distance;      // squared Euclidean distance, rounded to single precision
 };
 static_assert(sizeof(Candidate) == 8, "Candidate is an 8-byte record");
 
@@ -20,9 +20,9 @@ inline constexpr int kProjectedDims = 99;
 // One prototype as stored in "param.dat": 400 bytes, little-endian, no padding.
 struct PrototypeRecord
 {
-    std::uint16_t code;                 // UTF-16 code unit
-    std::uint16_t flags;                // bit 0 simplified set, bit 1 traditional set
-    float vector[kProjectedDims];       // position in the projected space
+    std::uint16_t code;           // UTF-16 code unit
+    std::uint16_t flags;          // bit 0 simplified set, bit 1 traditional set
+    float vector[kProjectedDims]; // position in the projected space
 };
 static_assert(sizeof(PrototypeRecord) == 400, "PrototypeRecord is a 400-byte record");
 
@@ -41,10 +41,10 @@ public:
     static constexpr int kRankBlock = 16;
     static constexpr int kActiveFeatureCount = kFeatureCount - kMaskedCount;   // 389
     static constexpr int kMatrixValues = kActiveFeatureCount * kProjectedDims; // 38511
-    static constexpr long kMatrixBytes = 4L * kMatrixValues;                    // 154044
+    static constexpr long kMatrixBytes = 4L * kMatrixValues;                   // 154044
     // Feature entries that are computed but take no part in the projection, ascending.
-    static constexpr int kMaskedEntries[kMaskedCount] = {
-        76, 130, 131, 286, 287, 300, 301, 302, 340, 344, 348, 349, 350, 351, 352};
+    static constexpr int kMaskedEntries[kMaskedCount] = {76,  130, 131, 286, 287, 300, 301, 302,
+                                                         340, 344, 348, 349, 350, 351, 352};
 
     COcrEngine();
     ~COcrEngine();
@@ -109,17 +109,17 @@ private:
     std::int32_t m_prototypeCount;
     std::int32_t m_candidateCount;
     std::unique_ptr<PrototypeRecord[]> m_prototypes;
-    std::unique_ptr<Candidate[]> m_candidates;  // declared after the prototypes: released first
+    std::unique_ptr<Candidate[]> m_candidates; // declared after the prototypes: released first
     std::int32_t m_loaded;
     float m_features[kFeatureCount];
 
     // Ranking scratch made at load time so that a recognition allocates nothing:
     // the prototype vectors regrouped by dimension in blocks, and one distance per prototype.
-    std::unique_ptr<float[]> m_blockedVectors;   // [block][dimension][kRankBlock]
-    std::unique_ptr<float[]> m_distances;        // one per prototype, file order
-    std::unique_ptr<std::uint16_t[]> m_flags;    // the prototypes' flags, file order
-    std::unique_ptr<Candidate[]> m_entries;      // code and flags of each prototype, file order
-    std::unique_ptr<std::uint64_t[]> m_sortScratch;  // the radix sort's two buffers
+    std::unique_ptr<float[]> m_blockedVectors;      // [block][dimension][kRankBlock]
+    std::unique_ptr<float[]> m_distances;           // one per prototype, file order
+    std::unique_ptr<std::uint16_t[]> m_flags;       // the prototypes' flags, file order
+    std::unique_ptr<Candidate[]> m_entries;         // code and flags of each prototype, file order
+    std::unique_ptr<std::uint64_t[]> m_sortScratch; // the radix sort's two buffers
 };
 
 // Sum over k of (a[k] - b[k])^2 for 99 values, in double, in ascending k.

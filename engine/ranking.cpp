@@ -9,8 +9,7 @@
 #include <immintrin.h>
 #endif
 
-namespace ranking
-{
+namespace ranking {
 
 // y = the active features times the matrix. The 99 coordinates are independent and advance
 // together, one active entry at a time; each keeps its own single-precision running sum,
@@ -23,7 +22,8 @@ void ProjectFeatures(const float* pMatrix, const std::int32_t* pMask, const floa
     for (int k = 0; k < kProjectedDims; ++k)
         pY[k] = 0.0f;
     int r = 0;
-    for (int i = 0; i < COcrEngine::kFeatureCount; ++i) {
+    for (int i = 0; i < COcrEngine::kFeatureCount; ++i)
+    {
         if (pMask[i] != 0)
             continue;
         const double f = pFeatures[i];
@@ -37,8 +37,7 @@ void ProjectFeatures(const float* pMatrix, const std::int32_t* pMask, const floa
 // Distances of every block of 16 prototypes that holds a selected one. Each distance is
 // summed in ascending dimension exactly as SquaredDistance does; the vector lanes are
 // separate prototypes, so no sum is reordered.
-namespace
-{
+namespace {
 constexpr int kBlock = COcrEngine::kRankBlock;
 constexpr int kPrefetchBlocks = 4;
 
@@ -68,16 +67,19 @@ __attribute__((target_clones("avx2", "default")))
 void ComputeBlockDistancesPortable(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
                                    int nBlocks, const float* pY, std::uint16_t wMask, float* pDistances)
 {
-    for (int b = 0; b < nBlocks; ++b) {
+    for (int b = 0; b < nBlocks; ++b)
+    {
         const int nFirst = b * kBlock;
         if (!BlockSelected(pFlags, nFirst, std::min(nFirst + kBlock, nPrototypes), wMask))
             continue;
         const float* pBlock = pBlocks + static_cast<std::size_t>(b) * kProjectedDims * kBlock;
         double acc[kBlock] = {};
-        for (int k = 0; k < kProjectedDims; ++k) {
+        for (int k = 0; k < kProjectedDims; ++k)
+        {
             const double yk = pY[k];
             const float* pDim = pBlock + k * kBlock;
-            for (int l = 0; l < kBlock; ++l) {
+            for (int l = 0; l < kBlock; ++l)
+            {
                 const double d = yk - static_cast<double>(pDim[l]);
                 acc[l] = acc[l] + d * d;
             }
@@ -100,18 +102,20 @@ bool HasAvx512Distances()
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 // The same sums, sixteen prototypes in two registers of eight doubles.
-__attribute__((target("avx512f")))
-void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
-                                 int nBlocks, const float* pY, std::uint16_t wMask, float* pDistances)
+__attribute__((target("avx512f"))) void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags,
+                                                                    int nPrototypes, int nBlocks, const float* pY,
+                                                                    std::uint16_t wMask, float* pDistances)
 {
-    for (int b = 0; b < nBlocks; ++b) {
+    for (int b = 0; b < nBlocks; ++b)
+    {
         const int nFirst = b * kBlock;
         if (!BlockSelected(pFlags, nFirst, std::min(nFirst + kBlock, nPrototypes), wMask))
             continue;
         const float* pBlock = pBlocks + static_cast<std::size_t>(b) * kProjectedDims * kBlock;
         __m512d accLow = _mm512_setzero_pd();
         __m512d accHigh = _mm512_setzero_pd();
-        for (int k = 0; k < kProjectedDims; ++k) {
+        for (int k = 0; k < kProjectedDims; ++k)
+        {
             const __m512d yk = _mm512_set1_pd(static_cast<double>(pY[k]));
             const float* pDim = pBlock + k * kBlock;
             // One cache line per dimension: fetch the same line of a block further on.
@@ -134,8 +138,8 @@ bool HasAvx512Distances()
     return false;
 }
 
-void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
-                                 int nBlocks, const float* pY, std::uint16_t wMask, float* pDistances)
+void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
+                                 const float* pY, std::uint16_t wMask, float* pDistances)
 {
     ComputeBlockDistancesPortable(pBlocks, pFlags, nPrototypes, nBlocks, pY, wMask, pDistances);
 }
@@ -145,7 +149,8 @@ void ComputeBlockDistances(const float* pBlocks, const std::uint16_t* pFlags, in
                            const float* pY, std::uint16_t wMask, float* pDistances)
 {
 #if defined(GLYRA_HAVE_AVX512_DISTANCES)
-    if (HasAvx512Distances()) {
+    if (HasAvx512Distances())
+    {
         ComputeBlockDistancesAvx512(pBlocks, pFlags, nPrototypes, nBlocks, pY, wMask, pDistances);
         return;
     }
@@ -154,7 +159,7 @@ void ComputeBlockDistances(const float* pBlocks, const std::uint16_t* pFlags, in
 }
 
 std::int32_t RankByDistance(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
-                           std::int32_t nPrototypes, std::uint16_t wMask, std::uint64_t* pScratch, Candidate* pOut)
+                            std::int32_t nPrototypes, std::uint16_t wMask, std::uint64_t* pScratch, Candidate* pOut)
 {
     // Key-and-position words of the selected prototypes in file order; a word orders like
     // its distance, ties by file position.
@@ -163,7 +168,8 @@ std::int32_t RankByDistance(const float* pDistances, const Candidate* pEntries, 
     std::int32_t n = 0;
     std::uint32_t nMinKey = 0xFFFFFFFFu;
     std::uint32_t nMaxKey = 0;
-    for (std::int32_t j = 0; j < nPrototypes; ++j) {
+    for (std::int32_t j = 0; j < nPrototypes; ++j)
+    {
         if ((pFlags[j] & wMask) == 0)
             continue;
         const std::uint32_t key = SortKey(pDistances[j]);
@@ -182,23 +188,27 @@ std::int32_t RankByDistance(const float* pDistances, const Candidate* pEntries, 
     const std::uint32_t nSpan = nMaxKey - nMinKey;
     std::uint64_t* pFrom = pWords;
     std::uint64_t* pTo = pSorted;
-    for (int nShift = 0; nShift < 32 && (nSpan >> nShift) != 0; nShift += kBits) {
+    for (int nShift = 0; nShift < 32 && (nSpan >> nShift) != 0; nShift += kBits)
+    {
         std::uint32_t offsets[kBuckets] = {};
         for (std::int32_t i = 0; i < n; ++i)
             ++offsets[((static_cast<std::uint32_t>(pFrom[i] >> 32) - nMinKey) >> nShift) & (kBuckets - 1)];
         std::uint32_t nSum = 0;
-        for (std::uint32_t v = 0; v < kBuckets; ++v) {
+        for (std::uint32_t v = 0; v < kBuckets; ++v)
+        {
             const std::uint32_t nCount = offsets[v];
             offsets[v] = nSum;
             nSum += nCount;
         }
         for (std::int32_t i = 0; i < n; ++i)
-            pTo[offsets[((static_cast<std::uint32_t>(pFrom[i] >> 32) - nMinKey) >> nShift) & (kBuckets - 1)]++] = pFrom[i];
+            pTo[offsets[((static_cast<std::uint32_t>(pFrom[i] >> 32) - nMinKey) >> nShift) & (kBuckets - 1)]++] =
+                pFrom[i];
         std::swap(pFrom, pTo);
     }
     pSorted = pFrom;
 
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t i = 0; i < n; ++i)
+    {
         const std::uint32_t j = static_cast<std::uint32_t>(pSorted[i]);
         pOut[i] = pEntries[j];
         pOut[i].distance = pDistances[j];

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-namespace ranking
-{
+namespace ranking {
 
 // y = the active features times the matrix: for each of the 99 coordinates a single-precision
 // running sum over the active entries in ascending order, each product and addition in
@@ -21,17 +20,17 @@ void ComputeBlockDistances(const float* pBlocks, const std::uint16_t* pFlags, in
 
 // The variants behind it; ComputeBlockDistancesAvx512 must only run where the processor
 // has AVX-512 (HasAvx512Distances).
-void ComputeBlockDistancesPortable(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
-                                   int nBlocks, const float* pY, std::uint16_t wMask, float* pDistances);
+void ComputeBlockDistancesPortable(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
+                                   const float* pY, std::uint16_t wMask, float* pDistances);
 bool HasAvx512Distances();
-void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
-                                 int nBlocks, const float* pY, std::uint16_t wMask, float* pDistances);
+void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
+                                 const float* pY, std::uint16_t wMask, float* pDistances);
 
 // Writes the prototypes whose flags meet wMask to pOut[0 ... n - 1] as candidates (code and
 // flags from pEntries, distance from pDistances, both in file order), sorted by ascending
 // distance with NaN last, an order CompareCandidates accepts; returns n. pOut[n ...] is
 // left as it was. pScratch holds 2 nPrototypes words.
 std::int32_t RankByDistance(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
-                           std::int32_t nPrototypes, std::uint16_t wMask, std::uint64_t* pScratch, Candidate* pOut);
+                            std::int32_t nPrototypes, std::uint16_t wMask, std::uint64_t* pScratch, Candidate* pOut);
 
 } // namespace ranking

@@ -29,7 +29,8 @@ bool WriteTempRawFile(const std::uint8_t* pBytes, std::size_t nBytes)
     if (fd < 0)
         return false;
     std::size_t nDone = 0;
-    while (nDone < nBytes) {
+    while (nDone < nBytes)
+    {
         const ssize_t n = ::write(fd, pBytes + nDone, nBytes - nDone);
         if (n < 0 && errno == EINTR)
             continue;

@@ -14,8 +14,7 @@ public:
     static void ExtractFeatures(COcrEngine& e) { e.ExtractFeatures(); }
 };
 
-namespace
-{
+namespace {
 
 constexpr int kPrototypes = 15000;
 
@@ -34,7 +33,8 @@ struct BenchModel
         for (float& v : matrix)
             v = value(rng) * 0.05f;
         std::vector<testmodel::Prototype> prototypes;
-        for (int j = 0; j < kPrototypes; ++j) {
+        for (int j = 0; j < kPrototypes; ++j)
+        {
             testmodel::Prototype p{static_cast<std::uint16_t>(0x4E00 + j), static_cast<std::uint16_t>(1 + j % 3), {}};
             for (int k = 0; k < kProjectedDims; ++k)
                 p.vector.push_back(value(rng) * 20.0f);
@@ -59,11 +59,12 @@ const BenchModel& Model()
 std::vector<std::uint8_t> Glyph32()
 {
     std::vector<std::uint8_t> r(32 * 32, 0);
-    for (int i = 2; i < 30; ++i) {
-        r[8 * 32 + i] = r[9 * 32 + i] = 1;     // horizontal stroke
-        r[i * 32 + 15] = r[i * 32 + 16] = 1;   // vertical stroke
-        r[i * 32 + i] = 1;                     // falling stroke
-        r[i * 32 + (31 - i)] = 1;              // rising stroke
+    for (int i = 2; i < 30; ++i)
+    {
+        r[8 * 32 + i] = r[9 * 32 + i] = 1;   // horizontal stroke
+        r[i * 32 + 15] = r[i * 32 + 16] = 1; // vertical stroke
+        r[i * 32 + i] = 1;                   // falling stroke
+        r[i * 32 + (31 - i)] = 1;            // rising stroke
     }
     return r;
 }
@@ -72,7 +73,8 @@ void BM_Recognize(benchmark::State& state)
 {
     const BenchModel& m = Model();
     static COcrEngine s_engine;
-    if (!s_engine.IsLoaded() && !s_engine.LoadModel(m.matrixPath.c_str(), m.paramPath.c_str())) {
+    if (!s_engine.IsLoaded() && !s_engine.LoadModel(m.matrixPath.c_str(), m.paramPath.c_str()))
+    {
         state.SkipWithError("model did not load");
         return;
     }
@@ -90,7 +92,8 @@ void BM_ExtractFeatures(benchmark::State& state)
     static COcrEngine s_engine;
     const auto glyph = Glyph32();
     s_engine.ComputeFeatures(glyph.data(), 32, 32);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         COcrEngineTestAccess::ExtractFeatures(s_engine);
         benchmark::DoNotOptimize(s_engine.GetFeatures()[0]);
     }
@@ -100,7 +103,8 @@ BENCHMARK(BM_ExtractFeatures)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Re
 void BM_LoadModel(benchmark::State& state)
 {
     const BenchModel& m = Model();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         COcrEngine engine;
         benchmark::DoNotOptimize(engine.LoadModel(m.matrixPath.c_str(), m.paramPath.c_str()));
     }

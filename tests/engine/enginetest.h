@@ -31,7 +31,8 @@ protected:
         for (char& c : name)
             if (c == '/')
                 c = '_';
-        m_dir = std::filesystem::temp_directory_path() / ("glyra-engine-" + name + "-" + std::to_string(std::random_device{}()));
+        m_dir = std::filesystem::temp_directory_path() /
+                ("glyra-engine-" + name + "-" + std::to_string(std::random_device{}()));
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         m_oldDir = std::filesystem::current_path();

@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-namespace testmodel
-{
+namespace testmodel {
 
 struct Prototype
 {
     std::uint16_t code;
     std::uint16_t flags;
-    std::vector<float> vector;  // up to 99 values, the rest 0
+    std::vector<float> vector; // up to 99 values, the rest 0
 };
 
 inline void PutLittleEndian32(std::string& out, std::uint32_t v)
@@ -45,7 +44,8 @@ inline std::string MatrixBytes(const std::vector<float>& values)
 inline std::string PrototypeBytes(const std::vector<Prototype>& prototypes)
 {
     std::string out;
-    for (const Prototype& p : prototypes) {
+    for (const Prototype& p : prototypes)
+    {
         out.push_back(static_cast<char>(p.code & 0xFF));
         out.push_back(static_cast<char>(p.code >> 8));
         out.push_back(static_cast<char>(p.flags & 0xFF));

@@ -11,8 +11,7 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
-namespace
-{
+namespace {
 std::atomic<long> g_nAllocations{0};
 }
 
@@ -23,17 +22,35 @@ void* operator new(std::size_t n)
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new[](std::size_t n)
+{
+    return operator new(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept
 {
     ++g_nAllocations;
     return std::malloc(n ? n : 1);
 }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept
+{
+    return operator new(n, t);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 #if defined(__GLIBC__)
 // C allocations too (stdio buffers, for one), through glibc's own entry points.
@@ -57,14 +74,14 @@ extern "C" void* realloc(void* p, std::size_t n)
 }
 #endif
 
-namespace
-{
+namespace {
 
 TEST_F(EngineTest, RecognitionAllocatesNothing)
 {
     std::vector<testmodel::Prototype> prototypes;
     for (int j = 0; j < 300; ++j)
-        prototypes.push_back({static_cast<std::uint16_t>(0x4E00 + j), static_cast<std::uint16_t>(1 + j % 3),
+        prototypes.push_back({static_cast<std::uint16_t>(0x4E00 + j),
+                              static_cast<std::uint16_t>(1 + j % 3),
                               {static_cast<float>(j % 17), static_cast<float>(j % 5)}});
     std::vector<float> matrix(COcrEngine::kMatrixValues, 0.001f);
     testmodel::WriteModel(m_dir, matrix, prototypes);

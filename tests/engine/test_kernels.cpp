@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 using Kernel = void (*)(const float*, const std::uint16_t*, int, int, const float*, std::uint16_t, float*);
 
@@ -35,16 +34,18 @@ TEST_P(KernelTest, MatchesSquaredDistanceBitForBit)
     if (!GetParam().available())
         GTEST_SKIP() << "this processor lacks " << GetParam().name;
     constexpr int kBlock = COcrEngine::kRankBlock;
-    const int nPrototypes = 5 * kBlock + 3;  // a last block that is not full
+    const int nPrototypes = 5 * kBlock + 3; // a last block that is not full
     const int nBlocks = (nPrototypes + kBlock - 1) / kBlock;
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> value(-1e3f, 1e3f);
     std::vector<std::vector<float>> vectors(nPrototypes, std::vector<float>(kProjectedDims));
     std::vector<float> blocks(static_cast<std::size_t>(nBlocks) * kProjectedDims * kBlock, 0.0f);
     std::vector<std::uint16_t> flags(nPrototypes);
-    for (int j = 0; j < nPrototypes; ++j) {
-        flags[j] = static_cast<std::uint16_t>(j / kBlock == 2 ? 2 : 1);  // block 2 only traditional
-        for (int k = 0; k < kProjectedDims; ++k) {
+    for (int j = 0; j < nPrototypes; ++j)
+    {
+        flags[j] = static_cast<std::uint16_t>(j / kBlock == 2 ? 2 : 1); // block 2 only traditional
+        for (int k = 0; k < kProjectedDims; ++k)
+        {
             // Mixed magnitudes, so that the order of the sum shows in the low bits.
             vectors[j][k] = value(rng) * (k % 3 == 0 ? 1e-4f : 1.0f);
             blocks[(j / kBlock) * kProjectedDims * kBlock + k * kBlock + j % kBlock] = vectors[j][k];
@@ -56,8 +57,10 @@ TEST_P(KernelTest, MatchesSquaredDistanceBitForBit)
 
     std::vector<float> distances(static_cast<std::size_t>(nBlocks) * kBlock, -1.0f);
     GetParam().kernel(blocks.data(), flags.data(), nPrototypes, nBlocks, y.data(), 1, distances.data());
-    for (int j = 0; j < nPrototypes; ++j) {
-        if (j / kBlock == 2) {
+    for (int j = 0; j < nPrototypes; ++j)
+    {
+        if (j / kBlock == 2)
+        {
             EXPECT_EQ(distances[j], -1.0f) << "a block nobody selects is skipped";
             continue;
         }

@@ -2,14 +2,13 @@
 #include "tests/engine/enginetest.h"
 #include "tests/engine/modelbuilder.h"
 
-namespace
-{
+namespace {
 
 struct LoadCase
 {
     const char* name;
-    long matrixBytes;       // -1: no file
-    long paramBytes;        // -1: no file
+    long matrixBytes; // -1: no file
+    long paramBytes;  // -1: no file
     int expectLoaded;
     int expectPrototypes;
 };
@@ -38,11 +37,13 @@ TEST_P(LoadModelTest, LoadsWholeRecordsOnly)
 {
     const LoadCase& c = GetParam();
     // Matrix bytes count up, so the first values are recognisable.
-    if (c.matrixBytes >= 0) {
+    if (c.matrixBytes >= 0)
+    {
         std::string bytes(static_cast<std::size_t>(c.matrixBytes), '\0');
         testmodel::WriteFile(PathOf("matrix.dat"), bytes);
     }
-    if (c.paramBytes >= 0) {
+    if (c.paramBytes >= 0)
+    {
         std::string bytes = testmodel::PrototypeBytes({{0x4E00, 1, {}}, {0x4E01, 2, {}}, {0x4E02, 3, {}}});
         bytes.resize(static_cast<std::size_t>(c.paramBytes), '\x7F');
         testmodel::WriteFile(PathOf("param.dat"), bytes);
@@ -62,7 +63,8 @@ TEST_P(LoadModelTest, LoadsWholeRecordsOnly)
     int n = -1;
     const Candidate* pCandidates = engine.GetCandidates(&n);
     EXPECT_EQ(n, 0);
-    for (int j = 0; j < c.expectPrototypes; ++j) {
+    for (int j = 0; j < c.expectPrototypes; ++j)
+    {
         EXPECT_EQ(pCandidates[j].code, 0);
         EXPECT_EQ(pCandidates[j].flags, 0);
         EXPECT_EQ(pCandidates[j].distance, 0.0f);

@@ -6,8 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace
-{
+namespace {
 
 using Glyph = std::vector<std::uint8_t>;
 
@@ -56,7 +55,7 @@ TEST(Normalize, VerticalLineIsTallAndCentred)
 struct AspectCase
 {
     int w, h;
-    bool stretched;  // a filled box fills the whole glyph only when stretched
+    bool stretched; // a filled box fills the whole glyph only when stretched
 };
 
 void PrintTo(const AspectCase& c, std::ostream* os)
@@ -71,9 +70,9 @@ class AspectTest : public ::testing::TestWithParam<AspectCase>
 TEST_P(AspectTest, RatioBoundariesAreStretched)
 {
     const AspectCase c = GetParam();
-    const Glyph g = Normalized(MakeRaster(c.w + 4, c.h + 4, [&](int y, int x) {
-                                   return y >= 2 && y < 2 + c.h && x >= 2 && x < 2 + c.w;
-                               }), c.w + 4, c.h + 4);
+    const Glyph g = Normalized(
+        MakeRaster(c.w + 4, c.h + 4, [&](int y, int x) { return y >= 2 && y < 2 + c.h && x >= 2 && x < 2 + c.w; }),
+        c.w + 4, c.h + 4);
     ASSERT_EQ(g.size(), 4096u);
     const bool bFull = std::all_of(g.begin(), g.end(), [](std::uint8_t b) { return b != 0; });
     EXPECT_EQ(bFull, c.stretched);
@@ -87,7 +86,7 @@ TEST(Normalize, BoxOf64IsCopiedAndOf128Subsampled)
 {
     const auto r64 = RandomRaster(64, 64, 7);
     auto box64 = r64;
-    box64[0] = box64[63] = box64[64 * 63] = box64[4095] = 1;  // the box is the whole raster
+    box64[0] = box64[63] = box64[64 * 63] = box64[4095] = 1; // the box is the whole raster
     EXPECT_EQ(Normalized(box64, 64, 64), box64);
 
     auto r128 = RandomRaster(128, 128, 11);
@@ -106,7 +105,8 @@ TEST(Normalize, MarginsDoNotMatter)
     const Glyph base = Normalized(pattern, 23, 31);
     ASSERT_EQ(base.size(), 4096u);
     const int offsets[][2] = {{0, 0}, {17, 3}, {1, 90}};
-    for (const auto& o : offsets) {
+    for (const auto& o : offsets)
+    {
         const int w = 23 + o[0] + 13, h = 31 + o[1] + 2;
         const auto big = MakeRaster(w, h, [&](int y, int x) {
             const int py = y - o[1], px = x - o[0];
@@ -143,7 +143,8 @@ TEST_F(EngineTest, TempRawShowsTheLastGlyphAndSurvivesRejection)
     testmodel::WriteFile(PathOf("temp.raw"), std::string(10000, 'x'));
 
     // Raster bytes are copied into the glyph as they are; the file is always 0x00 / 0xFF.
-    const auto line = MakeRaster(12, 3, [](int y, int x) { return y == 1 && x < 10; }, 255);
+    const auto line = MakeRaster(
+        12, 3, [](int y, int x) { return y == 1 && x < 10; }, 255);
     ASSERT_EQ(engine.Recognize(line.data(), 12, 3, 1), 1);
     EXPECT_EQ(engine.GetGlyph()[64 * 32], 255);
     const std::string raw = ReadAll("temp.raw");

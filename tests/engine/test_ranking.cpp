@@ -5,10 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 
-const std::uint8_t kOnePixel = 1;  // normalizes to an all-ink glyph
+const std::uint8_t kOnePixel = 1; // normalizes to an all-ink glyph
 
 class RankingTest : public EngineTest
 {
@@ -43,7 +42,7 @@ std::vector<testmodel::Prototype> MixedSets()
 struct MaskCase
 {
     int mask;
-    std::vector<std::uint16_t> codes;  // nearest first
+    std::vector<std::uint16_t> codes; // nearest first
 };
 
 void PrintTo(const MaskCase& c, std::ostream* os)
@@ -88,7 +87,8 @@ TEST_F(RankingTest, FailedRecognitionKeepsThePreviousRanking)
     // Twelve in the traditional set, seven of them also simplified.
     std::vector<testmodel::Prototype> prototypes;
     for (int j = 0; j < 12; ++j)
-        prototypes.push_back({static_cast<std::uint16_t>(0x4E00 + j), static_cast<std::uint16_t>(j < 7 ? 3 : 2),
+        prototypes.push_back({static_cast<std::uint16_t>(0x4E00 + j),
+                              static_cast<std::uint16_t>(j < 7 ? 3 : 2),
                               {static_cast<float>(12 - j)}});
     Load(prototypes);
     const std::vector<Candidate> twelve = Ranking(2);
@@ -106,7 +106,8 @@ TEST_F(RankingTest, FailedRecognitionKeepsThePreviousRanking)
     const std::vector<Candidate> seven = Ranking(1);
     ASSERT_EQ(seven.size(), 7u);
     p = m_engine.GetCandidates(&n);
-    for (int j = 7; j < 12; ++j) {
+    for (int j = 7; j < 12; ++j)
+    {
         EXPECT_EQ(p[j].code, twelve[j].code);
         EXPECT_EQ(p[j].distance, twelve[j].distance);
     }
@@ -204,7 +205,7 @@ TEST_F(RankingTest, MaskedEntriesHaveNoEffect)
     COcrEngineTestAccess::Project(m_engine, changed);
     EXPECT_EQ(std::memcmp(base, changed, sizeof base), 0);
 
-    f[129] += 1.0f;  // an active entry does move the projection
+    f[129] += 1.0f; // an active entry does move the projection
     COcrEngineTestAccess::Project(m_engine, changed);
     EXPECT_NE(std::memcmp(base, changed, sizeof base), 0);
 }
@@ -224,8 +225,8 @@ TEST_F(RankingTest, DamagedPrototypesStillRank)
     // A NaN in a prototype must not upset the sort; the sound candidates stay in order.
     std::vector<testmodel::Prototype> prototypes;
     for (int j = 0; j < 40; ++j)
-        prototypes.push_back({static_cast<std::uint16_t>(0x4E00 + j), 1,
-                              {j % 3 == 0 ? std::nanf("") : static_cast<float>(40 - j)}});
+        prototypes.push_back(
+            {static_cast<std::uint16_t>(0x4E00 + j), 1, {j % 3 == 0 ? std::nanf("") : static_cast<float>(40 - j)}});
     Load(prototypes);
     const std::vector<Candidate> ranking = Ranking(1);
     ASSERT_EQ(ranking.size(), 40u);

@@ -6,16 +6,17 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 std::vector<std::vector<std::uint8_t>> TestGlyphs()
 {
     std::vector<std::vector<std::uint8_t>> glyphs;
     std::mt19937 rng(2024);
     const unsigned densities[] = {1, 8, 32, 64, 128, 192, 250, 255};
-    for (unsigned density : densities) {
-        for (int n = 0; n < 40; ++n) {
+    for (unsigned density : densities)
+    {
+        for (int n = 0; n < 40; ++n)
+        {
             std::vector<std::uint8_t> g(4096);
             for (auto& b : g)
                 b = (rng() & 255) < density ? static_cast<std::uint8_t>(1 + rng() % 255) : 0;
@@ -44,7 +45,8 @@ TEST(ReferenceFeatures, EngineAgreesOnEveryEntry)
     COcrEngine engine;
     float expected[COcrEngine::kFeatureCount];
     int nGlyph = 0;
-    for (const auto& g : TestGlyphs()) {
+    for (const auto& g : TestGlyphs())
+    {
         std::memcpy(COcrEngineTestAccess::Glyph(engine), g.data(), 4096);
         COcrEngineTestAccess::ExtractFeatures(engine);
         ReferenceFeatures(g.data(), expected);
@@ -61,10 +63,11 @@ TEST_F(EngineTest, LargeRankingIsSortedAndComplete)
     std::mt19937 rng(77);
     std::uniform_real_distribution<float> value(-30.0f, 30.0f);
     std::vector<testmodel::Prototype> prototypes;
-    for (int j = 0; j < 5000; ++j) {
+    for (int j = 0; j < 5000; ++j)
+    {
         testmodel::Prototype p{static_cast<std::uint16_t>(j + 1), static_cast<std::uint16_t>(1 + j % 3), {}};
         for (int k = 0; k < kProjectedDims; ++k)
-            p.vector.push_back(j % 50 == 0 ? 0.0f : value(rng));  // some ties at the origin
+            p.vector.push_back(j % 50 == 0 ? 0.0f : value(rng)); // some ties at the origin
         prototypes.push_back(std::move(p));
     }
     testmodel::WriteModel(m_dir, {}, prototypes);
@@ -76,12 +79,14 @@ TEST_F(EngineTest, LargeRankingIsSortedAndComplete)
     const Candidate* p = engine.GetCandidates(&n);
     ASSERT_EQ(n, 5000);
     std::vector<int> seen(5001, 0);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         ++seen[p[i].code];
         const float* v = engine.GetPrototypes()[p[i].code - 1].vector;
         const std::vector<float> zero(kProjectedDims, 0.0f);
         EXPECT_EQ(p[i].distance, static_cast<float>(SquaredDistance(zero.data(), v)));
-        if (i > 0) {
+        if (i > 0)
+        {
             ASSERT_LE(CompareCandidates(p[i - 1], p[i]), 0) << "at " << i;
         }
     }
