@@ -38,6 +38,7 @@ struct Options
     int nEvery = 1;
     int nThreads = 8;
     int nConfusions = 0;
+    bool bPunctuation = false;
     std::string strSaveDir;
 };
 
@@ -85,6 +86,7 @@ void PrintUsage()
         "  --every K          test every K-th character of each set (default 1: all)\n"
         "  --threads N        worker threads, one engine each (default 8)\n"
         "  --confusions N     list N misrecognized characters per configuration\n"
+        "  --punctuation      test the full-width punctuation too, as part of both sets\n"
         "  --save-pages DIR   keep the rendered pages as BMP files\n");
 }
 
@@ -121,6 +123,11 @@ bool ParseArgs(int argc, char** argv, Options& opt)
     for (int i = 1; i < argc; ++i)
     {
         std::string a = argv[i];
+        if (a == "--punctuation")
+        {
+            opt.bPunctuation = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         std::string v = argv[++i];
@@ -202,6 +209,8 @@ int main(int argc, char** argv)
         opt.strModel = ProgramDir(argv[0]);
     std::string strMatrix = opt.strModel + "/matrix.dat";
     std::string strParam = opt.strModel + "/param.dat";
+    // The characters the model holds, with their flags: only those can be recognized.
+    std::map<std::uint16_t, std::uint16_t> mapModel;
     {
         auto pProbe = std::make_unique<COcrEngine>();
         if (!pProbe->LoadModel(strMatrix.c_str(), strParam.c_str()))
@@ -209,8 +218,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "glyra-accuracy: cannot load %s and %s\n", strMatrix.c_str(), strParam.c_str());
             return 1;
         }
+        for (int i = 0; i < pProbe->GetPrototypeCount(); ++i)
+            mapModel[pProbe->GetPrototypes()[i].code] |= pProbe->GetPrototypes()[i].flags;
     }
     CharsetOptions charsets;
+    charsets.bPunctuation = opt.bPunctuation;
     std::vector<CharsetEntry> vecAll;
     if (EnumerateCharsets(charsets, vecAll) != CharsetError::None)
     {
@@ -219,13 +231,23 @@ int main(int argc, char** argv)
     }
     // The test characters of each set, every K-th.
     std::vector<std::uint16_t> vecSetCodes[2];
+    int nLacking[2] = {0, 0};
     for (int s = 0; s < 2; ++s)
     {
         int n = 0;
         for (const CharsetEntry& e : vecAll)
-            if (e.flags & (1 << s))
-                if (n++ % opt.nEvery == 0)
-                    vecSetCodes[s].push_back(e.code);
+        {
+            if (!(e.flags & (1 << s)))
+                continue;
+            auto it = mapModel.find(e.code);
+            if (it == mapModel.end() || !(it->second & (1 << s)))
+            {
+                ++nLacking[s];
+                continue;
+            }
+            if (n++ % opt.nEvery == 0)
+                vecSetCodes[s].push_back(e.code);
+        }
     }
 
     // Build the page tasks: up to 1000 characters a page.
@@ -388,7 +410,8 @@ int main(int argc, char** argv)
     }
 
     // Detailed table: one row per font, set, size, condition and depth.
-    std::printf("model: %s\n", opt.strModel.c_str());
+    std::printf("model: %s (%zu characters; it lacks %d of the simplified and %d of the traditional set,"
+                " which are not tested)\n", opt.strModel.c_str(), mapModel.size(), nLacking[0], nLacking[1]);
     std::printf("every %d-th character of each set; us/char = capture and recognition per character,\n"
                 "measured on each of %d threads running at once (see the single-thread figure below)\n\n",
                 opt.nEvery, opt.nThreads);

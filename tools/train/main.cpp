@@ -2,6 +2,7 @@
 // printed and scanned text, computes the engine's features and learns "matrix.dat" and
 // "param.dat".
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -274,10 +275,23 @@ int main(int argc, char** argv)
                      : "the GB2312 or BIG5 converter gave an unexpected number of hanzi");
         return 1;
     }
+    // --every and --limit thin out the hanzi; punctuation, when asked for, stays whole.
     std::vector<CharsetEntry> vecClasses;
-    for (size_t i = 0; i < vecAll.size(); i += static_cast<size_t>(opt.nEvery))
-        if (opt.nLimit == 0 || static_cast<int>(vecClasses.size()) < opt.nLimit)
-            vecClasses.push_back(vecAll[i]);
+    const std::vector<std::uint16_t>& vecMarks = CjkPunctuation();
+    int nHanzi = 0;
+    int nKept = 0;
+    for (const CharsetEntry& e : vecAll)
+    {
+        if (std::find(vecMarks.begin(), vecMarks.end(), e.code) != vecMarks.end())
+        {
+            vecClasses.push_back(e);
+            continue;
+        }
+        if (nHanzi++ % opt.nEvery != 0 || (opt.nLimit != 0 && nKept >= opt.nLimit))
+            continue;
+        vecClasses.push_back(e);
+        ++nKept;
+    }
     int nSimp = 0, nTrad = 0, nBoth = 0;
     for (const CharsetEntry& e : vecClasses)
     {
