@@ -172,6 +172,52 @@ TEST(Capture, TwentyFourBitsCompareTheSumWithThreeTimesTheThreshold)
     EXPECT_EQ(image.raster.pixels, expected);
 }
 
+// Squares of three grey values, the outer two equally frequent, where two bins tie in exact
+// arithmetic and the rounding of each step decides. Dividing by the variance instead of
+// multiplying by its reciprocal, grouping the variance term as (i - mean)^2 x p, splitting the
+// quotient by (1 - omega) x omega into two divisions, contracting into fused multiply-adds or
+// scaling the counts by 1 / N instead of dividing each by N picks the other bin in one of them.
+struct NearTieCase
+{
+    const char* pszName;
+    int nLow, nMiddle, nHigh;       // the three values (grey ramp indexes)
+    int nOuterCount, nMiddleCount;  // pixels of the low and high value each, of the middle one
+    int nThreshold;
+};
+
+void PrintTo(const NearTieCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+const NearTieCase kNearTies[] = {
+    {"StepThirteen", 173, 186, 199, 31, 18, 173},
+    {"StepFour", 126, 130, 134, 21, 38, 126},
+};
+
+class CaptureNearTie : public testing::TestWithParam<NearTieCase> {};
+
+TEST_P(CaptureNearTie, RoundingOfEachStepDecides)
+{
+    const NearTieCase& c = GetParam();
+    // 80 pixels in a 10 x 8 square: the low value first, then the middle, then the high.
+    ASSERT_EQ(2 * c.nOuterCount + c.nMiddleCount, 80);
+    CBmpBuilder builder(10, 8, 8);
+    builder.Colors(GreyRamp());
+    for (int i = 0; i < 80; ++i)
+        builder.Pixel(i % 10, i / 10, static_cast<std::uint32_t>(
+            i < c.nOuterCount ? c.nLow : i < c.nOuterCount + c.nMiddleCount ? c.nMiddle : c.nHigh));
+    CLoadedImage image(builder);
+    ASSERT_TRUE(image.bLoaded);
+    image.dib.SetOrigin(0, 0);
+    EXPECT_EQ(ComputeOtsuThreshold(image.dib, 10, 8), c.nThreshold);
+    ASSERT_EQ(image.Capture(0, 0, 10), CaptureOutcome::Ready);
+    EXPECT_EQ(InkCount(image.raster), static_cast<std::size_t>(c.nOuterCount));
+}
+
+INSTANTIATE_TEST_SUITE_P(Capture, CaptureNearTie, testing::ValuesIn(kNearTies),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
 TEST(Capture, OtsuOfAnEmptyRectangleIs127)
 {
     CLoadedImage image(CBmpBuilder(4, 4, 8).Colors(GreyRamp()));
@@ -264,9 +310,14 @@ TEST(Capture, RefusesWhatItCannotBinarize)
     {
         CLoadedImage image(CBmpBuilder(8, 8, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1}));
         ASSERT_TRUE(image.bLoaded);
-        EXPECT_EQ(image.Capture(0, 0, 8), CaptureOutcome::Compressed);
+        image.dib.SetOrigin(1, 1);
+        image.recorder.Reset();
+        EXPECT_EQ(image.Capture(2, 3, 4), CaptureOutcome::Compressed);
         EXPECT_STREQ(CaptureMessage(CaptureOutcome::Compressed), "RLE or compressed Bitmap not supported !");
-        EXPECT_EQ(image.dib.GetOriginX(), 0) << "the origin is set only after the compression check";
+        EXPECT_EQ(image.dib.GetOriginX(), 1) << "the origin is set only after the compression check";
+        EXPECT_EQ(image.dib.GetOriginY(), 1);
+        EXPECT_TRUE(image.raster.pixels.empty());
+        EXPECT_TRUE(image.recorder.Messages().empty()) << "no pixel is read";
     }
     for (std::uint16_t nBits : {4, 16, 32})
     {
@@ -276,6 +327,7 @@ TEST(Capture, RefusesWhatItCannotBinarize)
             builder.Colors(GreyRamp(16));
         CLoadedImage image(builder);
         ASSERT_TRUE(image.bLoaded);
+        image.recorder.Reset();
         // At every click, also where the square holds no pixel.
         EXPECT_EQ(image.Capture(2, 3, 4), CaptureOutcome::UnsupportedDepth);
         EXPECT_EQ(image.dib.GetOriginX(), 2);
@@ -283,6 +335,7 @@ TEST(Capture, RefusesWhatItCannotBinarize)
         EXPECT_EQ(image.Capture(8, 0, 4), CaptureOutcome::UnsupportedDepth);
         EXPECT_TRUE(image.raster.pixels.empty());
         EXPECT_STREQ(CaptureMessage(CaptureOutcome::UnsupportedDepth), "Unsupported resolution");
+        EXPECT_TRUE(image.recorder.Messages().empty()) << "no pixel is read at a depth the capture refuses";
     }
 }
 
