@@ -448,6 +448,10 @@ bool CDib::DecodeRle(std::vector<std::uint8_t>& indexes) const
     const DibSize size = GetImageSize();
     const auto nWidth = static_cast<std::size_t>(size.cx);
     const auto nHeight = static_cast<std::size_t>(size.cy);
+    // A few bytes of runs can announce a page of gigapixels; expanding it would cost that
+    // much memory at every repaint.
+    if (static_cast<std::uint64_t>(nWidth) * nHeight > kMaxRlePixels)
+        return false;
     indexes.assign(nWidth * nHeight, 0);
 
     // Runs fill the stored lines from the bottom one up; every write is checked against the

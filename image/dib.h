@@ -179,7 +179,9 @@ public:
 
     // Expands run-length encoded pixels (biCompression 1 at 8 bits, 2 at 4 bits) to one
     // colour-table index per pixel, width x height, top row first; pixels the data does not
-    // reach are 0. False, leaving indexes empty, for any other image.
+    // reach are 0. False, leaving indexes empty, for any other image and for one of more than
+    // kMaxRlePixels pixels.
+    static constexpr std::uint64_t kMaxRlePixels = std::uint64_t{1} << 28;
     bool DecodeRle(std::vector<std::uint8_t>& indexes) const;
 
     // Checks a header block (BITMAPINFOHEADER and what follows it) before it is kept.

@@ -178,6 +178,19 @@ TEST(DibPaint, NothingIsDrawnWithoutAnImage)
     EXPECT_EQ(canvas.pixel(3, 3), kBackground);
 }
 
+TEST(DibPaint, ARunLengthPageTooLargeToExpandIsNotDrawn)
+{
+    // Two bytes of runs announcing 16385 x 16384 pixels: drawing them would take half a
+    // gigabyte at every repaint.
+    CMessageRecorder recorder;
+    CDib dib;
+    ASSERT_TRUE(Load(dib, CBmpBuilder(16385, 16384, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1})));
+    int nLines = -1;
+    const QImage canvas = PaintOnCanvas(dib, 0, 0, 40, 30, &nLines);
+    EXPECT_EQ(nLines, 0);
+    EXPECT_EQ(canvas.pixel(3, 3), kBackground);
+}
+
 class DibClipboard : public testing::Test
 {
 protected:

@@ -62,7 +62,7 @@ const WellFormedCase kWellFormed[] = {
     {"EightBitClrUsed20", [] { return CBmpBuilder(4, 1, 8).ClrUsed(20).Colors(GreyRamp(20)); }, 4, 1, 4, 4, 20, 20, {}},
     {"TwentyFourBitClrUsed16", [] { return CBmpBuilder(1, 1, 24).ClrUsed(16).Colors(GreyRamp(16)); }, 1, 1, 4, 4, 16, 16, {}},
     {"TwentyFourBitTableMissing", [] { return CBmpBuilder(2, 1, 24).ClrUsed(256).Colors(GreyRamp(3)); }, 2, 1, 8, 8, 256, 3, {}},
-    {"SizeImageKept", [] { return CBmpBuilder(4, 2, 8).Colors(GreyRamp()).SizeImage(8); }, 4, 2, 4, 8, 256, 256, {}},
+    {"SizeImageKept", [] { return CBmpBuilder(4, 2, 8).Colors(GreyRamp()).SizeImage(12).PixelBlock(std::vector<std::uint8_t>(12)); }, 4, 2, 4, 12, 256, 256, {}},
     {"V5Header", [] { return CBmpBuilder(2, 2, 8).InfoSize(124).Colors(GreyRamp()); }, 2, 2, 4, 8, 256, 256, {}},
     {"TopDown", [] { return CBmpBuilder(3, -4, 8).Colors(GreyRamp()); }, 3, 4, 4, 16, 256, 256, {}},
 };
@@ -421,6 +421,12 @@ TEST(Dib, ExpandsRunLengthEncodedPixels)
 
     ASSERT_TRUE(ReadBytes(dib, GoodFile()));
     EXPECT_FALSE(dib.DecodeRle(indexes));
+
+    // A page of 16385 x 16384 pixels in a few bytes of runs is not expanded.
+    ASSERT_TRUE(ReadBytes(dib, CBmpBuilder(16385, 16384, 8).Colors(GreyRamp()).Compression(1).SizeImage(2)
+                                   .PixelBlock({0, 1}).File()));
+    EXPECT_FALSE(dib.DecodeRle(indexes));
+    EXPECT_TRUE(indexes.empty());
     EXPECT_TRUE(recorder.Messages().empty());
 }
 
