@@ -285,7 +285,8 @@ void PrintTo(const BadInputCase& c, std::ostream* pOut)
 const BadInputCase kBadInputs[] = {
     {"MissingImage", nullptr, "--square 0,0,8 image.bmp", 2, "cannot open image 'image.bmp'"},
     {"NotABmp", [] { return CBmpBuilder(4, 4, 8).Signature("MB"); }, "--square 0,0,8 image.bmp", 2, "image.bmp: Invalid bitmap file"},
-    {"TruncatedBmp", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp(16)); }, "--square 0,0,8 image.bmp", 2, "Invalid bitmap header"},
+    {"ShortColourTable", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp(16)); }, "--square 0,0,8 image.bmp", 2, "Invalid bitmap header"},
+    {"TruncatedBmp", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).PixelBlock(std::vector<std::uint8_t>(10)); }, "--square 0,0,8 image.bmp", 2, "Error reading file (file is truncated)"},
     {"FourBit", [] { return CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)); }, "--square 0,0,8 image.bmp", 1, "unsupported resolution: 4 bits per pixel"},
     {"ThirtyTwoBit", [] { return CBmpBuilder(4, 4, 32); }, "--square 0,0,8 image.bmp", 1, "CDib only supports 1, 8 and 24 bits per pixel"},
     {"Compressed", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1}); }, "--square 0,0,8 image.bmp", 1, "compressed bitmap"},
