@@ -198,12 +198,22 @@ void CRichEditView::SetCharFormat(const CCharFormat& cf)
     // the text.
     mergeCurrentCharFormat(format);
     if (cursor.block().length() == 1) {
-        const bool bModified = document()->isModified();
-        const bool bUndo = document()->isUndoRedoEnabled();
-        document()->setUndoRedoEnabled(false);
-        cursor.mergeBlockCharFormat(format);
-        document()->setUndoRedoEnabled(bUndo);
-        document()->setModified(bModified);
+        QTextDocument* pText = document();
+        const bool bModified = pText->isModified();
+        if (!pText->isUndoRedoEnabled() || pText->availableUndoSteps() == 0) {
+            // Nothing to undo yet (a new document): the mark's format adds no step either.
+            // Switching undo off clears the history, so this is only done while there is none.
+            const bool bUndo = pText->isUndoRedoEnabled();
+            pText->setUndoRedoEnabled(false);
+            cursor.mergeBlockCharFormat(format);
+            pText->setUndoRedoEnabled(bUndo);
+        } else {
+            // Part of the last step, so that the history stays and no empty step appears.
+            cursor.joinPreviousEditBlock();
+            cursor.mergeBlockCharFormat(format);
+            cursor.endEditBlock();
+        }
+        pText->setModified(bModified);
     }
 }
 

@@ -118,6 +118,30 @@ TEST_F(GlyraViewTest, ANewDocumentIsNotModifiedByItsDefaultFormat)
     EXPECT_TRUE(m_manager.GetDocument()->IsModified());
 }
 
+TEST_F(GlyraViewTest, AFormatChosenInAnEmptyParagraphKeepsTheUndoHistory)
+{
+    NewDocument();
+    QTest::keyClicks(&m_view, "hello");
+    QTest::keyClick(&m_view, Qt::Key_Return);
+    m_manager.GetDocument()->SetModifiedFlag(false);  // as if just saved
+    // The caret stands in the new, empty paragraph.
+    m_view.OnCharBold();
+    m_view.SetFontHeight(360);
+    m_view.SetFaceName("KaiTi");
+    EXPECT_TRUE(Text().isUndoAvailable());
+    EXPECT_FALSE(m_manager.GetDocument()->IsModified());
+    QTest::keyClicks(&m_view, "x");
+    EXPECT_GE(FormatAt(6).fontWeight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(FormatAt(6).fontPointSize(), 18.0);
+    EXPECT_EQ(Family(6), QString("KaiTi"));
+    m_view.undo();
+    EXPECT_EQ(Text().toPlainText(), QString("hello\n"));
+    m_view.undo();
+    EXPECT_EQ(Text().toPlainText(), QString("hello"));
+    m_view.undo();
+    EXPECT_EQ(Text().toPlainText(), QString());
+}
+
 TEST_F(GlyraViewTest, EveryFileNewAppliesTheDefaultAgain)
 {
     NewDocument();
