@@ -46,9 +46,11 @@ CResolved Resolve(const QTextCharFormat& format, const QFont& defaultFont)
         r.dwEffects |= CFE_STRIKEOUT;
     if (format.boolProperty(kProtectedProperty))
         r.dwEffects |= CFE_PROTECTED;
-    const double dPoints = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
-                                                                           : defaultFont.pointSizeF();
-    // A font sized in pixels has no point size: its height is unknown, reported as 0.
+    // A font sized in pixels (text pasted from a web page, say) has no point size: its height
+    // is unknown, reported as 0. A point size set over it is the one shown.
+    const double dPoints = format.hasProperty(QTextFormat::FontPointSize)   ? format.fontPointSize()
+                           : format.hasProperty(QTextFormat::FontPixelSize) ? 0.0
+                                                                            : defaultFont.pointSizeF();
     r.yHeight = dPoints > 0 ? static_cast<std::int32_t>(qRound(dPoints * 20.0)) : 0;
     const QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
     r.strFace = families.isEmpty() ? defaultFont.family() : families.first();

@@ -253,6 +253,22 @@ TEST_F(GlyraViewTest, SelectionFontReportsEmptyAndMinusOneWhereItIsMixed)
     EXPECT_EQ(nTwips, -1);
 }
 
+TEST_F(GlyraViewTest, SelectionFontOfTextSizedInPixelsHasNoHeightUntilOneIsChosen)
+{
+    NewDocument();
+    // What pasting from a web page gives: a size in pixels, no point size.
+    QTextCursor cursor(&Text());
+    cursor.insertHtml("<span style=\"font-size:16px\">px</span>");
+    Select(0, 2);
+    QString strFace;
+    std::int32_t nTwips = -2;
+    m_view.GetSelectionFont(strFace, nTwips);
+    EXPECT_EQ(nTwips, 0);  // unknown, not the document's default size
+    m_view.SetFontHeight(300);
+    m_view.GetSelectionFont(strFace, nTwips);
+    EXPECT_EQ(nTwips, 300);
+}
+
 TEST_F(GlyraViewTest, InsertingReplacesTheSelectionByOneCodeUnit)
 {
     const struct {
