@@ -1,7 +1,29 @@
 #include "framework/cmdtarget.h"
 
+#include "framework/messagebox.h"
+#include "framework/stdids.h"
+
 #include <QAction>
 #include <QVariant>
+
+#include <new>
+
+namespace {
+
+// Memory running out inside a command ends that command with the memory message, not the
+// program: Qt's containers report it by throwing.
+template <class Handler>
+bool RunReportingMemory(Handler handler)
+{
+    try {
+        return handler();
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(QStringLiteral("Out of memory."), MB_ICONHAND);
+        return true;
+    }
+}
+
+} // namespace
 
 CCmdUI::CCmdUI(int nId, QAction* pAction, QMenu* pMenu, ActionLookup lookup)
     : m_nId(nId)
@@ -133,18 +155,22 @@ bool RouteCommand(const CCmdRoute& route, int nId)
     RouteUpdate(route, cmdUI);
     if (!cmdUI.IsEnabled())
         return false;
-    for (CCmdTarget* pTarget : route) {
-        if (pTarget != nullptr && pTarget->OnCmdMsg(nId))
-            return true;
-    }
-    return false;
+    return RunReportingMemory([&] {
+        for (CCmdTarget* pTarget : route) {
+            if (pTarget != nullptr && pTarget->OnCmdMsg(nId))
+                return true;
+        }
+        return false;
+    });
 }
 
 bool RouteNotify(const CCmdRoute& route, int nCtrlId, int nCode)
 {
-    for (CCmdTarget* pTarget : route) {
-        if (pTarget != nullptr && pTarget->OnNotify(nCtrlId, nCode))
-            return true;
-    }
-    return false;
+    return RunReportingMemory([&] {
+        for (CCmdTarget* pTarget : route) {
+            if (pTarget != nullptr && pTarget->OnNotify(nCtrlId, nCode))
+                return true;
+        }
+        return false;
+    });
 }

@@ -112,7 +112,9 @@ using CCmdRoute = std::vector<CCmdTarget*>;  // in the order targets are offered
 // bDisableIfNoHandler, greyed otherwise.
 void RouteUpdate(const CCmdRoute& route, CCmdUI& cmdUI, bool bDisableIfNoHandler = true);
 // Runs command nId: greyed commands do not run; otherwise the first target that takes it.
-// True when a handler ran.
+// True when a handler ran. A handler that runs out of memory (std::bad_alloc) ends with
+// "Out of memory." and the stop icon.
 bool RouteCommand(const CCmdRoute& route, int nId);
-// Offers a control's notification to the route; true when a handler took it.
+// Offers a control's notification to the route; true when a handler took it. Memory running
+// out is reported as for commands.
 bool RouteNotify(const CCmdRoute& route, int nCtrlId, int nCode);

@@ -5,6 +5,7 @@
 #include "framework/frame.h"
 #include "framework/stdids.h"
 #include "framework/winapp.h"
+#include "tests/framework/testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 namespace {
@@ -40,6 +42,11 @@ public:
         });
     }
     void Update(int nId, std::function<void(CCmdUI&)> handler) { MapUpdate(nId, std::move(handler)); }
+    void Throw(int nId)
+    {
+        MapCommand(nId, [] { throw std::bad_alloc(); });
+        MapNotifyRange(nId, nId, NM_CLICK, [](int) { throw std::bad_alloc(); });
+    }
     void Notify(int nFirst, int nLast, int nCode)
     {
         MapNotifyRange(nFirst, nLast, nCode, [this](int nCtrlId) {
@@ -238,6 +245,23 @@ TEST_F(RoutingTest, NotificationsFollowTheSameRoute)
     EXPECT_FALSE(m_pFrame->SendNotify(1003, 5));     // another code: nobody
     EXPECT_FALSE(m_pFrame->SendNotify(1011, NM_CLICK));
     EXPECT_EQ(g_strLog, "doc!1003 ");
+}
+
+TEST_F(RoutingTest, MemoryRunningOutEndsTheCommandWithTheMemoryMessage)
+{
+    CMessageRecorder messages;
+    m_doc.m_handlers.Throw(3020);
+    m_app.m_handlers.Handle(3021);
+    EXPECT_TRUE(m_pFrame->ExecuteCommand(3020));
+    EXPECT_TRUE(m_pFrame->SendNotify(3020, NM_CLICK));
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    for (const CShownMessage& shown : messages.Messages()) {
+        EXPECT_EQ(shown.strText, QString("Out of memory."));
+        EXPECT_EQ(shown.nType, MB_ICONHAND);
+    }
+    // The program goes on.
+    EXPECT_TRUE(m_pFrame->ExecuteCommand(3021));
+    EXPECT_EQ(g_strLog, "app:3021 ");
 }
 
 TEST_F(RoutingTest, AClickedPaneBecomesActiveAndTakesTheFocus)
