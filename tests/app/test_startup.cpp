@@ -16,6 +16,7 @@ struct CRun {
     bool bRan = false;
     QString strModuleDir;
     bool bLoaded = false;
+    bool bListHeld = true;  // the recent-image list still held after the end
 };
 
 class StartupTest : public testing::Test
@@ -44,6 +45,17 @@ protected:
             WriteFile(m_root.filePath("bin/param.dat"), 800);
     }
     QString IniPath() const { return m_root.filePath("config/glyra.ini"); }
+    void WriteProfile(const QByteArray& contents)
+    {
+        QFile file(IniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+    }
+    QByteArray ReadProfile() const
+    {
+        QFile file(IniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     CRun Run(const QStringList& arguments = {})
     {
         QProcess process;
@@ -66,6 +78,7 @@ protected:
             else if (fields[0] == "exit" && fields.size() == 5) {
                 run.strModuleDir = fields[2];
                 run.bLoaded = fields[3] == "1";
+                run.bListHeld = fields[4] == "1";
             }
         }
         return run;
@@ -109,28 +122,32 @@ TEST_F(StartupTest, AMissingModelFileShowsTheMessageOverTheWindowAndEnds)
 
 TEST_F(StartupTest, TheRecentImageListIsWrittenBackAsItWasRead)
 {
-    const QByteArray profile = "[Recent Image List]\nImage1=/scans/b.bmp\nImage2=/scans/a.bmp\n";
+    // Written back whole, numbered from 1, so a hand-edited gap shows that it was rewritten.
+    const QByteArray profile = "[recent image list]\nImage2=/scans/b.bmp\nimage4=/scans/a.bmp\n";
     for (bool bModel : {true, false}) {
         QFile::remove(m_root.filePath("bin/param.dat"));
         WriteModel(true, bModel);
-        QFile file(IniPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(profile);
-        file.close();
+        WriteProfile(profile);
         const CRun run = Run();
         EXPECT_EQ(run.bLoaded, bModel);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray after = file.readAll();
-        file.close();
+        EXPECT_FALSE(run.bListHeld) << "the list is deleted at the end";
+        const QByteArray after = ReadProfile();
         EXPECT_TRUE(after.contains("[Recent Image List]\nImage1=/scans/b.bmp\nImage2=/scans/a.bmp\n"))
             << after.toStdString();
+        EXPECT_FALSE(after.contains("image4")) << after.toStdString();
+        EXPECT_EQ(after.count("/scans/"), 2) << after.toStdString();
     }
 }
 
 TEST_F(StartupTest, ADocumentOnTheCommandLineThatCannotBeOpenedEndsBeforeTheModel)
 {
     WriteModel(true, true);
+    const QByteArray images = "[recent image list]\nImage2=/scans/b.bmp\n";
+    WriteProfile(images);
     const CRun run = Run({m_root.filePath("elsewhere/missing.rtf")});
+    // The recent-image list was never made, so nothing of it is written.
+    EXPECT_TRUE(ReadProfile().contains(images)) << ReadProfile().toStdString();
+    EXPECT_FALSE(run.bListHeld);
     EXPECT_NE(run.nExitCode, 0);
     EXPECT_FALSE(run.bRan);
     EXPECT_FALSE(run.bLoaded);
