@@ -40,7 +40,7 @@ public:
     // A height outside 1 … 32760 twips changes nothing.
     void SetFontHeight(std::int32_t nTwips);
     // The selection's face (empty when it mixes faces) and height in twips (-1 when it mixes
-    // heights).
+    // heights, 0 when it is unknown: text sized in pixels).
     void GetSelectionFont(QString& strFaceName, std::int32_t& nTwips) const;
 
     void OnCharBold();
