@@ -412,7 +412,7 @@ int main(int argc, char** argv)
     // Detailed table: one row per font, set, size, condition and depth.
     std::printf("model: %s (%zu characters; it lacks %d of the simplified and %d of the traditional set,"
                 " which are not tested)\n", opt.strModel.c_str(), mapModel.size(), nLacking[0], nLacking[1]);
-    std::printf("every %d-th character of each set; us/char = capture and recognition per character,\n"
+    std::printf("characters tested: 1 in %d of each set; us/char = capture and recognition per character,\n"
                 "measured on each of %d threads running at once (see the single-thread figure below)\n\n",
                 opt.nEvery, opt.nThreads);
     PrintHeader();
