@@ -314,9 +314,15 @@ int main(int argc, char** argv)
         }
     }
     int nMissing = 0;
+    std::vector<bool> vecKeep(vecClasses.size(), true);
     for (size_t c = 0; c < vecClasses.size(); ++c)
-        nMissing += train.vecClassStart[c + 1] == train.vecClassStart[c] ? 1 : 0;
-    log("training samples: " + std::to_string(train.Count()) + "; characters no training font has: " + std::to_string(nMissing));
+        if (train.vecClassStart[c + 1] == train.vecClassStart[c])
+        {
+            vecKeep[c] = false;
+            ++nMissing;
+        }
+    log("training samples: " + std::to_string(train.Count()) + "; characters no training font has (left out"
+        " of the model): " + std::to_string(nMissing));
 
     SampleSet held;
     SampleOptions heldOptions = opt.samples;
@@ -360,14 +366,14 @@ int main(int argc, char** argv)
     else
         evaluate(0, model);
 
-    if (ModelWriteError e = WriteModel(model, vecClasses, opt.strOut); e != ModelWriteError::None)
+    if (ModelWriteError e = WriteModel(model, vecClasses, vecKeep, opt.strOut); e != ModelWriteError::None)
     {
         std::fprintf(stderr, "glyra-train: cannot write %s in %s\n",
                      e == ModelWriteError::MatrixFailed ? "matrix.dat" : "param.dat", opt.strOut.c_str());
         return 1;
     }
     log("wrote " + opt.strOut + "/matrix.dat and " + opt.strOut + "/param.dat ("
-        + std::to_string(vecClasses.size()) + " prototypes)");
+        + std::to_string(vecClasses.size() - static_cast<size_t>(nMissing)) + " prototypes)");
     if (held.Count() > 0)
         PrintAccuracy(Evaluate(model, held, vecClasses, vecHeldSets, opt.samples.nThreads), opt.vecHeldOut, true);
     std::printf("training time: %.1f s\n", Seconds(t0));

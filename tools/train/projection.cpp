@@ -160,7 +160,9 @@ bool TrainLda(const SampleSet& set, int nClasses, double dShrink, int nThreads,
     modelOut.vecMean = vecMean;
     modelOut.vecScale = vecScale;
     modelOut.matW = matWd.cast<float>();
-    modelOut.matPrototypes = MatrixRowF::Zero(nClasses, kOut);
+    // A class without samples has no mean; its prototype goes far away so that it is never
+    // anyone's rival, and WriteModel leaves it out.
+    modelOut.matPrototypes = MatrixRowF::Constant(nClasses, kOut, 1.0e4f);
     for (int c = 0; c < nClasses; ++c)
         if (vecCounts[static_cast<size_t>(c)] > 0)
         {
@@ -499,7 +501,7 @@ bool WriteWhole(const std::string& strPath, const std::vector<unsigned char>& ve
 } // namespace
 
 ModelWriteError WriteModel(const ProjectionModel& model, const std::vector<CharsetEntry>& vecClasses,
-                           const std::string& strDir)
+                           const std::vector<bool>& vecKeep, const std::string& strDir)
 {
     // Matrix on raw features: M = diag(scale) W, rounded to float as the engine stores it.
     MatrixRowF matM(kDims, kOut);
@@ -518,6 +520,8 @@ ModelWriteError WriteModel(const ProjectionModel& model, const std::vector<Chars
     vecParam.reserve(vecClasses.size() * sizeof(PrototypeRecord));
     for (size_t c = 0; c < vecClasses.size(); ++c)
     {
+        if (c < vecKeep.size() && !vecKeep[c])
+            continue;
         vecParam.push_back(static_cast<unsigned char>(vecClasses[c].code & 0xFF));
         vecParam.push_back(static_cast<unsigned char>(vecClasses[c].code >> 8));
         vecParam.push_back(static_cast<unsigned char>(vecClasses[c].flags & 0xFF));

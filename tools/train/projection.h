@@ -77,6 +77,7 @@ enum class ModelWriteError
 
 // Writes "matrix.dat" (389 x 99 floats on the raw features) and "param.dat" (one record per
 // class) into strDir; the standardization folds into the matrix and its offset into the
-// prototypes. Files are written whole to a temporary name and then renamed.
+// prototypes. Classes whose vecKeep entry is false (no font rendered them) are left out.
+// Files are written whole to a temporary name and then renamed.
 ModelWriteError WriteModel(const ProjectionModel& model, const std::vector<CharsetEntry>& vecClasses,
-                           const std::string& strDir);
+                           const std::vector<bool>& vecKeep, const std::string& strDir);

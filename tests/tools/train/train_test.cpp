@@ -307,3 +307,30 @@ TEST(Training, SmallRunLoadsAndRecognizesItsCharacters)
     EXPECT_GE(nTop1, nTotal * 98 / 100);
     EXPECT_EQ(nTop10, nTotal);
 }
+
+// Characters that no training font has get no prototype: an untrained prototype would sit at
+// the centre of the projected space and win for any glyph.
+TEST(Training, CharactersWithoutRenderingsAreLeftOut)
+{
+    if (!FileExists(kSongFont))
+        GTEST_SKIP() << "font missing: " << kSongFont;
+    CharsetOptions traditional;
+    traditional.bSimplified = false;
+    std::vector<CharsetEntry> vec;
+    ASSERT_EQ(EnumerateCharsets(traditional, vec), CharsetError::None);
+    CGlyphRenderer renderer;
+    ASSERT_EQ(renderer.Open(kSongFont, 0), FontError::None);
+    const int kLimit = 200;
+    int nHas = 0;
+    for (int i = 0; i < kLimit; ++i)
+        nHas += renderer.HasChar(vec[static_cast<size_t>(i)].code) ? 1 : 0;
+    ASSERT_GT(nHas, 10);
+    ASSERT_LT(nHas, kLimit) << "the GB font lacks some of the first Big5 hanzi";
+
+    CTempDir dir;
+    std::string strCommand = std::string(GLYRA_TRAIN_EXE) + " --quiet --no-holdout --sets traditional --limit "
+        + std::to_string(kLimit) + " --font " + kSongFont + " --degraded 2 --epochs 0 --threads 2 --out "
+        + dir.Path().string() + " > /dev/null";
+    ASSERT_EQ(std::system(strCommand.c_str()), 0);
+    EXPECT_EQ(ReadAll(dir.Path() / "param.dat").size(), static_cast<size_t>(nHas) * sizeof(PrototypeRecord));
+}
