@@ -11,8 +11,8 @@
 
 namespace {
 
-// Model files are little-endian whatever the host is.
-std::uint32_t SwapBytes(std::uint32_t v)
+// Model files are little-endian whatever the host is. (Only big-endian hosts call it.)
+[[maybe_unused]] std::uint32_t SwapBytes(std::uint32_t v)
 {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
