@@ -37,6 +37,24 @@ Eigen::VectorXf PrototypeNorms(const ProjectionModel& model)
     return model.matPrototypes.rowwise().squaredNorm();
 }
 
+// Projects samples [nFirst, nFirst + n) into matY (n x 99) and returns their squared
+// distances to every prototype less |y|^2, which is the same for all classes (n x classes,
+// in a buffer of the calling thread, valid until its next call).
+const MatrixRowF& ChunkDistances(const ProjectionModel& model, const SampleSet& set, std::int64_t nFirst, int n,
+                                 const Eigen::VectorXf& vecNorms, const MatrixRowF& matPt, MatrixRowF& matY)
+{
+    std::vector<std::int64_t> vecRows(static_cast<size_t>(n));
+    std::iota(vecRows.begin(), vecRows.end(), nFirst);
+    MatrixRowF matZ;
+    Standardize(model, set, vecRows.data(), n, matZ);
+    matY = matZ * model.matW;
+    thread_local MatrixRowF s_matD;
+    s_matD.resize(n, matPt.cols());
+    s_matD.noalias() = -2.0f * (matY * matPt);
+    s_matD.rowwise() += vecNorms.transpose();
+    return s_matD;
+}
+
 } // namespace
 
 bool TrainLda(const SampleSet& set, int nClasses, double dShrink, int nThreads,
@@ -190,16 +208,8 @@ std::vector<AccuracyCount> Evaluate(const ProjectionModel& model, const SampleSe
     ParallelFor(nChunks, nThreads, [&](std::int64_t nChunk) {
         std::int64_t nFirst = nChunk * kChunk;
         int n = static_cast<int>(std::min<std::int64_t>(kChunk, nSamples - nFirst));
-        std::vector<std::int64_t> vecRows(static_cast<size_t>(n));
-        std::iota(vecRows.begin(), vecRows.end(), nFirst);
-        MatrixRowF matZ;
-        Standardize(model, set, vecRows.data(), n, matZ);
-        MatrixRowF matY = matZ * model.matW;
-        thread_local MatrixRowF s_matD;
-        s_matD.resize(n, nClasses);
-        s_matD.noalias() = -2.0f * (matY * matPt);
-        s_matD.rowwise() += vecNorms.transpose();
-        const MatrixRowF& matD = s_matD;
+        MatrixRowF matY;
+        const MatrixRowF& matD = ChunkDistances(model, set, nFirst, n, vecNorms, matPt, matY);
         std::vector<AccuracyCount>& counts = vecChunkCounts[static_cast<size_t>(nChunk)];
         for (int i = 0; i < n; ++i)
         {
@@ -277,16 +287,8 @@ void FindRivals(const ProjectionModel& model, const SampleSet& set, int nCand, i
     ParallelFor(nChunks, nThreads, [&](std::int64_t nChunk) {
         std::int64_t nFirst = nChunk * kChunk;
         int n = static_cast<int>(std::min<std::int64_t>(kChunk, nSamples - nFirst));
-        std::vector<std::int64_t> vecRows(static_cast<size_t>(n));
-        std::iota(vecRows.begin(), vecRows.end(), nFirst);
-        MatrixRowF matZ;
-        Standardize(model, set, vecRows.data(), n, matZ);
-        MatrixRowF matY = matZ * model.matW;
-        thread_local MatrixRowF s_matD;
-        s_matD.resize(n, nClasses);
-        s_matD.noalias() = -2.0f * (matY * matPt);
-        s_matD.rowwise() += vecNorms.transpose();
-        const MatrixRowF& matD = s_matD;
+        MatrixRowF matY;
+        const MatrixRowF& matD = ChunkDistances(model, set, nFirst, n, vecNorms, matPt, matY);
         const int k = std::min(nCand, nClasses - 1);
         std::vector<std::pair<float, int>> vecBest(static_cast<size_t>(k));
         double dTrue = 0;
