@@ -18,7 +18,7 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
-#include "imageview/capture.h"
+#include "imageview/recognize.h"
 #include "tools/train/bmpwrite.h"
 #include "tools/train/charset.h"
 #include "tools/train/fontlist.h"
@@ -333,12 +333,11 @@ int main(int argc, char** argv)
         {
             ++tally.nTotal;
             auto t0 = std::chrono::steady_clock::now();
-            CaptureOutcome outcome = CaptureGlyph(dib, greyLevels, sq.nX, sq.nY, sq.nSide, raster);
-            int nOk = 0;
-            if (outcome == CaptureOutcome::Ready)
-                nOk = s_pEngine->Recognize(raster.pixels.data(), raster.width, raster.height, nMask);
-            int nCount = 0;
-            const Candidate* pCand = nOk ? s_pEngine->GetCandidates(&nCount) : nullptr;
+            SquareRanking ranking;
+            RecognizeSquare(*s_pEngine, dib, greyLevels, sq.nX, sq.nY, sq.nSide, static_cast<std::uint16_t>(nMask),
+                            raster, ranking);
+            const Candidate* pCand = ranking.pCandidates;
+            const int nCount = ranking.nCount;
             tally.dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             if (!pCand)
             {
@@ -400,8 +399,9 @@ int main(int argc, char** argv)
                 {
                     if (nAlone == 500)
                         break;
-                    if (CaptureGlyph(dib, greyLevels, sq.nX, sq.nY, sq.nSide, raster) == CaptureOutcome::Ready)
-                        pEngine->Recognize(raster.pixels.data(), raster.width, raster.height, 1 << task.nSet);
+                    SquareRanking ranking;
+                    RecognizeSquare(*pEngine, dib, greyLevels, sq.nX, sq.nY, sq.nSide,
+                                    static_cast<std::uint16_t>(1 << task.nSet), raster, ranking);
                     ++nAlone;
                 }
                 dAloneSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -9,11 +9,10 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
-#include "imageview/capture.h"
+#include "imageview/recognize.h"
 #include "tools/ocr/exedir.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -194,14 +193,6 @@ std::string CodePoint(std::uint16_t wCode)
     return szText;
 }
 
-// As the result tooltip shows it: one hundred times the Euclidean distance.
-std::string Distance(float fSquared)
-{
-    char szText[64];
-    std::snprintf(szText, sizeof szText, "%.3f", std::sqrt(static_cast<double>(fSquared)) * 100.0);
-    return szText;
-}
-
 // Replaces tabs and line breaks so that a reason stays one TSV field.
 std::string OneField(std::string_view text)
 {
@@ -221,13 +212,13 @@ public:
     // Recognizes one square and prints its candidates; false when it yields no recognition.
     bool RunSquare(int nIndex, const Square& square)
     {
-        const CaptureOutcome outcome = CaptureGlyph(m_dib, m_greyLevels, square.x, square.y, square.nSide, m_raster);
-        if (outcome != CaptureOutcome::Ready)
+        SquareRanking ranking;
+        const RecognizeOutcome outcome = RecognizeSquare(m_engine, m_dib, m_greyLevels, square.x, square.y,
+                                                         square.nSide, m_options.wCharset, m_raster, ranking);
+        if (outcome != RecognizeOutcome::Ready)
             return Fail(nIndex, square, OutcomeReason(outcome));
-        if (!m_engine.Recognize(m_raster.pixels.data(), m_raster.width, m_raster.height, m_options.wCharset))
-            return Fail(nIndex, square, "no ink in the square");
-        int nCount = 0;
-        const Candidate* pCandidates = m_engine.GetCandidates(&nCount);
+        const Candidate* pCandidates = ranking.pCandidates;
+        const int nCount = ranking.nCount;
         const int nShown = std::min(nCount, kShownCandidates);
         if (!m_options.bTsv)
             std::cout << "square " << nIndex << " at " << square.x << "," << square.y << " side " << square.nSide
@@ -237,10 +228,10 @@ public:
             const Candidate& c = pCandidates[i];
             if (m_options.bTsv)
                 std::cout << nIndex << '\t' << i << '\t' << CodePoint(c.code) << '\t' << Character(c.code) << '\t'
-                          << Distance(c.distance) << '\n';
+                          << DistanceText(c.distance) << '\n';
             else
                 std::cout << "  " << i << "  " << Character(c.code) << "  " << CodePoint(c.code) << "  "
-                          << Distance(c.distance) << '\n';
+                          << DistanceText(c.distance) << '\n';
         }
         return true;
     }
@@ -256,17 +247,18 @@ public:
     }
 
 private:
-    std::string OutcomeReason(CaptureOutcome outcome) const
+    std::string OutcomeReason(RecognizeOutcome outcome) const
     {
         switch (outcome)
         {
-        case CaptureOutcome::NoImage: return "the image is empty";
-        case CaptureOutcome::Compressed: return "compressed bitmap (RLE or bit fields) not supported";
-        case CaptureOutcome::UnsupportedDepth:
+        case RecognizeOutcome::NoImage: return "the image is empty";
+        case RecognizeOutcome::Compressed: return "compressed bitmap (RLE or bit fields) not supported";
+        case RecognizeOutcome::UnsupportedDepth:
             return "unsupported resolution: " + std::to_string(m_dib.GetBitCount()) +
                    " bits per pixel (1, 8 and 24 are recognized)";
-        case CaptureOutcome::EmptyRectangle: return "square outside the image";
-        case CaptureOutcome::Ready: break;
+        case RecognizeOutcome::EmptyRectangle: return "square outside the image";
+        case RecognizeOutcome::NoInk: return "no ink in the square";
+        case RecognizeOutcome::Ready: break;
         }
         return std::string();
     }

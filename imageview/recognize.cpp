@@ -1,0 +1,32 @@
+#include "imageview/recognize.h"
+
+#include "engine/ocrengine.h"
+
+#include <cmath>
+#include <cstdio>
+
+RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY,
+                                 int nSide, std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking)
+{
+    ranking = SquareRanking{};
+    switch (CaptureGlyph(dib, greyLevels, nX, nY, nSide, raster))
+    {
+    case CaptureOutcome::Ready: break;
+    case CaptureOutcome::NoImage: return RecognizeOutcome::NoImage;
+    case CaptureOutcome::Compressed: return RecognizeOutcome::Compressed;
+    case CaptureOutcome::UnsupportedDepth: return RecognizeOutcome::UnsupportedDepth;
+    case CaptureOutcome::EmptyRectangle: return RecognizeOutcome::EmptyRectangle;
+    }
+    if (engine.Recognize(raster.pixels.data(), raster.width, raster.height, wMask) == 0)
+        return RecognizeOutcome::NoInk;
+    ranking.pCandidates = engine.GetCandidates(&ranking.nCount);
+    return RecognizeOutcome::Ready;
+}
+
+std::string DistanceText(float fSquaredDistance)
+{
+    char szText[64];
+    // Root and product in double, as the tooltip has always shown them.
+    std::snprintf(szText, sizeof szText, "%.3f", std::sqrt(static_cast<double>(fSquaredDistance)) * 100.0);
+    return szText;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The road of one click, without windows: the square is cut out and binarized, then the engine
+// ranks the prototypes of the selected character set. The program, glyra-ocr, the accuracy
+// report and the trainer's tests all recognize through this one function.
+
+#include "imageview/capture.h"
+
+#include <cstdint>
+#include <string>
+
+class COcrEngine;
+struct Candidate;
+
+// The ranking of a recognized square: the engine's candidate array (owned by the engine, valid
+// until its next recognition) and how many of its slots belong to this ranking.
+struct SquareRanking
+{
+    const Candidate* pCandidates = nullptr;
+    int nCount = 0;
+};
+
+// Captures the square (corner nX, nY and side nSide in image pixels) and recognizes it under
+// wMask. Ready means the engine ranked it and fills ranking; a capture outcome other than
+// Ready is returned as it came; the engine refusing the raster (a square without ink) gives
+// NoInk. raster is the caller's scratch, so that repeated calls allocate nothing new.
+enum class RecognizeOutcome
+{
+    Ready,
+    NoImage,
+    Compressed,
+    UnsupportedDepth,
+    EmptyRectangle,
+    NoInk,
+};
+RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY,
+                                 int nSide, std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking);
+
+// The distance as the result tooltips show it: one hundred times the Euclidean distance (the
+// square root of the engine's squared distance), with three decimals.
+std::string DistanceText(float fSquaredDistance);
