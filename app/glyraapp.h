@@ -3,6 +3,7 @@
 // whole run, starts the program (document, main window, command line, recent images,
 // model) and writes the recent-image list back at the end.
 
+#include "document/glyraservices.h"
 #include "engine/ocrengine.h"
 #include "framework/winapp.h"
 
@@ -16,7 +17,7 @@ class CFrameWnd;
 class CGlyraDoc;
 class CRecentFileList;
 
-class CGlyraApp : public CWinApp
+class CGlyraApp : public CWinApp, public IGlyraServices
 {
 public:
     CGlyraApp();
@@ -41,6 +42,9 @@ public:
     void WriteRecentImageList();
 
     CGlyraDoc* GetGlyraDoc() const;
+
+    COcrEngine& GetEngine() override { return m_engine; }
+    CRecentFileList* GetRecentImageList() override { return m_pRecentImageList.get(); }
 
     QString m_strModuleDir;                             // the executable's directory, with separator
     COcrEngine m_engine;                                // the recognition engine

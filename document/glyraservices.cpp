@@ -1,0 +1,8 @@
+#include "document/glyraservices.h"
+
+#include "framework/winapp.h"
+
+IGlyraServices* GetGlyraServices()
+{
+    return dynamic_cast<IGlyraServices*>(AfxGetApp());
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What the document and the image pane need of the application object: the recognition
+// engine and the recent-image list. The application implements this, so that document/ and
+// imageview/ never include app/.
+
+class COcrEngine;
+class CRecentFileList;
+
+class IGlyraServices
+{
+public:
+    // The engine held for the whole run.
+    virtual COcrEngine& GetEngine() = 0;
+    // The recent-image list; null until start-up has created it.
+    virtual CRecentFileList* GetRecentImageList() = 0;
+
+protected:
+    ~IGlyraServices() = default;
+};
+
+// The running application's services, or null when the application object offers none
+// (outside its life, or in a test that runs without one).
+IGlyraServices* GetGlyraServices();

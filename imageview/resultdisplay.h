@@ -1,0 +1,19 @@
+#pragma once
+// Where a recognition shows its ranking: the ten result controls of the main window and their
+// distance tooltips. The main frame implements this; the image pane finds it as the
+// application's main window, so that imageview/ never includes frame/.
+
+#include <cstdint>
+
+class IResultDisplay
+{
+public:
+    // Shows the character wCode (a UTF-16 code unit, 0 = empty) in result control nIndex 0 … 9.
+    virtual void SetResultCode(int nIndex, std::uint16_t wCode) = 0;
+    // Sets the tooltip of result control nIndex to the distance text of fSquaredDistance.
+    // An index without a control does nothing.
+    virtual void SetResultTip(int nIndex, float fSquaredDistance) = 0;
+
+protected:
+    ~IResultDisplay() = default;
+};
