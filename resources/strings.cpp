@@ -43,6 +43,24 @@ const std::pair<int, const char*> g_strings[] = {
     {ID_PARA_RIGHT, "Right justifies paragraph.\nAlign Right"},
     {IDC_FONTNAME, "Changes the font of the selection.\nFont"},
     {IDC_FONTSIZE, "Changes the font size of the selection.\nFont Size"},
+
+    {ID_CHARSET_SIMPLIFIED, "Select this command to OCRize a text written with simplified Chinese characters"},
+    {ID_CHARSET_TRADITIONAL, "Select this command to OCRize a text written with traditional Chinese characters."},
+
+    {IDC_RESULT_FIRST + 0, "First OCR result (most probable). Click on the control or press \"0\" or SPACE key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 1, "2nd OCR result. Click on the control or press \"1\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 2, "3rd OCR result. Click on the control or press \"2\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 3, "4th OCR result. Click on the control or press \"3\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 4, "5th OCR result. Click on the control or press \"4\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 5, "6th OCR result. Click on the control or press \"5\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 6, "7th OCR result. Click on the control or press \"6\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 7, "8th OCR result. Click on the control or press \"7\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 8, "9th OCR result. Click on the control or press \"8\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 9, "10th OCR result (least probable). Click on the control or press \"9\" key to insert the character in text view."},
+
+    // Dialog titles of the document file dialogs.
+    {AFX_IDS_OPENFILE, "Open"},
+    {AFX_IDS_SAVEFILE, "Save As"},
 };
 
 } // namespace
