@@ -1,7 +1,7 @@
 #include "app/glyraapp.h"
 
-#include "app/placeholderframe.h"
 #include "document/glyradoc.h"
+#include "frame/mainframe.h"
 #include "framework/docmanager.h"
 #include "image/dib.h"
 #include "framework/document.h"
@@ -56,6 +56,8 @@ bool CGlyraApp::InitInstance()
     SetDocManager(std::make_unique<CDocManager>(std::move(pDocument), QString::fromLatin1(kFileFilter),
                                                 QStringLiteral(".rtf")));
     SetMainWnd(CreateMainFrame(document));
+    if (GetMainWnd() == nullptr)
+        return false;
 
     // The command line: a file argument opens that document, else a new one.
     const QStringList arguments = QCoreApplication::arguments();
@@ -65,7 +67,7 @@ bool CGlyraApp::InitInstance()
     } else if (!GetDocManager()->OnFileNew()) {
         return false;
     }
-    GetMainWnd()->show();
+    GetMainWnd()->ActivateFrame();
 
     CreateRecentImageList();
     return LoadOcrModel();
@@ -111,5 +113,8 @@ void CGlyraApp::WriteRecentImageList()
 
 std::unique_ptr<CFrameWnd> CGlyraApp::CreateMainFrame(CGlyraDoc& document)
 {
-    return std::make_unique<CPlaceholderFrame>(document);
+    auto pFrame = std::make_unique<CMainFrame>();
+    if (pFrame->OnCreate(document) != 0)
+        return nullptr;
+    return pFrame;
 }

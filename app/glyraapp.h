@@ -51,7 +51,7 @@ public:
     std::unique_ptr<CRecentFileList> m_pRecentImageList; // null until start-up creates it
 
 protected:
-    // The main window over the document; the frame of a later stage replaces this.
+    // The main window over the document; null when it could not be built.
     virtual std::unique_ptr<CFrameWnd> CreateMainFrame(CGlyraDoc& document);
     // The directory the model is loaded from: the executable's.
     virtual QString ModuleDirectory() const;
