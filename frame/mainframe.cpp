@@ -112,6 +112,9 @@ bool CMainFrame::OnCreateClient(CGlyraDoc& document)
     m_pTextView = new CGlyraView(m_splitter);
     m_splitter->addWidget(m_pImageView);
     m_splitter->addWidget(m_pTextView);
+    // Panes may get small: a stored window size is kept rather than grown to their hints.
+    m_pImageView->setMinimumSize(16, 16);
+    m_pTextView->setMinimumSize(16, 16);
     // The image pane keeps its width as the window grows; the text pane takes the rest.
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);

@@ -56,6 +56,9 @@ protected:
     // Stores the placement, the bar layout and the image pane's width, then closes as every
     // frame does (which may still ask to save the document).
     void closeEvent(QCloseEvent* pEvent) override;
+    // A window that started maximized or minimized gets its stored normal rectangle, frame
+    // included, the first time it is shown normal.
+    void changeEvent(QEvent* pEvent) override;
 
 private:
     bool OnCreateClient(CGlyraDoc& document);
@@ -64,6 +67,8 @@ private:
     void OnUpdateControlBarMenu(CCmdUI& cmdUI);
     void OnNextPane(int nStep);
     void ApplyPlacement(const CWindowPlacement& placement);
+    // Moves and sizes the window so that its frame covers rcOuter.
+    void SetOuterGeometry(const QRect& rcOuter);
 
     QStatusBar* m_statusBar = nullptr;
     QToolBar* m_mainToolBar = nullptr;
@@ -75,4 +80,7 @@ private:
     CImageView* m_pImageView = nullptr;
     CGlyraView* m_pTextView = nullptr;
     QLabel* m_pIdleText = nullptr;
+    // The stored normal rectangle until the window has been shown normal once: its frame's
+    // size is known only then.
+    QRect m_rcPendingNormal;
 };

@@ -3,6 +3,7 @@
 
 #include "frame/windowpos.h"
 #include "framework/profile.h"
+#include "imageview/imageview.h"
 
 #include <QCloseEvent>
 #include <QDataStream>
@@ -10,6 +11,8 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+
+#include <utility>
 
 namespace {
 
@@ -32,10 +35,13 @@ CWindowPlacement CMainFrame::GetWindowPlacement() const
 {
     CWindowPlacement placement;
     placement.showCmd = isMinimized() ? SW_SHOWMINIMIZED : isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-    QRect normal = geometry();
-    if ((isMinimized() || isMaximized() || isFullScreen()) && normalGeometry().isValid())
-        normal = normalGeometry();
-    const QRect outer = normal.marginsAdded(FrameMargins(*this));
+    QRect outer = geometry().marginsAdded(FrameMargins(*this));
+    if (isMinimized() || isMaximized() || isFullScreen()) {
+        if (m_rcPendingNormal.isValid())
+            outer = m_rcPendingNormal;
+        else if (normalGeometry().isValid())
+            outer = normalGeometry().marginsAdded(FrameMargins(*this));
+    }
     // Right and bottom lie just outside the frame, as window rectangles always have.
     placement.rcNormalPosition[0] = outer.left();
     placement.rcNormalPosition[1] = outer.top();
@@ -59,10 +65,25 @@ void CMainFrame::ApplyPlacement(const CWindowPlacement& placement)
         bOnScreen = bOnScreen || pEach->availableGeometry().intersects(outer);
     if (!bOnScreen && available.isValid())
         outer.moveTopLeft(available.topLeft());
+    SetOuterGeometry(outer);
+    m_rcPendingNormal = outer;
+}
+
+void CMainFrame::SetOuterGeometry(const QRect& rcOuter)
+{
     const QMargins margins = FrameMargins(*this);
-    move(outer.topLeft());
-    resize(std::max(1, outer.width() - margins.left() - margins.right()),
-           std::max(1, outer.height() - margins.top() - margins.bottom()));
+    move(rcOuter.topLeft());
+    resize(std::max(1, rcOuter.width() - margins.left() - margins.right()),
+           std::max(1, rcOuter.height() - margins.top() - margins.bottom()));
+}
+
+void CMainFrame::changeEvent(QEvent* pEvent)
+{
+    CFrameWnd::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::WindowStateChange && m_rcPendingNormal.isValid() && isVisible() &&
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        SetOuterGeometry(std::exchange(m_rcPendingNormal, QRect()));
+    }
 }
 
 void CMainFrame::ActivateFrame(int nCmdShow)
@@ -77,7 +98,7 @@ void CMainFrame::ActivateFrame(int nCmdShow)
         ShowWithSavedPlacement(nCmdShow);
     raise();
     activateWindow();
-    if (m_pImageView != nullptr && GetActiveView() == m_pImageView)
+    if (m_pImageView != nullptr && GetActiveView() == static_cast<CView*>(m_pImageView))
         m_pImageView->setFocus(Qt::ActiveWindowFocusReason);
 }
 
@@ -121,6 +142,9 @@ void CMainFrame::ShowWithSavedPlacement(int nCmdShow)
         showNormal();
         break;
     }
+    // Shown normal: the frame's size is known now, so the stored rectangle can be met exactly.
+    if (m_rcPendingNormal.isValid() && !isMinimized() && !isMaximized())
+        SetOuterGeometry(std::exchange(m_rcPendingNormal, QRect()));
     if (m_splitter != nullptr) {
         const int nImageWidth = GetProfileInt(kSettings, QStringLiteral("ImageWidth"), 200);
         m_splitter->setSizes({nImageWidth, std::max(1, m_splitter->width() - nImageWidth)});

@@ -27,7 +27,8 @@ public:
     CResultCtrl* GetControl(int nId) const;
 
     QSize sizeHint() const override { return m_size; }
-    QSize minimumSizeHint() const override { return m_size; }
+    // A narrow window clips the bar rather than growing to hold it.
+    QSize minimumSizeHint() const override { return QSize(0, m_size.height()); }
 
 private:
     std::array<CResultCtrl*, kControls> m_controls{};
