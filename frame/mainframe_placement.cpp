@@ -88,6 +88,8 @@ void CMainFrame::changeEvent(QEvent* pEvent)
 
 void CMainFrame::ActivateFrame(int nCmdShow)
 {
+    // The title from the start: a message shown during start-up runs before any idle time.
+    OnUpdateFrameTitle();
     if (nCmdShow == -1) {
         if (!isVisible())
             nCmdShow = SW_SHOWNORMAL;
@@ -125,9 +127,15 @@ void CMainFrame::ShowWithSavedPlacement(int nCmdShow)
             m_statusBar->setVisible(bStatusBar);
         nShow = placement.showCmd;
     } else if (!isVisible()) {
-        // No stored placement: the size a new window gets, where the window system puts it.
-        if (const QScreen* pScreen = QGuiApplication::primaryScreen())
-            resize(pScreen->availableGeometry().size() * 2 / 3);
+        // No stored placement: the size a new window gets, wide enough for the whole result
+        // bar, where the window system puts it.
+        if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
+            QSize size = pScreen->availableGeometry().size() * 2 / 3;
+            if (m_resultBar != nullptr)
+                size.setWidth(std::min(std::max(size.width(), m_resultBar->sizeHint().width() + 16),
+                                       pScreen->availableGeometry().width()));
+            resize(size);
+        }
     }
     switch (nShow) {
     case SW_SHOWMINIMIZED:
