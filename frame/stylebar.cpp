@@ -28,6 +28,7 @@ constexpr int kFaceBoxChars = 32;
 constexpr int kSizeBoxChars = 12;
 constexpr int kFaceListLines = 16;
 constexpr int kSizeListLines = 14;
+const QString kListBelowBox = QStringLiteral("QComboBox { combobox-popup: 0; }");
 // The size box's text is read as far as a size can go.
 constexpr int kSizeTextChars = 3;
 
@@ -132,9 +133,15 @@ CStyleBar::CStyleBar(CFrameWnd* pFrame, QWidget* pParent)
     addSeparator();
 
     m_fontNameCombo.setEditable(false);
+    // The boxes take the keyboard when clicked, never when the window opens or Tab moves
+    // through a pane: the panes keep the keyboard.
+    m_fontNameCombo.setFocusPolicy(Qt::ClickFocus);
     m_fontNameCombo.setFont(m_font);
     m_fontNameCombo.setFixedWidth(kFaceBoxChars * nAveCharWidth);
     m_fontNameCombo.setMaxVisibleItems(kFaceListLines);
+    // Some styles drop the whole list over the box and ignore its length; this keeps a list
+    // of the given length below the box.
+    m_fontNameCombo.setStyleSheet(kListBelowBox);
     m_fontNameCombo.setStatusTip(ResStringPart(IDC_FONTNAME, 0));
     m_fontNameCombo.setToolTip(ResStringPart(IDC_FONTNAME, 1));
     FillFontNames();
@@ -143,9 +150,11 @@ CStyleBar::CStyleBar(CFrameWnd* pFrame, QWidget* pParent)
     addSeparator();
 
     m_fontSizeCombo.setEditable(false);
+    m_fontSizeCombo.setFocusPolicy(Qt::ClickFocus);
     m_fontSizeCombo.setFont(m_font);
     m_fontSizeCombo.setFixedWidth(kSizeBoxChars * nAveCharWidth);
     m_fontSizeCombo.setMaxVisibleItems(kSizeListLines);
+    m_fontSizeCombo.setStyleSheet(kListBelowBox);
     m_fontSizeCombo.setStatusTip(ResStringPart(IDC_FONTSIZE, 0));
     m_fontSizeCombo.setToolTip(ResStringPart(IDC_FONTSIZE, 1));
     for (const int nSize : kFontSizes)

@@ -244,6 +244,27 @@ TEST_F(StyleBarTest, HoldsTheSixButtonsAndBothBoxesInOrder)
     EXPECT_EQ(FaceBox()->font().pointSize(), 8);
 }
 
+TEST_F(StyleBarTest, ListsDropDownSixteenAndFourteenLinesLong)
+{
+    ShowFrame();
+    struct CCase
+    {
+        QComboBox* pBox;
+        int nLines;
+    };
+    for (const CCase& c : {CCase{FaceBox(), 16}, CCase{SizeBox(), 14}})
+    {
+        ASSERT_GT(c.pBox->count(), c.nLines);
+        c.pBox->showPopup();
+        QAbstractItemView* pList = c.pBox->view();
+        ASSERT_TRUE(pList->isVisible());
+        EXPECT_EQ(pList->viewport()->height() / pList->sizeHintForRow(0), c.nLines);
+        // Below the box, not over it.
+        EXPECT_GE(pList->window()->y(), c.pBox->mapToGlobal(QPoint(0, c.pBox->height())).y() - 1);
+        c.pBox->hidePopup();
+    }
+}
+
 TEST_F(StyleBarTest, FaceBoxListsOnlyOutlineFamiliesSorted)
 {
     const int nFontId = QFontDatabase::addApplicationFontFromData(QByteArray(kBitmapFont));
@@ -295,7 +316,7 @@ TEST_F(StyleBarTest, ASizeChosenFormatsOnlyTheSelectionAndBecomesTheDefault)
     const CCase cases[] = {{"12", 240}, {"8", 160}, {"72", 1440}};
     for (const CCase& c : cases)
     {
-        m_profile.Write(QByteArray());  // each case starts from the 24-point default
+        m_profile.Write(QByteArray()); // each case starts from the 24-point default
         TypeText("abcd");
         Activate(m_pTextPane);
         Select(1, 3);
