@@ -280,9 +280,15 @@ void CStyleBar::OnComboCloseUp()
 
 bool CStyleBar::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::Hide && !m_bClosing &&
-        (pWatched == m_fontNameCombo.view()->window() || pWatched == m_fontSizeCombo.view()->window()))
-        OnComboCloseUp();
+    if (pEvent->type() == QEvent::Hide && !m_bClosing)
+    {
+        const bool bNameList = pWatched == m_fontNameCombo.view()->window();
+        const bool bSizeList = pWatched == m_fontSizeCombo.view()->window();
+        // A list that goes because its box is hidden (the window closing, perhaps while it is
+        // destroyed) has no pane to give the keyboard back to.
+        if ((bNameList && m_fontNameCombo.isVisible()) || (bSizeList && m_fontSizeCombo.isVisible()))
+            OnComboCloseUp();
+    }
     return QToolBar::eventFilter(pWatched, pEvent);
 }
 

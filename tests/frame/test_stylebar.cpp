@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QSplitter>
 #include <QTest>
 #include <QTextCursor>
@@ -573,6 +574,31 @@ TEST_F(StyleBarTest, ButtonsRunTheTextPanesCommandsAndShowTheirState)
     auto* pRight = qobject_cast<QToolButton*>(m_pBar->widgetForAction(m_pFrame->GetAction(ID_PARA_RIGHT)));
     ASSERT_NE(pRight, nullptr);
     EXPECT_FALSE(pRight->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST(StyleBarLifetime, AWindowClosedWithAListOpenGoesCleanly)
+{
+    for (const bool bSizeBox : {false, true})
+    {
+        auto pFrame = std::make_unique<CFrameWnd>();
+        auto* pPane = new CImagePane;
+        pFrame->setCentralWidget(pPane);
+        pFrame->AddView(pPane);
+        auto* pBar = new CStyleBar(pFrame.get(), pFrame.get());
+        pFrame->addToolBar(pBar);
+        pFrame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pFrame.get()));
+        QComboBox* pBox = bSizeBox ? pBar->GetFontSizeCombo() : pBar->GetFontNameCombo();
+        pBox->showPopup();
+        ASSERT_TRUE(pBox->view()->isVisible());
+        const QPointer<QWidget> pList = pBox->view()->window();
+        pFrame.reset();
+        EXPECT_TRUE(pList.isNull());
+    }
 }
 
 } // namespace
