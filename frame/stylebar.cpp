@@ -1,6 +1,7 @@
 #include "frame/stylebar.h"
 
 #include "document/glyraview.h"
+#include "framework/cmdtarget.h"
 #include "framework/frame.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
 
 #include <algorithm>
 #include <array>
@@ -297,8 +299,27 @@ bool CStyleBar::IsInUse(const QComboBox& combo)
     return combo.hasFocus() || combo.view()->isVisible();
 }
 
+void CStyleBar::ShowMixedStates()
+{
+    for (QAction* pAction : actions())
+    {
+        auto* pButton = qobject_cast<QToolButton*>(widgetForAction(pAction));
+        if (pButton == nullptr)
+            continue;
+        // A selection that is partly bold: the button is greyed but still works, as a toolbar
+        // shows a mixed state. The button takes the action's own icon back on any change.
+        const bool bMixed = pAction->property("checkState").toInt() == CHECK_INDETERMINATE;
+        const bool bShowsMixed = pButton->icon().cacheKey() != pAction->icon().cacheKey();
+        if (bMixed && !bShowsMixed)
+            pButton->setIcon(QIcon(pAction->icon().pixmap(iconSize(), QIcon::Disabled)));
+        else if (!bMixed && bShowsMixed)
+            pButton->setIcon(pAction->icon());
+    }
+}
+
 void CStyleBar::OnUpdateCmdUI()
 {
+    ShowMixedStates();
     // A box is never changed under the user's hands.
     if (IsInUse(m_fontNameCombo) || IsInUse(m_fontSizeCombo))
         return;

@@ -567,6 +567,20 @@ TEST_F(StyleBarTest, ButtonsRunTheTextPanesCommandsAndShowTheirState)
     EXPECT_LT(FormatAt(2).fontWeight(), QFont::Bold);
     m_pFrame->UpdateAllActions();
     EXPECT_TRUE(pButton->isChecked());
+    EXPECT_EQ(pButton->icon().cacheKey(), pBold->icon().cacheKey());
+    // Partly bold: greyed but live, unchecked; wholly bold again: the plain checked look.
+    Select(0, 4);
+    m_pFrame->UpdateAllActions();
+    EXPECT_EQ(pBold->property("checkState").toInt(), CHECK_INDETERMINATE);
+    EXPECT_TRUE(pButton->isEnabled());
+    EXPECT_FALSE(pButton->isChecked());
+    EXPECT_NE(pButton->icon().cacheKey(), pBold->icon().cacheKey());
+    m_pFrame->UpdateAllActions();
+    EXPECT_NE(pButton->icon().cacheKey(), pBold->icon().cacheKey());
+    Select(0, 1);
+    m_pFrame->UpdateAllActions();
+    EXPECT_TRUE(pButton->isChecked());
+    EXPECT_EQ(pButton->icon().cacheKey(), pBold->icon().cacheKey());
     // The image pane has no format commands: the buttons are greyed.
     m_pFrame->SetActiveView(m_pImagePane);
     m_pFrame->UpdateAllActions();
