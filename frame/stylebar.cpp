@@ -1,6 +1,7 @@
 #include "frame/stylebar.h"
 
 #include "document/glyraview.h"
+#include "framework/cmdtarget.h"
 #include "framework/frame.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
 
 #include <algorithm>
 #include <array>
@@ -28,6 +30,7 @@ constexpr int kFaceBoxChars = 32;
 constexpr int kSizeBoxChars = 12;
 constexpr int kFaceListLines = 16;
 constexpr int kSizeListLines = 14;
+const QString kListBelowBox = QStringLiteral("QComboBox { combobox-popup: 0; }");
 // The size box's text is read as far as a size can go.
 constexpr int kSizeTextChars = 3;
 
@@ -132,9 +135,15 @@ CStyleBar::CStyleBar(CFrameWnd* pFrame, QWidget* pParent)
     addSeparator();
 
     m_fontNameCombo.setEditable(false);
+    // The boxes take the keyboard when clicked, never when the window opens or Tab moves
+    // through a pane: the panes keep the keyboard.
+    m_fontNameCombo.setFocusPolicy(Qt::ClickFocus);
     m_fontNameCombo.setFont(m_font);
     m_fontNameCombo.setFixedWidth(kFaceBoxChars * nAveCharWidth);
     m_fontNameCombo.setMaxVisibleItems(kFaceListLines);
+    // Some styles drop the whole list over the box and ignore its length; this keeps a list
+    // of the given length below the box.
+    m_fontNameCombo.setStyleSheet(kListBelowBox);
     m_fontNameCombo.setStatusTip(ResStringPart(IDC_FONTNAME, 0));
     m_fontNameCombo.setToolTip(ResStringPart(IDC_FONTNAME, 1));
     FillFontNames();
@@ -143,9 +152,11 @@ CStyleBar::CStyleBar(CFrameWnd* pFrame, QWidget* pParent)
     addSeparator();
 
     m_fontSizeCombo.setEditable(false);
+    m_fontSizeCombo.setFocusPolicy(Qt::ClickFocus);
     m_fontSizeCombo.setFont(m_font);
     m_fontSizeCombo.setFixedWidth(kSizeBoxChars * nAveCharWidth);
     m_fontSizeCombo.setMaxVisibleItems(kSizeListLines);
+    m_fontSizeCombo.setStyleSheet(kListBelowBox);
     m_fontSizeCombo.setStatusTip(ResStringPart(IDC_FONTSIZE, 0));
     m_fontSizeCombo.setToolTip(ResStringPart(IDC_FONTSIZE, 1));
     for (const int nSize : kFontSizes)
@@ -271,9 +282,15 @@ void CStyleBar::OnComboCloseUp()
 
 bool CStyleBar::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::Hide && !m_bClosing &&
-        (pWatched == m_fontNameCombo.view()->window() || pWatched == m_fontSizeCombo.view()->window()))
-        OnComboCloseUp();
+    if (pEvent->type() == QEvent::Hide && !m_bClosing)
+    {
+        const bool bNameList = pWatched == m_fontNameCombo.view()->window();
+        const bool bSizeList = pWatched == m_fontSizeCombo.view()->window();
+        // A list that goes because its box is hidden (the window closing, perhaps while it is
+        // destroyed) has no pane to give the keyboard back to.
+        if ((bNameList && m_fontNameCombo.isVisible()) || (bSizeList && m_fontSizeCombo.isVisible()))
+            OnComboCloseUp();
+    }
     return QToolBar::eventFilter(pWatched, pEvent);
 }
 
@@ -282,8 +299,27 @@ bool CStyleBar::IsInUse(const QComboBox& combo)
     return combo.hasFocus() || combo.view()->isVisible();
 }
 
+void CStyleBar::ShowMixedStates()
+{
+    for (QAction* pAction : actions())
+    {
+        auto* pButton = qobject_cast<QToolButton*>(widgetForAction(pAction));
+        if (pButton == nullptr)
+            continue;
+        // A selection that is partly bold: the button is greyed but still works, as a toolbar
+        // shows a mixed state. The button takes the action's own icon back on any change.
+        const bool bMixed = pAction->property("checkState").toInt() == CHECK_INDETERMINATE;
+        const bool bShowsMixed = pButton->icon().cacheKey() != pAction->icon().cacheKey();
+        if (bMixed && !bShowsMixed)
+            pButton->setIcon(QIcon(pAction->icon().pixmap(iconSize(), QIcon::Disabled)));
+        else if (!bMixed && bShowsMixed)
+            pButton->setIcon(pAction->icon());
+    }
+}
+
 void CStyleBar::OnUpdateCmdUI()
 {
+    ShowMixedStates();
     // A box is never changed under the user's hands.
     if (IsInUse(m_fontNameCombo) || IsInUse(m_fontSizeCombo))
         return;

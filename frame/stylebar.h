@@ -28,8 +28,9 @@ public:
     QComboBox* GetFontNameCombo() { return &m_fontNameCombo; }
     QComboBox* GetFontSizeCombo() { return &m_fontSizeCombo; }
 
-    // The idle update: shows the face and size of the text pane's selection, unless the
-    // user is in one of the boxes. With another pane active both boxes show nothing.
+    // The idle update: shows the mixed state of the format buttons, and the face and size
+    // of the text pane's selection unless the user is in one of the boxes. With another pane
+    // active both boxes show nothing.
     void OnUpdateCmdUI();
 
 protected:
@@ -42,6 +43,7 @@ private:
     void OnComboCloseUp();
 
     void AddButtons();
+    void ShowMixedStates();
     void FillFontNames();
     void FollowFace(const QString& strFace);
     void FollowSize(std::int32_t nTwips);

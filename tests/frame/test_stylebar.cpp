@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QSplitter>
 #include <QTest>
 #include <QTextCursor>
@@ -244,6 +245,27 @@ TEST_F(StyleBarTest, HoldsTheSixButtonsAndBothBoxesInOrder)
     EXPECT_EQ(FaceBox()->font().pointSize(), 8);
 }
 
+TEST_F(StyleBarTest, ListsDropDownSixteenAndFourteenLinesLong)
+{
+    ShowFrame();
+    struct CCase
+    {
+        QComboBox* pBox;
+        int nLines;
+    };
+    for (const CCase& c : {CCase{FaceBox(), 16}, CCase{SizeBox(), 14}})
+    {
+        ASSERT_GT(c.pBox->count(), c.nLines);
+        c.pBox->showPopup();
+        QAbstractItemView* pList = c.pBox->view();
+        ASSERT_TRUE(pList->isVisible());
+        EXPECT_EQ(pList->viewport()->height() / pList->sizeHintForRow(0), c.nLines);
+        // Below the box, not over it.
+        EXPECT_GE(pList->window()->y(), c.pBox->mapToGlobal(QPoint(0, c.pBox->height())).y() - 1);
+        c.pBox->hidePopup();
+    }
+}
+
 TEST_F(StyleBarTest, FaceBoxListsOnlyOutlineFamiliesSorted)
 {
     const int nFontId = QFontDatabase::addApplicationFontFromData(QByteArray(kBitmapFont));
@@ -295,7 +317,7 @@ TEST_F(StyleBarTest, ASizeChosenFormatsOnlyTheSelectionAndBecomesTheDefault)
     const CCase cases[] = {{"12", 240}, {"8", 160}, {"72", 1440}};
     for (const CCase& c : cases)
     {
-        m_profile.Write(QByteArray());  // each case starts from the 24-point default
+        m_profile.Write(QByteArray()); // each case starts from the 24-point default
         TypeText("abcd");
         Activate(m_pTextPane);
         Select(1, 3);
@@ -545,6 +567,20 @@ TEST_F(StyleBarTest, ButtonsRunTheTextPanesCommandsAndShowTheirState)
     EXPECT_LT(FormatAt(2).fontWeight(), QFont::Bold);
     m_pFrame->UpdateAllActions();
     EXPECT_TRUE(pButton->isChecked());
+    EXPECT_EQ(pButton->icon().cacheKey(), pBold->icon().cacheKey());
+    // Partly bold: greyed but live, unchecked; wholly bold again: the plain checked look.
+    Select(0, 4);
+    m_pFrame->UpdateAllActions();
+    EXPECT_EQ(pBold->property("checkState").toInt(), CHECK_INDETERMINATE);
+    EXPECT_TRUE(pButton->isEnabled());
+    EXPECT_FALSE(pButton->isChecked());
+    EXPECT_NE(pButton->icon().cacheKey(), pBold->icon().cacheKey());
+    m_pFrame->UpdateAllActions();
+    EXPECT_NE(pButton->icon().cacheKey(), pBold->icon().cacheKey());
+    Select(0, 1);
+    m_pFrame->UpdateAllActions();
+    EXPECT_TRUE(pButton->isChecked());
+    EXPECT_EQ(pButton->icon().cacheKey(), pBold->icon().cacheKey());
     // The image pane has no format commands: the buttons are greyed.
     m_pFrame->SetActiveView(m_pImagePane);
     m_pFrame->UpdateAllActions();
@@ -552,6 +588,31 @@ TEST_F(StyleBarTest, ButtonsRunTheTextPanesCommandsAndShowTheirState)
     auto* pRight = qobject_cast<QToolButton*>(m_pBar->widgetForAction(m_pFrame->GetAction(ID_PARA_RIGHT)));
     ASSERT_NE(pRight, nullptr);
     EXPECT_FALSE(pRight->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST(StyleBarLifetime, AWindowClosedWithAListOpenGoesCleanly)
+{
+    for (const bool bSizeBox : {false, true})
+    {
+        auto pFrame = std::make_unique<CFrameWnd>();
+        auto* pPane = new CImagePane;
+        pFrame->setCentralWidget(pPane);
+        pFrame->AddView(pPane);
+        auto* pBar = new CStyleBar(pFrame.get(), pFrame.get());
+        pFrame->addToolBar(pBar);
+        pFrame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pFrame.get()));
+        QComboBox* pBox = bSizeBox ? pBar->GetFontSizeCombo() : pBar->GetFontNameCombo();
+        pBox->showPopup();
+        ASSERT_TRUE(pBox->view()->isVisible());
+        const QPointer<QWidget> pList = pBox->view()->window();
+        pFrame.reset();
+        EXPECT_TRUE(pList.isNull());
+    }
 }
 
 } // namespace
