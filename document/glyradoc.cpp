@@ -118,8 +118,7 @@ bool CGlyraDoc::ReadImageFile(const QString& strPath, bool& bOpened)
     SetDibMessageSink(std::move(previousSink));
     if (!bRead)
     {
-        // The file changed between the two readings.
-        UpdateGreyLevels(false);
+        // The file changed between the two readings: the picture is gone, the panes show so.
         UpdateAllViews(nullptr, HINT_NEW_IMAGE);
         ReportFailedCommand();
         return false;

@@ -80,7 +80,9 @@ public:
                                                     QStringLiteral(".rtf")));
         m_pRecentImageList =
             std::make_unique<CRecentFileList>(0, QStringLiteral("Recent Image List"), QStringLiteral("Image%d"), 4, 30);
-        LoadKnownModel(nSimplified, nTraditional);
+        // A negative count leaves the engine unloaded, for a test that loads another model.
+        if (nSimplified >= 0)
+            LoadKnownModel(nSimplified, nTraditional);
     }
 
     // Loads a model of known ranking; false when it could not be loaded.

@@ -6,6 +6,7 @@
 #include "tests/imageview/paneharness.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTextCursor>
 
@@ -248,6 +249,84 @@ TEST_F(PaneCaptureTest, ACandidateReplacesTheWholeSelection)
     App().Text().selectAll();
     QTest::mouseClick(App().Frame().m_resultCtrls[2], Qt::LeftButton);
     EXPECT_EQ(Text(), QString(QChar(kSimplifiedBase + 2)));
+}
+
+} // namespace
+
+namespace {
+
+class PanePasteTest : public PaneCaptureTest
+{
+protected:
+    PanePasteTest() { QApplication::clipboard()->clear(); }
+    ~PanePasteTest() override { QApplication::clipboard()->clear(); }
+    static void OfferImage(int nWidth, int nHeight)
+    {
+        QImage image(nWidth, nHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QApplication::clipboard()->setImage(image);
+    }
+    CCmdUI UpdatePaste()
+    {
+        CCmdUI cmdUI(ID_EDIT_PASTE);
+        RouteUpdate(App().Frame().GetRoute(), cmdUI);
+        return cmdUI;
+    }
+};
+
+TEST_F(PanePasteTest, WithTheImagePaneActivePasteReplacesTheImageAndReloadBringsTheFileBack)
+{
+    LoadInkPage();
+    const QString strPath = Doc().m_strImagePath;
+    OfferImage(77, 33);
+    ASSERT_TRUE(UpdatePaste().IsEnabled());
+    EXPECT_TRUE(App().Frame().ExecuteCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 77);
+    EXPECT_EQ(Pane().GetTotalSize(), QSize(77, 33));
+    EXPECT_EQ(Doc().m_strImagePath, strPath);
+    EXPECT_EQ(Text(), QString());
+    EXPECT_TRUE(App().Frame().ExecuteCommand(ID_RELOAD_IMAGE));
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 200);
+}
+
+TEST_F(PanePasteTest, WithTheTextPaneActivePasteGoesToTheText)
+{
+    LoadInkPage();
+    App().Frame().SetActiveView(&App().Text());
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    EXPECT_TRUE(App().Frame().ExecuteCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(Text(), QStringLiteral("pasted"));
+    OfferImage(77, 33);
+    App().Frame().ExecuteCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 200);
+}
+
+TEST_F(PanePasteTest, WithoutAnImageOnTheClipboardPasteIsGreyedAndSaysSo)
+{
+    LoadInkPage();
+    QApplication::clipboard()->setText(QStringLiteral("just text"));
+    EXPECT_FALSE(UpdatePaste().IsEnabled());
+    EXPECT_FALSE(App().Frame().ExecuteCommand(ID_EDIT_PASTE));
+    Doc().OnPasteImage();
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].strText, QStringLiteral("Couldn't get data from clipboard"));
+    EXPECT_EQ(m_messages.Messages()[0].nType, MB_ICONHAND);
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 200);
+}
+
+TEST_F(PanePasteTest, APastedPictureSurvivesLoadingAFileThatIsNoBitmap)
+{
+    OfferImage(64, 48);
+    App().Frame().ExecuteCommand(ID_EDIT_PASTE);
+    ASSERT_EQ(Doc().m_dib.GetImageSize().cx, 64);
+    const QString strPath = m_profile.Dir().filePath("notes.bmp");
+    ASSERT_TRUE(WriteBytes(strPath, {'n', 'o', 't', 'e', 's'}));
+    CDibMessages dibMessages;
+    Doc().AnswerDialog(strPath);
+    Doc().OnLoadImage();
+    EXPECT_FALSE(dibMessages.Texts().empty());
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 64);
+    EXPECT_EQ(Pane().GetTotalSize(), QSize(64, 48));
 }
 
 } // namespace
