@@ -24,6 +24,8 @@
 #include <QTextFormat>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -58,10 +60,8 @@ QString FolderOf(const QString& strPath)
 } // namespace
 
 CGlyraCntrItem::CGlyraCntrItem(const QTextImageFormat* pFormat, CGlyraDoc* pContainer)
-    : m_strName(pFormat != nullptr ? pFormat->name() : QString())
-    , m_pContainer(pContainer)
-{
-}
+    : m_strName(pFormat != nullptr ? pFormat->name() : QString()), m_pContainer(pContainer)
+{}
 
 CGlyraDoc::CGlyraDoc()
 {
@@ -73,7 +73,8 @@ CGlyraDoc::CGlyraDoc()
     MapCommand(ID_RELOAD_IMAGE, [this] { OnReloadImage(); });
     MapUpdate(ID_IMAGE_MRU_FIRST, [this](CCmdUI& cmdUI) { OnUpdateRecentImage(cmdUI); });
     MapCommandRange(ID_IMAGE_MRU_FIRST, ID_IMAGE_MRU_LAST, [this](int nId) { return OnRecentImage(nId); });
-    MapNotifyRange(IDC_RESULT_FIRST, IDC_RESULT_LAST, NM_CLICK, [this](int nCtrlId) { OnResultClick(nCtrlId, NM_CLICK); });
+    MapNotifyRange(IDC_RESULT_FIRST, IDC_RESULT_LAST, NM_CLICK,
+                   [this](int nCtrlId) { OnResultClick(nCtrlId, NM_CLICK); });
 }
 
 CGlyraDoc::~CGlyraDoc() = default;
@@ -97,9 +98,31 @@ bool CGlyraDoc::ReadImageFile(const QString& strPath, bool& bOpened)
         ReportFailedCommand();
         return false;
     }
-    CFileDibStream stream(file);
-    if (!m_dib.Read(stream))
+    // The file is read once to check it, so that a file which is no usable bitmap leaves the
+    // picture the user has (perhaps pasted, with no file behind it) instead of emptying it.
+    {
+        CDib probe;
+        CFileDibStream stream(file);
+        if (!probe.Read(stream))
+            return false;
+    }
+    if (!file.seek(0))
+    {
+        ReportFailedCommand();
         return false;
+    }
+    // The second reading says nothing the first has not said already.
+    DibMessageSink previousSink = SetDibMessageSink([](const std::string&) {});
+    CFileDibStream stream(file);
+    const bool bRead = m_dib.Read(stream);
+    SetDibMessageSink(std::move(previousSink));
+    if (!bRead)
+    {
+        // The file changed between the two readings: the picture is gone, the panes show so.
+        UpdateAllViews(nullptr, HINT_NEW_IMAGE);
+        ReportFailedCommand();
+        return false;
+    }
     UpdateGreyLevels(false);
     UpdateAllViews(nullptr, HINT_NEW_IMAGE);
     return true;
@@ -162,7 +185,7 @@ bool CGlyraDoc::OnRecentImage(int nId)
     if (ReadImageFile(strPath, bOpened))
         m_strImagePath = strPath;
     else if (bOpened)
-        pList->Remove(nIndex);  // a file that is no longer a bitmap; a missing one stays
+        pList->Remove(nIndex); // a file that is no longer a bitmap; a missing one stays
     return true;
 }
 
@@ -219,19 +242,22 @@ void CGlyraDoc::InsertCandidate(int nIndex)
 bool CGlyraDoc::OnOpenDocument(const QString& strPathName)
 {
     QFile file(strPathName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly))
+    {
         ReportFailedCommand();
         return false;
     }
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (file.error() != QFileDevice::NoError)
+    {
         ReportFailedCommand();
         return false;
     }
     auto pText = std::make_unique<QTextDocument>();
-    pText->setUndoRedoEnabled(false);  // reading is no step the user can undo
+    pText->setUndoRedoEnabled(false); // reading is no step the user can undo
     const RtfReadResult result = ReadRtf(data, pText.get());
-    if (!result.HasDocument()) {
+    if (!result.HasDocument())
+    {
         AfxMessageBox(result.message, MB_ICONHAND);
         return false;
     }
@@ -247,7 +273,8 @@ bool CGlyraDoc::OnOpenDocument(const QString& strPathName)
 bool CGlyraDoc::OnSaveDocument(const QString& strPathName)
 {
     QString strError;
-    if (SaveRtf(strPathName, *GetTextDocument(), &strError) != RtfSaveStatus::Ok) {
+    if (SaveRtf(strPathName, *GetTextDocument(), &strError) != RtfSaveStatus::Ok)
+    {
         QString strText = QStringLiteral("Failed to save document %1.").arg(QDir::toNativeSeparators(strPathName));
         if (!strError.isEmpty())
             strText += QLatin1Char('\n') + strError;
@@ -260,7 +287,8 @@ bool CGlyraDoc::OnSaveDocument(const QString& strPathName)
 
 CGlyraView* CGlyraDoc::GetTextView() const
 {
-    for (CView* pView : GetViews()) {
+    for (CView* pView : GetViews())
+    {
         if (auto* pTextView = dynamic_cast<CGlyraView*>(pView))
             return pTextView;
     }

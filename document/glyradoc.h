@@ -74,9 +74,9 @@ public:
     // A notification of result control nCtrlId (1001 … 1010): NM_CLICK inserts its slot.
     void OnResultClick(int nCtrlId, int nCode);
 
-    CDib m_dib;                 // the page image; empty until a load or paste succeeds
-    GreyLevels m_greyLevels;    // grey level of each colour-table index of m_dib
-    QString m_strImagePath;     // the file last loaded by Load Image or a recent image
+    CDib m_dib;              // the page image; empty until a load or paste succeeds
+    GreyLevels m_greyLevels; // grey level of each colour-table index of m_dib
+    QString m_strImagePath;  // the file last loaded by Load Image or a recent image
 
 protected:
     // Asks for the image file to load (strPath out); false when the user cancelled. The base
@@ -85,7 +85,8 @@ protected:
 
 private:
     // Reads the file into m_dib; false when it cannot be opened ("Command failed.") or is no
-    // usable bitmap (the image class reports why). On success the grey levels are rebuilt and
-    // the views told HINT_NEW_IMAGE. bOpened tells whether the file could be opened.
+    // usable bitmap (the image class reports why, and the current picture stays). On success
+    // the grey levels are rebuilt and the views told HINT_NEW_IMAGE. bOpened tells whether the
+    // file could be opened.
     bool ReadImageFile(const QString& strPath, bool& bOpened);
 };
