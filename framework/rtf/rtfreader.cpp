@@ -607,8 +607,18 @@ void CRtfReader::AppendText(const QString& str)
     const EDest dest = Dest();
     if (dest == EDest::FontTable)
     {
-        if (m_nFontEntry >= 0)
+        if (m_nFontEntry < 0)
+            return;
+        // The first ";" ends the entry, however the file spelled it (\u59 as well as ';'):
+        // a face name never holds one, so what is written reads back the same.
+        const qsizetype nEnd = str.indexOf(QLatin1Char(';'));
+        if (nEnd < 0)
+        {
             m_strFontName += str;
+            return;
+        }
+        m_strFontName += QStringView(str).left(nEnd);
+        CommitFont();
         return;
     }
     if (dest != EDest::Body || Top().chr.bHidden)

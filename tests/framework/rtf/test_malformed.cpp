@@ -3,6 +3,8 @@
 #include "framework/rtf/rtfcodec.h"
 #include "tests/framework/rtf/rtftestdoc.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -95,6 +97,55 @@ TEST_P(CMalformed, GivesStatusAndReadableText)
 
 INSTANTIATE_TEST_SUITE_P(Rtf, CMalformed, ::testing::ValuesIn(kMalformed),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// Every seed of the fuzzer, among them the inputs it once failed on, keeps the fuzzer's own
+// promise: what was read writes out and reads back the same.
+TEST(RtfFuzzSeeds, ReadBackTheSameAfterWriting)
+{
+    const QDir seeds(QStringLiteral(GLYRA_RTF_SEEDS));
+    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
+    // Inputs whose cut-short font entry left a ";" in a face name.
+    EXPECT_TRUE(names.contains(QStringLiteral("roundtrip-face-semicolon-1.rtf")));
+    EXPECT_TRUE(names.contains(QStringLiteral("roundtrip-face-semicolon-2.rtf")));
+    for (const QString& strName : names)
+    {
+        SCOPED_TRACE(strName.toStdString());
+        QFile file(seeds.filePath(strName));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        const RtfReadResult result = ReadRtf(file.readAll(), &doc);
+        EXPECT_EQ(result.message.isEmpty(), result.IsComplete());
+        QTextDocument copy;
+        ASSERT_EQ(ReadRtf(WriteRtf(doc), &copy).status, RtfStatus::Ok);
+        EXPECT_EQ(LookDifference(doc, copy), QString());
+    }
+}
+
+// A face name ends at the first ";" of its entry, however the file wrote it.
+TEST(RtfReader, FirstSemicolonEndsTheFontEntry)
+{
+    const struct
+    {
+        const char* pszRtf;
+        const char* pszFace;
+    } kCases[] = {
+        {"{\\rtf1{\\fonttbl{\\f1 Song;}}\\f1 a}", "Song"},
+        {"{\\rtf1{\\fonttbl{\\f1 er\\u59 more;}}\\f1 a}", "er"},
+        {"{\\rtf1{\\fonttbl{\\f1 er\\'3bmore;}}\\f1 a}", "er"},
+        {"{\\rtf1{\\fonttbl{\\f1 er\\uc0\\u59\\u59;}}\\f1 a}", "er"},
+        {"{\\rtf1{\\fonttbl{\\f1 A\\{B\\};}}\\f1 a}", "A{B}"},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.pszRtf);
+        QTextDocument doc;
+        ASSERT_EQ(ReadRtf(c.pszRtf, &doc).status, RtfStatus::Ok);
+        EXPECT_EQ(RunAt(doc, 0).strFamily, QString::fromUtf8(c.pszFace));
+        QTextDocument copy;
+        ASSERT_EQ(ReadRtf(WriteRtf(doc), &copy).status, RtfStatus::Ok);
+        EXPECT_EQ(RunAt(copy, 0).strFamily, QString::fromUtf8(c.pszFace));
+    }
+}
 
 TEST(RtfReader, ManyParagraphsAreAllRead)
 {
