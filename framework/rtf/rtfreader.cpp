@@ -717,9 +717,10 @@ void CRtfReader::ApplyParagraph()
     QTextBlockFormat fmt = m_cursor.blockFormat();
     fmt.setAlignment(Top().align);
     m_cursor.setBlockFormat(fmt);
-    // An empty paragraph keeps the size and font its mark was given.
-    if (!m_bInserted)
-        m_cursor.setBlockCharFormat(MakeFormat(Top().chr, false));
+    // The paragraph mark takes the properties in force at its \par, whether or not the
+    // paragraph holds text: it is the format of text typed into the paragraph once it is empty.
+    const SCharProps& chr = Top().chr;
+    m_cursor.setBlockCharFormat(MakeFormat(chr, chr.selector == ESelector::Dbch));
 }
 
 void CRtfReader::EndParagraph()

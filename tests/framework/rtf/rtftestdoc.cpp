@@ -160,6 +160,18 @@ QString LookDifference(const QTextDocument& a, const QTextDocument& b)
         if ((blockA.blockFormat().alignment() & Qt::AlignHorizontal_Mask)
             != (blockB.blockFormat().alignment() & Qt::AlignHorizontal_Mask))
             return QStringLiteral("paragraph %1: alignment changed").arg(nBlock);
+        // The paragraph mark, when it has a format of its own (a document that was never
+        // given one is written with the default format).
+        const QTextCharFormat markA = blockA.charFormat();
+        if (markA.hasProperty(QTextFormat::FontPointSize))
+        {
+            const SLook lookA = LookOf(markA);
+            SLook lookB = LookOf(blockB.charFormat());
+            if (lookA.strFamily.isEmpty())
+                lookB.strFamily.clear();
+            if (!(lookA == lookB))
+                return QStringLiteral("paragraph %1, mark: %2 became %3").arg(nBlock).arg(Describe(lookA), Describe(lookB));
+        }
         for (auto it = blockA.begin(); !it.atEnd(); ++it)
         {
             const QTextFragment frag = it.fragment();
