@@ -34,6 +34,7 @@ struct SLook
     double dPoints;
     int nWeight;
     bool bItalic, bUnderline, bStrike;
+    int nCapitals;
     QRgb fg, bg;
 
     bool operator==(const SLook&) const = default;
@@ -44,14 +45,14 @@ SLook LookOf(const QTextCharFormat& fmt)
     const QStringList families = fmt.fontFamilies().toStringList();
     return SLook{families.isEmpty() ? QString() : families.first(), fmt.fontPointSize(),
                  fmt.fontWeight() >= QFont::DemiBold ? 1 : 0, fmt.fontItalic(), fmt.fontUnderline(),
-                 fmt.fontStrikeOut(),
+                 fmt.fontStrikeOut(), static_cast<int>(fmt.fontCapitalization()),
                  fmt.hasProperty(QTextFormat::ForegroundBrush) ? fmt.foreground().color().rgb() : 0,
                  fmt.hasProperty(QTextFormat::BackgroundBrush) ? fmt.background().color().rgb() : 0};
 }
 
 QString Describe(const SLook& look)
 {
-    return QStringLiteral("'%1' %2pt weight %3 italic %4 underline %5 strike %6 fg %7 bg %8")
+    return QStringLiteral("'%1' %2pt weight %3 italic %4 underline %5 strike %6 capitals %9 fg %7 bg %8")
         .arg(look.strFamily)
         .arg(look.dPoints)
         .arg(look.nWeight)
@@ -59,7 +60,8 @@ QString Describe(const SLook& look)
         .arg(look.bUnderline)
         .arg(look.bStrike)
         .arg(look.fg, 0, 16)
-        .arg(look.bg, 0, 16);
+        .arg(look.bg, 0, 16)
+        .arg(look.nCapitals);
 }
 
 bool SameFormat(const SRun& a, const SRun& b)
