@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
+#include <QKeyEvent>
 #include <QTextDocument>
 
 #include <memory>
@@ -217,6 +219,25 @@ void CRichEditView::SetCharFormat(const CCharFormat& cf)
         }
         pText->setModified(bModified);
     }
+}
+
+void CRichEditView::keyPressEvent(QKeyEvent* pEvent)
+{
+    QTextCursor cursor = textCursor();
+    // The edit control gives a paragraph begun in an empty one no format at all, so that
+    // text typed there would appear in the toolkit's font: begin it here, in one step of
+    // the history, with the format typed text has at the caret.
+    if (pEvent == QKeySequence::InsertParagraphSeparator && !isReadOnly() && !cursor.hasSelection()
+        && cursor.block().length() == 1 && !cursor.currentList()) {
+        const QTextCharFormat typed = currentCharFormat();
+        cursor.insertBlock(cursor.blockFormat(), typed);
+        setTextCursor(cursor);
+        setCurrentCharFormat(typed);
+        ensureCursorVisible();
+        pEvent->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(pEvent);
 }
 
 void CRichEditView::OnUpdateCharEffect(CCmdUI& cmdUI, std::uint32_t dwMask, std::uint32_t dwEffect) const
