@@ -12,8 +12,7 @@
 #include <QToolBar>
 
 CPlaceholderFrame::CPlaceholderFrame(CGlyraDoc& document, QWidget* pParent)
-    : CFrameWnd(pParent)
-    , m_pTextView(new CGlyraView(this))
+    : CFrameWnd(pParent), m_pTextView(new CGlyraView(this))
 {
     m_pTextView->SetDocument(&document);
     setCentralWidget(m_pTextView);
@@ -45,16 +44,18 @@ CPlaceholderFrame::CPlaceholderFrame(CGlyraDoc& document, QWidget* pParent)
 
     QMenu* pFormat = menuBar()->addMenu(QStringLiteral("F&ormat"));
     QToolBar* pStyleBar = addToolBar(QStringLiteral("Styles"));
-    const struct {
+    const struct
+    {
         int nId;
         const char* pszText;
-    } formats[] = {{ID_CHAR_BOLD, "&Bold"},        {ID_CHAR_ITALIC, "&Italic"},
-                   {ID_CHAR_UNDERLINE, "&Underline"}, {ID_PARA_LEFT, "Align &Left"},
-                   {ID_PARA_CENTER, "&Centre"},     {ID_PARA_RIGHT, "Align &Right"}};
-    for (const auto& format : formats) {
+    } formats[] = {{ID_CHAR_BOLD, "&Bold"},       {ID_CHAR_ITALIC, "&Italic"}, {ID_CHAR_UNDERLINE, "&Underline"},
+                   {ID_PARA_LEFT, "Align &Left"}, {ID_PARA_CENTER, "&Centre"}, {ID_PARA_RIGHT, "Align &Right"}};
+    for (const auto& format : formats)
+    {
         QAction* pAction = AddItem(pFormat, format.nId, QString::fromLatin1(format.pszText));
         pStyleBar->addAction(pAction);
-        if (format.nId == ID_CHAR_UNDERLINE) {
+        if (format.nId == ID_CHAR_UNDERLINE)
+        {
             pFormat->addSeparator();
             pStyleBar->addSeparator();
         }
@@ -69,8 +70,7 @@ CPlaceholderFrame::~CPlaceholderFrame()
     m_pTextView->SetDocument(nullptr);
 }
 
-QAction* CPlaceholderFrame::AddItem(QMenu* pMenu, int nId, const QString& strText,
-                                    const QList<QKeySequence>& shortcuts)
+QAction* CPlaceholderFrame::AddItem(QMenu* pMenu, int nId, const QString& strText, const QList<QKeySequence>& shortcuts)
 {
     QAction* pAction = GetAction(nId);
     pAction->setText(strText);

@@ -17,8 +17,7 @@ public:
     CGlyraView* GetTextView() const { return m_pTextView; }
 
 private:
-    QAction* AddItem(QMenu* pMenu, int nId, const QString& strText,
-                     const QList<QKeySequence>& shortcuts = {});
+    QAction* AddItem(QMenu* pMenu, int nId, const QString& strText, const QList<QKeySequence>& shortcuts = {});
 
     CGlyraView* m_pTextView;
 };

@@ -211,7 +211,7 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& s
     }
     const QStringList documents = parser.positionalArguments();
     if (documents.size() > 1)
-        return usage(QStringLiteral("only one document can be opened at a time."));
+        return usage(QStringLiteral("Only one document can be opened at a time."));
     if (parser.isSet(printOption)) {
         if (!documents.isEmpty() || parser.values(printOption).size() > 1)
             return usage(QStringLiteral("--print takes one document and no other."));
@@ -223,7 +223,7 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& s
     }
     if (info.m_nShellCommand != CCommandLineInfo::FileNew) {
         if (info.m_strFileName.isEmpty())
-            return usage(QStringLiteral("the document name is empty."));
+            return usage(QStringLiteral("The document name is empty."));
         // The recent-file list and the window title need the whole path.
         info.m_strFileName = QFileInfo(info.m_strFileName).absoluteFilePath();
     }
