@@ -328,9 +328,17 @@ void CRichEditView::OnFilePrintPreview()
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) {
         PrintTo(*pPrinter);
     });
-    if (CWinApp* pApp = AfxGetApp(); pApp != nullptr && pApp->GetPreviewPages() == 2) {
-        if (auto* pPreview = dialog.findChild<QPrintPreviewWidget*>())
-            pPreview->setViewMode(QPrintPreviewWidget::FacingPagesView);
-    }
+    CWinApp* pApp = AfxGetApp();
+    auto* pPreview = dialog.findChild<QPrintPreviewWidget*>();
+    if (pApp != nullptr && pPreview != nullptr && pApp->GetPreviewPages() == 2)
+        pPreview->setViewMode(QPrintPreviewWidget::FacingPagesView);
     dialog.exec();
+    // The one- or two-page choice made in the preview is kept for the next one (and the
+    // profile); the all-pages view has no number and changes nothing.
+    if (pApp != nullptr && pPreview != nullptr) {
+        if (pPreview->viewMode() == QPrintPreviewWidget::SinglePageView)
+            pApp->SetPreviewPages(1);
+        else if (pPreview->viewMode() == QPrintPreviewWidget::FacingPagesView)
+            pApp->SetPreviewPages(2);
+    }
 }
