@@ -671,11 +671,127 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
 
 struct Line
 {
+    std::vector<Box> members;
     std::vector<Box> cells;
-    double dWidth = 0.0;    // the width of its characters
-    double dCentre = 0.0;   // deskewed cross position of its middle
+    std::vector<double> slots;  // in a line set on the grid: where each cell starts along it
+    double dWidth = 0.0;        // the width of its characters
+    double dCentre = 0.0;       // deskewed cross position of its middle
     double dPitch = 0.0;
 };
+
+// How far the boxes of a line cover each position along it, from nStart on.
+std::vector<double> Coverage(const std::vector<Box>& boxes, int& nStart)
+{
+    nStart = INT32_MAX;
+    int nEnd = INT32_MIN;
+    for (const Box& b : boxes)
+    {
+        nStart = std::min(nStart, b.u0);
+        nEnd = std::max(nEnd, b.u1);
+    }
+    std::vector<double> profile(static_cast<std::size_t>(nEnd - nStart + 1), 0.0);
+    for (const Box& b : boxes)
+        for (int u = b.u0; u <= b.u1; ++u)
+            profile[static_cast<std::size_t>(u - nStart)] += b.Across();
+    return profile;
+}
+
+// Adds the line's autocorrelation (mean removed, per overlapping position) at lags
+// nMinLag..nMinLag + sums.size() - 1.
+void AddAutocorrelation(const std::vector<double>& profile, int nMinLag, std::vector<double>& sums)
+{
+    double dMean = 0.0;
+    for (double d : profile)
+        dMean += d;
+    dMean /= static_cast<double>(std::max<std::size_t>(profile.size(), 1));
+    double dVariance = 0.0;
+    for (double d : profile)
+        dVariance += (d - dMean) * (d - dMean);
+    if (dVariance <= 0.0)
+        return;
+    for (std::size_t k = 0; k < sums.size(); ++k)
+    {
+        const std::size_t nLag = static_cast<std::size_t>(nMinLag) + k;
+        if (nLag * 2 >= profile.size())
+            break;
+        double dSum = 0.0;
+        for (std::size_t u = 0; u + nLag < profile.size(); ++u)
+            dSum += (profile[u] - dMean) * (profile[u + nLag] - dMean);
+        sums[k] += dSum / dVariance * static_cast<double>(profile.size()) / static_cast<double>(profile.size() - nLag);
+    }
+}
+
+// Chinese type is set on a grid: every character, punctuation included, takes one pitch along
+// the line. Where a line keeps to the grid (almost no ink on the cell boundaries), its cells
+// are the grid's cells, whatever pieces the characters break into. False, leaving cells
+// empty, for a line off the grid.
+bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
+{
+    int nStart = 0;
+    const std::vector<double> profile = Coverage(line.members, nStart);
+    const std::size_t nBins = static_cast<std::size_t>(std::max(1.0, std::floor(dPitch)));
+    if (profile.size() < 2 * nBins)
+        return false;
+    std::vector<double> folded(nBins, 0.0);
+    double dTotal = 0.0;
+    for (std::size_t u = 0; u < profile.size(); ++u)
+    {
+        folded[static_cast<std::size_t>(std::fmod(static_cast<double>(u), dPitch)) % nBins] += profile[u];
+        dTotal += profile[u];
+    }
+    // The boundary lies in the middle of the emptiest stretch of the folded profile.
+    const int nWindow = std::max(1, static_cast<int>(0.12 * dPitch));
+    std::size_t nBest = 0;
+    double dBest = 1e300;
+    for (std::size_t b = 0; b < nBins; ++b)
+    {
+        double dSum = 0.0;
+        for (int k = -nWindow / 2; k <= nWindow / 2; ++k)
+            dSum += folded[(b + nBins + static_cast<std::size_t>(k + static_cast<int>(nBins))) % nBins];
+        if (dSum < dBest)
+        {
+            dBest = dSum;
+            nBest = b;
+        }
+    }
+    if (dTotal <= 0.0 || dBest > 0.02 * dTotal)
+        return false;
+    const double dPhase = nStart + static_cast<double>(nBest) + 0.5;
+    auto slotOf = [&](double u) { return static_cast<long>(std::floor((u - dPhase) / dPitch)); };
+
+    // Pieces go to the slot of their centre; a piece across a boundary that is wider than a
+    // character is cut there (characters that touch).
+    std::vector<std::pair<long, Box>> parts;
+    for (const Box& b : line.members)
+    {
+        if (b.Along() <= 1.2 * dPitch)
+        {
+            parts.push_back({slotOf(b.CentreU()), b});
+            continue;
+        }
+        for (long k = slotOf(b.u0); k <= slotOf(b.u1); ++k)
+        {
+            const int u0 = std::max(b.u0, static_cast<int>(std::ceil(dPhase + k * dPitch)));
+            const int u1 = std::min(b.u1, static_cast<int>(std::ceil(dPhase + (k + 1) * dPitch)) - 1);
+            const Box piece = InkBox(raster, bVertical, u0, u1, b.v0, b.v1);
+            if (piece.nArea > 0)
+                parts.push_back({k, piece});
+        }
+    }
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    line.cells.clear();
+    line.slots.clear();
+    for (std::size_t i = 0; i < parts.size();)
+    {
+        Box cell;
+        const long k = parts[i].first;
+        for (; i < parts.size() && parts[i].first == k; ++i)
+            cell.Add(parts[i].second);
+        line.cells.push_back(cell);
+        line.slots.push_back(dPhase + static_cast<double>(k) * dPitch);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -781,22 +897,75 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
         std::size_t k = static_cast<std::size_t>(it - frame.bands.begin());
         if (k == frame.bands.size() || (k > 0 && v < it->dStart && it->dStart - v > v - frame.bands[k - 1].dEnd))
             k = k == 0 ? 0 : k - 1;
+        // A mark well away from every line is a stray speck, not part of a character.
+        const Band& band = frame.bands[k];
+        const double dOutside = std::max(band.dStart - v, v - band.dEnd);
+        if (dOutside > 0.25 * (band.dEnd - band.dStart + 1))
+            continue;
         members[k].push_back(b);
     }
 
+    // The pitch of the page from the periodicity of its lines.
     std::vector<Line> lines;
-    std::vector<double> pitches;
     for (std::size_t k = 0; k < members.size(); ++k)
+        if (!members[k].empty())
+        {
+            Line line;
+            line.members = std::move(members[k]);
+            lines.push_back(std::move(line));
+        }
+    // Characters broken into pieces make the component sizes small; the lines' widths are not.
+    std::vector<double> lineWidths;
+    for (Line& line : lines)
     {
-        if (members[k].empty())
-            continue;
-        Line line;
-        line.cells = CutLine(raster, bVertical, members[k], dSize, line.dWidth);
+        line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth);
+        lineWidths.push_back(line.dWidth);
+    }
+    const double dLineWidth = Median(lineWidths, dSize);
+    const int nMinLag = std::max(2, static_cast<int>(0.9 * dLineWidth));
+    std::vector<double> correlation(static_cast<std::size_t>(nMinLag + 2), 0.0);
+    for (const Line& line : lines)
+    {
+        int nStart = 0;
+        AddAutocorrelation(Coverage(line.members, nStart), nMinLag, correlation);
+    }
+    double dGridPitch = 0.0;
+    double dBestCorrelation = 0.0;
+    for (std::size_t k = 0; k < correlation.size(); ++k)
+        if (correlation[k] > dBestCorrelation)
+        {
+            dBestCorrelation = correlation[k];
+            dGridPitch = nMinLag + static_cast<double>(k);
+        }
+    // Refined to a fraction of a pixel from the neighbouring lags.
+    if (dGridPitch > nMinLag && dGridPitch < nMinLag + static_cast<double>(correlation.size()) - 1)
+    {
+        const auto k = static_cast<std::size_t>(dGridPitch - nMinLag);
+        const double a = correlation[k - 1];
+        const double b = correlation[k];
+        const double c = correlation[k + 1];
+        if (a - 2 * b + c < 0.0)
+            dGridPitch += 0.5 * (a - c) / (a - 2 * b + c);
+    }
+
+    std::vector<double> pitches;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+    {
+        Line& line = lines[k];
+        if (dGridPitch > 0.0)
+            CutOnGrid(raster, bVertical, line, dGridPitch);
         std::vector<double> centres;
         for (const Box& c : line.cells)
             if (c.Across() >= 0.7 * line.dWidth)
                 centres.push_back(Deskewed(c.CentreV(), c.CentreU(), frame.dTan));
-        line.dCentre = Median(centres, 0.5 * (frame.bands[k].dStart + frame.bands[k].dEnd));
+        double dLow = 1e300;
+        double dHigh = -1e300;
+        for (const Box& b : line.members)
+        {
+            dLow = std::min(dLow, Deskewed(b.v0, b.CentreU(), frame.dTan));
+            dHigh = std::max(dHigh, Deskewed(b.v1, b.CentreU(), frame.dTan));
+        }
+        line.dCentre = Median(centres, 0.5 * (dLow + dHigh));
         std::vector<double> steps;
         for (std::size_t i = 1; i < line.cells.size(); ++i)
         {
@@ -806,9 +975,8 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             if (a.Along() >= 0.75 * line.dWidth && b.Along() >= 0.75 * line.dWidth && d <= 1.7 * line.dWidth)
                 steps.push_back(d);
         }
-        line.dPitch = steps.size() >= 3 ? Median(steps, 0.0) : 0.0;
+        line.dPitch = !line.slots.empty() ? dGridPitch : steps.size() >= 3 ? Median(steps, 0.0) : 0.0;
         pitches.insert(pitches.end(), steps.begin(), steps.end());
-        lines.push_back(std::move(line));
     }
     std::vector<double> widths;
     for (const Line& line : lines)
@@ -850,7 +1018,7 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             // the line across it, narrowed so that it takes in no ink of its neighbours and
             // widened where its own ink needs more.
             int s = nPitch;
-            int u = static_cast<int>(std::lround(ink.CentreU() - 0.5 * s));
+            int u = static_cast<int>(std::lround(line.slots.empty() ? ink.CentreU() - 0.5 * s : line.slots[i]));
             if (i > 0 && u <= line.cells[i - 1].u1)
                 u = std::min(line.cells[i - 1].u1 + 1, ink.u0);
             if (i + 1 < line.cells.size() && u + s - 1 >= line.cells[i + 1].u0)
