@@ -363,6 +363,7 @@ struct Frame
     double dTan = 0.0;      // a line's v grows by dTan per unit of u
     std::vector<Band> bands;
     double dScore = 0.0;    // the gap between bands over their thickness
+    int nHoles = 0;         // empty stretches of a character or more inside the bands
 };
 
 double Deskewed(double v, double u, double dTan)
@@ -491,6 +492,18 @@ std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double d
         }
         cut.push_back({dFrom, band.dEnd});
     }
+    // The parts of a lone character, such as the water radical beside the rest, leave a gap
+    // in a short line: bands that together are no thicker than one line are one line.
+    std::vector<Band> joined;
+    for (const Band& band : cut)
+    {
+        if (!joined.empty() && band.dStart - joined.back().dEnd - 1 < 0.5 * dThickness &&
+            band.dEnd - joined.back().dStart + 1 <= 1.3 * dThickness)
+            joined.back().dEnd = band.dEnd;
+        else
+            joined.push_back(band);
+    }
+    cut = std::move(joined);
     // A thin band of specks or lone marks is no line of its own: its boxes go to the nearest.
     std::vector<Band> kept;
     for (const Band& band : cut)
@@ -514,7 +527,31 @@ void BuildFrame(const std::vector<Box>& components, bool bVertical, double dSize
         if (k > 0)
             gaps.push_back(frame.bands[k].dStart - frame.bands[k - 1].dEnd - 1);
     }
-    frame.dScore = frame.bands.size() < 2 ? 0.0 : Median(gaps, 0.0) / std::max(1.0, Median(thickness, 1.0));
+    const double dThickness = std::max(1.0, Median(thickness, 1.0));
+    frame.dScore = frame.bands.size() < 2 ? 0.0 : Median(gaps, 0.0) / dThickness;
+
+    // Read across the writing, the short lines that end paragraphs leave holes in the middle
+    // of the bands; read along it, they leave them only at the ends.
+    std::vector<std::vector<std::pair<int, int>>> spans(frame.bands.size());
+    for (const Box& b : frame.boxes)
+    {
+        const double v = Deskewed(b.CentreV(), b.CentreU(), frame.dTan);
+        const auto it = std::lower_bound(frame.bands.begin(), frame.bands.end(), v,
+                                         [](const Band& band, double d) { return band.dEnd < d; });
+        if (it != frame.bands.end() && v >= it->dStart)
+            spans[static_cast<std::size_t>(it - frame.bands.begin())].push_back({b.u0, b.u1});
+    }
+    for (auto& band : spans)
+    {
+        std::sort(band.begin(), band.end());
+        int nReach = INT32_MIN;
+        for (const auto& [u0, u1] : band)
+        {
+            if (nReach != INT32_MIN && u0 - nReach > 1.6 * dThickness)
+                ++frame.nHoles;
+            nReach = std::max(nReach, u1);
+        }
+    }
 }
 
 // A run of ink along a line: the boxes of one line that overlap along it, or a part of them.
@@ -879,10 +916,19 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
         BuildFrame(marks, false, dSize, horizontal);
     if (options.direction != LayoutDirection::Horizontal)
         BuildFrame(marks, true, dSize, vertical);
-    // Lines stand further apart than the characters in them; when they do not tell, the
-    // writing is taken to be horizontal.
-    const bool bVertical = options.direction == LayoutDirection::Vertical ||
-                           (options.direction == LayoutDirection::Detect && vertical.dScore > 1.25 * horizontal.dScore + 0.05);
+    // Lines stand further apart than the characters in them. Where the spacing does not
+    // tell, as on type set in a square grid, the holes do; failing both, the writing is
+    // taken to be horizontal.
+    bool bVertical = options.direction == LayoutDirection::Vertical;
+    if (options.direction == LayoutDirection::Detect)
+    {
+        if (vertical.dScore > 1.25 * horizontal.dScore + 0.05)
+            bVertical = true;
+        else if (horizontal.dScore > 1.25 * vertical.dScore + 0.05)
+            bVertical = false;
+        else
+            bVertical = vertical.nHoles < horizontal.nHoles;
+    }
     Frame& frame = bVertical ? vertical : horizontal;
     if (frame.bands.empty())
         return LayoutOutcome::Ready;
