@@ -57,8 +57,8 @@ struct Box
 struct Run
 {
     int y;
-    int x0;     // first ink pixel
-    int x1;     // one past the last
+    int x0; // first ink pixel
+    int x1; // one past the last
 };
 
 int Grey24(std::uint32_t nValue)
@@ -83,9 +83,10 @@ void ReadGrey(const CDib& dib, const GreyLevels& greyLevels, int nLeft, int nTop
         // The pixel block holds the whole row when it holds the row's last pixel.
         const std::int64_t nLastX = static_cast<std::int64_t>(nLeft) + raster.w - 1 - dib.GetOriginX();
         const std::int64_t nAtY = nRow - dib.GetOriginY();
-        const bool bWholeRow = pPixels != nullptr && nLastX >= INT32_MIN && nLastX <= INT32_MAX &&
-                               nAtY >= INT32_MIN && nAtY <= INT32_MAX &&
-                               dib.GetPixel(static_cast<std::int32_t>(nLastX), static_cast<std::int32_t>(nAtY)) != kNoPixel;
+        const bool bWholeRow =
+            pPixels != nullptr && nLastX >= INT32_MIN && nLastX <= INT32_MAX && nAtY >= INT32_MIN &&
+            nAtY <= INT32_MAX &&
+            dib.GetPixel(static_cast<std::int32_t>(nLastX), static_cast<std::int32_t>(nAtY)) != kNoPixel;
         if (bWholeRow)
         {
             const std::uint8_t* pRow = pPixels + nStart;
@@ -237,7 +238,8 @@ void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
             const double ax = fx - tx;
             const double dPaper = (1 - ay) * ((1 - ax) * tilePaper(tx, ty) + ax * tilePaper(tx + 1, ty)) +
                                   ay * ((1 - ax) * tilePaper(tx, ty + 1) + ax * tilePaper(tx + 1, ty + 1));
-            const double dThreshold = nGlobal + (dPaper - nPaper);
+            // Light falls on paper and ink alike: the threshold scales with the paper.
+            const double dThreshold = nGlobal * dPaper / std::max(nPaper, 1);
             const std::size_t i = static_cast<std::size_t>(y) * raster.w + x;
             raster.ink[i] = raster.grey[i] <= dThreshold ? 1 : 0;
         }
@@ -360,10 +362,11 @@ struct Band
 struct Frame
 {
     std::vector<Box> boxes;
-    double dTan = 0.0;      // a line's v grows by dTan per unit of u
+    double dTan = 0.0; // a line's v grows by dTan per unit of u
     std::vector<Band> bands;
-    double dScore = 0.0;    // the gap between bands over their thickness
-    int nHoles = 0;         // empty stretches of a character or more inside the bands
+    double dScore = 0.0;  // the gap between bands over their thickness
+    int nHoles = 0;       // empty stretches of a character or more inside the bands
+    double dLength = 0.0; // how many times longer than thick the bands are, at the median
 };
 
 double Deskewed(double v, double u, double dTan)
@@ -541,9 +544,20 @@ void BuildFrame(const std::vector<Box>& components, bool bVertical, double dSize
         if (it != frame.bands.end() && v >= it->dStart)
             spans[static_cast<std::size_t>(it - frame.bands.begin())].push_back({b.u0, b.u1});
     }
+    std::vector<double> lengths;
     for (auto& band : spans)
     {
+        if (band.empty())
+            continue;
         std::sort(band.begin(), band.end());
+        int nFirst = INT32_MAX;
+        int nLast = INT32_MIN;
+        for (const auto& [u0, u1] : band)
+        {
+            nFirst = std::min(nFirst, u0);
+            nLast = std::max(nLast, u1);
+        }
+        lengths.push_back((nLast - nFirst + 1) / dThickness);
         int nReach = INT32_MIN;
         for (const auto& [u0, u1] : band)
         {
@@ -552,6 +566,7 @@ void BuildFrame(const std::vector<Box>& components, bool bVertical, double dSize
             nReach = std::max(nReach, u1);
         }
     }
+    frame.dLength = Median(lengths, 0.0);
 }
 
 // A run of ink along a line: the boxes of one line that overlap along it, or a part of them.
@@ -589,7 +604,8 @@ void SplitWide(const Raster& raster, bool bVertical, const Piece& piece, double 
         {
             const int x = bVertical ? v : u;
             const int y = bVertical ? u : v;
-            if (x >= 0 && y >= 0 && x < raster.w && y < raster.h && raster.ink[static_cast<std::size_t>(y) * raster.w + x])
+            if (x >= 0 && y >= 0 && x < raster.w && y < raster.h &&
+                raster.ink[static_cast<std::size_t>(y) * raster.w + x])
                 ++columns[static_cast<std::size_t>(u - piece.box.u0)];
         }
     int nFrom = piece.box.u0;
@@ -604,7 +620,8 @@ void SplitWide(const Raster& raster, bool bVertical, const Piece& piece, double 
             const int nHigh = std::min(piece.box.u1, static_cast<int>(dExpected + 0.25 * dStep));
             nCut = std::clamp(static_cast<int>(std::lround(dExpected)), nFrom + 1, piece.box.u1);
             for (int u = nLow; u <= nHigh; ++u)
-                if (columns[static_cast<std::size_t>(u - piece.box.u0)] < columns[static_cast<std::size_t>(nCut - piece.box.u0)])
+                if (columns[static_cast<std::size_t>(u - piece.box.u0)] <
+                    columns[static_cast<std::size_t>(nCut - piece.box.u0)])
                     nCut = u;
         }
         const Box box = InkBox(raster, bVertical, nFrom, nCut - 1, piece.box.v0, piece.box.v1);
@@ -637,6 +654,16 @@ double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size
         }
         if (nBottom - nTop + 1 < 0.8 * dWidth)
             return -1.0;
+        // A small mark wholly at the top or the bottom of the others, beside them rather
+        // than under or over them, is punctuation after or before a character.
+        const double dBand = nBottom - nTop + 1;
+        for (std::size_t k = nFirst; k <= nLast; ++k)
+        {
+            const Box& b = pieces[k].box;
+            const bool bSmall = b.Along() < 0.4 * dWidth && b.Across() < 0.4 * dWidth;
+            if (bSmall && (b.v0 > nTop + 0.6 * dBand || b.v1 < nTop + 0.4 * dBand))
+                return -1.0;
+        }
     }
     double dCost = r < 1.0 ? (1.0 - r) * (1.0 - r) : 4.0 * (r - 1.0) * (r - 1.0);
     for (std::size_t k = nFirst + 1; k <= nLast; ++k)
@@ -710,9 +737,9 @@ struct Line
 {
     std::vector<Box> members;
     std::vector<Box> cells;
-    std::vector<double> slots;  // in a line set on the grid: where each cell starts along it
-    double dWidth = 0.0;        // the width of its characters
-    double dCentre = 0.0;       // deskewed cross position of its middle
+    std::vector<double> slots; // in a line set on the grid: where each cell starts along it
+    double dWidth = 0.0;       // the width of its characters
+    double dCentre = 0.0;      // deskewed cross position of its middle
     double dPitch = 0.0;
 };
 
@@ -769,12 +796,20 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
     const std::size_t nBins = static_cast<std::size_t>(std::max(1.0, std::floor(dPitch)));
     if (profile.size() < 2 * nBins)
         return false;
+    // Characters that touch lie across a boundary; they are left out of finding it.
+    std::vector<Box> narrow;
+    for (const Box& b : line.members)
+        if (b.Along() <= 1.2 * dPitch)
+            narrow.push_back(b);
+    int nNarrowStart = 0;
+    const std::vector<double> narrowProfile = narrow.empty() ? std::vector<double>() : Coverage(narrow, nNarrowStart);
     std::vector<double> folded(nBins, 0.0);
     double dTotal = 0.0;
-    for (std::size_t u = 0; u < profile.size(); ++u)
+    for (std::size_t k = 0; k < narrowProfile.size(); ++k)
     {
-        folded[static_cast<std::size_t>(std::fmod(static_cast<double>(u), dPitch)) % nBins] += profile[u];
-        dTotal += profile[u];
+        const double u = static_cast<double>(nNarrowStart - nStart) + static_cast<double>(k);
+        folded[static_cast<std::size_t>(std::fmod(u, dPitch)) % nBins] += narrowProfile[k];
+        dTotal += narrowProfile[k];
     }
     // The boundary lies in the middle of the emptiest stretch of the folded profile.
     const int nWindow = std::max(1, static_cast<int>(0.12 * dPitch));
@@ -795,6 +830,14 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
         return false;
     const double dPhase = nStart + static_cast<double>(nBest) + 0.5;
     auto slotOf = [&](double u) { return static_cast<long>(std::floor((u - dPhase) / dPitch)); };
+    // Nor may the grid cut through the characters it holds.
+    std::size_t nCut = 0;
+    const double dMargin = 0.05 * dPitch;
+    for (const Box& b : narrow)
+        if (slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin))
+            ++nCut;
+    if (nCut > std::max<std::size_t>(1, narrow.size() / 33))
+        return false;
 
     // Pieces go to the slot of their centre; a piece across a boundary that is wider than a
     // character is cut there (characters that touch).
@@ -922,9 +965,13 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     bool bVertical = options.direction == LayoutDirection::Vertical;
     if (options.direction == LayoutDirection::Detect)
     {
-        if (vertical.dScore > 1.25 * horizontal.dScore + 0.05)
+        // Across a single line, every band is one character.
+        constexpr double kLineLength = 2.5;
+        if ((vertical.dLength < kLineLength) != (horizontal.dLength < kLineLength))
+            bVertical = horizontal.dLength < kLineLength;
+        else if (vertical.dScore > 1.6 * horizontal.dScore + 0.1)
             bVertical = true;
-        else if (horizontal.dScore > 1.25 * vertical.dScore + 0.05)
+        else if (horizontal.dScore > 1.6 * vertical.dScore + 0.1)
             bVertical = false;
         else
             bVertical = vertical.nHoles < horizontal.nHoles;

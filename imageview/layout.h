@@ -22,9 +22,9 @@ enum class LayoutDirection
 // How ink is told from paper in grey pages (1-bit pages are ink where the colour is black).
 enum class LayoutThreshold
 {
-    Detect,     // one Otsu threshold, or a local one where the light is uneven
-    Global,     // one Otsu threshold over the block
-    Local,      // the threshold follows the paper level across the block
+    Detect, // one Otsu threshold, or a local one where the light is uneven
+    Global, // one Otsu threshold over the block
+    Local,  // the threshold follows the paper level across the block
 };
 
 struct LayoutOptions
@@ -45,18 +45,18 @@ struct LayoutBlock
 // What follows a cell in the text.
 enum class LayoutBreak
 {
-    None,       // the next cell continues the line or column
-    Line,       // the next cell starts a new line or column
-    Paragraph,  // the next cell starts a new paragraph
+    None,      // the next cell continues the line or column
+    Line,      // the next cell starts a new line or column
+    Paragraph, // the next cell starts a new paragraph
 };
 
 // One character cell.
 struct LayoutCell
 {
-    int nX = 0;                 // the square for the capture: top-left corner and side
+    int nX = 0; // the square for the capture: top-left corner and side
     int nY = 0;
     int nSide = 0;
-    int nInkLeft = 0;           // the cell's ink box, inclusive, image pixels
+    int nInkLeft = 0; // the cell's ink box, inclusive, image pixels
     int nInkTop = 0;
     int nInkRight = 0;
     int nInkBottom = 0;
@@ -65,22 +65,22 @@ struct LayoutCell
 
 struct PageLayout
 {
-    bool bVertical = false;         // the direction the cells were read in
-    int nPitch = 0;                 // the estimated distance of two character centres, 0 without text
-    double dSkewDegrees = 0.0;      // the estimated page skew, positive when lines fall to the right
-    int nLines = 0;                 // lines or columns found
-    std::vector<LayoutCell> cells;  // reading order; the last cell's break is None
+    bool bVertical = false;        // the direction the cells were read in
+    int nPitch = 0;                // the estimated distance of two character centres, 0 without text
+    double dSkewDegrees = 0.0;     // the estimated page skew, positive when lines fall to the right
+    int nLines = 0;                // lines or columns found
+    std::vector<LayoutCell> cells; // reading order; the last cell's break is None
 };
 
 enum class LayoutOutcome
 {
-    Ready,              // the layout holds the cells (none on a blank block)
-    NoImage,            // no image is loaded
-    Compressed,         // biCompression is not BI_RGB
-    UnsupportedDepth,   // bits per pixel other than 1, 8 and 24
-    EmptyRectangle,     // the clipped block holds no pixel
-    TooLarge,           // the block holds more than kMaxLayoutPixels pixels
-    TooBusy,            // so much scattered ink that it cannot be text (noise, a photograph)
+    Ready,            // the layout holds the cells (none on a blank block)
+    NoImage,          // no image is loaded
+    Compressed,       // biCompression is not BI_RGB
+    UnsupportedDepth, // bits per pixel other than 1, 8 and 24
+    EmptyRectangle,   // the clipped block holds no pixel
+    TooLarge,         // the block holds more than kMaxLayoutPixels pixels
+    TooBusy,          // so much scattered ink that it cannot be text (noise, a photograph)
 };
 
 // Larger blocks are refused rather than risk running out of memory: this is a page of 8192 x

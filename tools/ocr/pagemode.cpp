@@ -39,7 +39,7 @@ struct JobResult
     std::string strErr;
     int nExit = kExitRecognized;
     bool bHasGlyph = false;
-    GlyphRaster lastGlyph;      // the raster of the job's last recognized cell
+    GlyphRaster lastGlyph; // the raster of the job's last recognized cell
     bool bDone = false;
 };
 
@@ -153,8 +153,7 @@ private:
                                                                 m_options.wCharset, raster, ranking);
             if (m_options.bTsv)
                 out += std::to_string(nJob) + "\t" + std::to_string(i) + "\t" + std::to_string(cell.nX) + "\t" +
-                       std::to_string(cell.nY) + "\t" + std::to_string(cell.nSide) + "\t" +
-                       BreakName(cell.afterBreak);
+                       std::to_string(cell.nY) + "\t" + std::to_string(cell.nSide) + "\t" + BreakName(cell.afterBreak);
             if (recognized == RecognizeOutcome::Ready)
             {
                 nLastRecognized = static_cast<int>(i);
@@ -208,8 +207,8 @@ std::optional<fs::path> MakePrivateFolder()
     if (error)
         return std::nullopt;
     std::random_device device;
-    std::mt19937_64 random(device() ^ static_cast<std::uint64_t>(
-                                          std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937_64 random(device() ^
+                           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     for (int nTry = 0; nTry < 16; ++nTry)
     {
         const fs::path dir = base / ("glyra-ocr-" + std::to_string(random()));
@@ -242,8 +241,8 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     });
 
     // One engine per thread: an engine keeps its glyph, features and ranking in itself.
-    const int nThreads = static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(options.nThreads, 1)),
-                                                                  1, std::max<std::size_t>(jobs.size(), 1)));
+    const int nThreads = static_cast<int>(std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::max(options.nThreads, 1)), 1, std::max<std::size_t>(jobs.size(), 1)));
     const std::string strMatrix = (options.modelDir / "matrix.dat").string();
     const std::string strParam = (options.modelDir / "param.dat").string();
     std::vector<std::unique_ptr<COcrEngine>> engines;
