@@ -319,7 +319,8 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
 
     // The first squares of the list lie at the page's top left, clear of where the pointer is.
     const CSquare& first = squares[0];
-    std::optional<QPoint> ptPage = FindPage(Shot("loaded"), page, QRect(first.x, first.y, first.nSide, first.nSide));
+    std::optional<QPoint> ptPage;
+    WaitFor([&] { return (ptPage = FindPage(Shot("loaded"), page, QRect(first.x, first.y, first.nSide, first.nSide))).has_value(); });
     ASSERT_TRUE(ptPage.has_value()) << "the page is not on the screen";
 
     // The square's side to the list's: keypad + from the default 32.
@@ -342,7 +343,8 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
             Key("1");
             strExpected += candidates[1];
         } else {
-            const std::vector<QPoint> controls = FindResultControls(Shot("recognized"), *ptPage);
+            std::vector<QPoint> controls;
+            WaitFor([&] { return (controls = FindResultControls(Shot("recognized"), *ptPage)).size() == 10; });
             ASSERT_EQ(controls.size(), 10u) << "the result controls were not found";
             ClickAt(controls[0]);
             strExpected += candidates[0];
@@ -411,11 +413,15 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
     ASSERT_FALSE(strAgain.isEmpty());
     EXPECT_EQ(Geometry(strAgain), strGeometry);
     // The image pane, empty and white now, has the width the first run left it.
-    const QImage again = Shot("second-start");
-    const int nRow = ptPage->y() + 100;
     int nWhite = 0;
-    while (ptPage->x() + nWhite < again.width() && (again.pixel(ptPage->x() + nWhite, nRow) & 0xFFFFFF) == 0xFFFFFF)
-        ++nWhite;
+    WaitFor([&] {
+        const QImage again = Shot("second-start");
+        const int nRow = ptPage->y() + 100;
+        nWhite = 0;
+        while (ptPage->x() + nWhite < again.width() && (again.pixel(ptPage->x() + nWhite, nRow) & 0xFFFFFF) == 0xFFFFFF)
+            ++nWhite;
+        return nWhite > 50;
+    });
     const int nStoredWidth = QRegularExpression("ImageWidth=(\\d+)").match(strProfile).captured(1).toInt();
     EXPECT_NE(nStoredWidth, 200);
     EXPECT_NEAR(nWhite, nStoredWidth, 6) << "stored " << nStoredWidth;
