@@ -4,6 +4,7 @@
 #include "document/glyraview.h"
 #include "frame/stylebar.h"
 #include "frame/toolbaricons.h"
+#include "framework/help.h"
 #include "framework/menubuilder.h"
 #include "imageview/imageview.h"
 #include "imageview/recognize.h"
@@ -11,6 +12,7 @@
 #include "framework/profile.h"
 #include "resources/menus.h"
 #include "resources/resource.h"
+#include "resources/resourcefiles.h"
 #include "resources/strings.h"
 
 #include <QAction>
@@ -33,10 +35,18 @@ CMainFrame::CMainFrame(QWidget* pParent)
     : CFrameWnd(pParent)
 {
     setObjectName(QStringLiteral("MainFrame"));
+    // The help pages and the icon live in the resources library.
+    InitGlyraResources();
     for (int nId : {ID_VIEW_TOOLBAR, ID_VIEW_STYLEBAR, ID_VIEW_STATUS_BAR}) {
         MapCommand(nId, [this, nId] { OnBarCheck(nId); });
         MapUpdate(nId, [this](CCmdUI& cmdUI) { OnUpdateControlBarMenu(cmdUI); });
     }
+    // The help commands: the contents, the active pane's page, and the page of the pane the
+    // next click lands on.
+    MapCommand(ID_HELP_FINDER, [] { ShowHelpIndex(); });
+    MapCommand(ID_DEFAULT_HELP, [] { ShowHelpIndex(); });
+    MapCommand(ID_HELP, [this] { ShowHelpForActiveView(this); });
+    MapCommand(ID_CONTEXT_HELP, [this] { EnterContextHelpMode(this); });
     MapCommand(ID_NEXT_PANE, [this] { OnNextPane(1); });
     MapCommand(ID_PREV_PANE, [this] { OnNextPane(-1); });
 }

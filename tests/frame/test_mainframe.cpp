@@ -8,6 +8,7 @@
 #include "engine/ocrengine.h"
 #include "frame/stylebar.h"
 #include "frame/windowpos.h"
+#include "framework/help.h"
 #include "framework/profile.h"
 #include "framework/winapp.h"
 #include "imageview/imageview.h"
@@ -257,6 +258,20 @@ TEST_F(MainFrameTest, CommandsHaveTheirKeysAndPrompts)
                 << sequence.toString().toStdString();
         }
     }
+}
+
+TEST_F(MainFrameTest, F1ShowsThePageOfTheActivePane)
+{
+    CMainFrame& frame = Start();
+    for (CView* pView : {static_cast<CView*>(frame.GetImageView()), static_cast<CView*>(frame.GetTextView())}) {
+        frame.SetActiveView(pView);
+        frame.UpdateAllActions();
+        ASSERT_TRUE(frame.ExecuteCommand(ID_HELP));
+        ASSERT_NE(GetHelpWindow(), nullptr);
+        EXPECT_EQ(GetHelpWindow()->GetPage(), HelpContextPage(pView->OnHelpHitTest(QPoint())));
+    }
+    EXPECT_NE(HelpContextPage(HID_IMAGE_PANE), HelpContextPage(HID_TEXT_PANE));
+    GetHelpWindow()->close();
 }
 
 struct WindowPosCase {
