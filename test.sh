@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 tools/ensure-packages.sh \
   cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libeigen3-dev \
-  xvfb xauth xdotool poppler-utils libreoffice-writer-nogui \
+  xvfb xauth xdotool imagemagick poppler-utils libreoffice-writer-nogui \
   fonts-wqy-zenhei fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai \
   fonts-arphic-bsmi00lp fonts-arphic-gbsn00lp fonts-arphic-bkai00mp fonts-arphic-gkai00mp \
   fonts-cwtex-ming fonts-cwtex-kai fonts-cwtex-heib fonts-cwtex-yen fonts-cwtex-fs
