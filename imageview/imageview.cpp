@@ -115,9 +115,9 @@ void CImageView::OnInitialUpdate()
     m_imagePage = pDoc != nullptr ? DibToQImage(pDoc->m_dib) : QImage();
     CScrollView::OnInitialUpdate();
     viewport()->update();
-    SetScrollSizes(m_imagePage.isNull() || pDoc == nullptr
-                       ? QSize(0, 0)
-                       : QSize(pDoc->m_dib.GetImageSize().cx, pDoc->m_dib.GetImageSize().cy));
+    // The image's size even when it cannot be drawn: the square still moves over all of it.
+    const DibSize size = pDoc != nullptr ? pDoc->m_dib.GetImageSize() : DibSize{0, 0};
+    SetScrollSizes(QSize(size.cx, size.cy));
 }
 
 void CImageView::OnUpdate(CView*, long lHint)
