@@ -117,7 +117,10 @@ void CImageView::OnInitialUpdate()
     viewport()->update();
     // The image's size even when it cannot be drawn: the square still moves over all of it.
     const DibSize size = pDoc != nullptr ? pDoc->m_dib.GetImageSize() : DibSize{0, 0};
+    // A new image does not move the square, even when the position must come back into range.
+    m_bSettingSizes = true;
     SetScrollSizes(QSize(size.cx, size.cy));
+    m_bSettingSizes = false;
 }
 
 void CImageView::OnUpdate(CView*, long lHint)
@@ -188,6 +191,8 @@ void CImageView::OnMouseMove(QPoint ptClient)
 
 void CImageView::FollowPointer()
 {
+    if (m_bSettingSizes)
+        return;
     OnMouseMove(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
