@@ -43,7 +43,9 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
     }
     int nRows = nRow + (nCol != 0 ? 1 : 0);
     GreyImage page;
-    page.Resize(2 * nMargin + options.nColumns * nPitch, 2 * nMargin + std::max(1, nRows) * nPitch);
+    const int nAlong = 2 * nMargin + options.nColumns * nPitch;
+    const int nAcross = 2 * nMargin + std::max(1, nRows) * nPitch;
+    page.Resize(options.bVertical ? nAcross : nAlong, options.bVertical ? nAlong : nAcross);
 
     CRandom rng(CRandom::Seed(options.qwSeed, static_cast<std::uint64_t>(nSize), static_cast<std::uint64_t>(options.nBits)));
     // A scan skews the whole page and prints it a little heavier or lighter throughout; each
@@ -59,6 +61,11 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
             continue;
         int nCellX = nMargin + vecCells[i].first * nPitch;
         int nCellY = nMargin + vecCells[i].second * nPitch;
+        if (options.bVertical)
+        {
+            nCellX = nMargin + (std::max(1, nRows) - 1 - vecCells[i].second) * nPitch;
+            nCellY = nMargin + vecCells[i].first * nPitch;
+        }
         RenderParams params;
         params.nPixelSize = nSize;
         // Drawn whether degraded or not, so the clean and degraded pages share their layout.

@@ -23,13 +23,15 @@ struct PageOptions
     int nColumns = 20;
     int nBits = 8;              // 1, 8 or 24
     bool bDegraded = false;     // blur, noise, stroke width, rotation, grey paper
+    bool bVertical = false;     // columns of nColumns characters, read from the right
     std::uint64_t qwSeed = 1;
 };
 
 // Side of the cell each character occupies (and of its square).
 int PagePitch(int nPixelSize);
 
-// Sets the codes in reading order (left to right, rows from the top) and converts the page
+// Sets the codes in reading order (left to right, rows from the top; or top to bottom, columns
+// from the right) and converts the page
 // to the bitmap's depth. Codes the font lacks and line breaks (code 10) leave their cell
 // empty and get no square. Returns false when the options make no page.
 bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes,
