@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
 
@@ -82,6 +83,24 @@ CGlyraDoc::~CGlyraDoc() = default;
 std::unique_ptr<CGlyraCntrItem> CGlyraDoc::CreateClientItem(const QTextImageFormat* pFormat)
 {
     return std::make_unique<CGlyraCntrItem>(pFormat, this);
+}
+
+std::vector<std::unique_ptr<CGlyraCntrItem>> CGlyraDoc::GetClientItems()
+{
+    std::vector<std::unique_ptr<CGlyraCntrItem>> items;
+    for (QTextBlock block = GetTextDocument()->begin(); block.isValid(); block = block.next())
+    {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+        {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+            {
+                const QTextImageFormat image = format.toImageFormat();
+                items.push_back(CreateClientItem(&image));
+            }
+        }
+    }
+    return items;
 }
 
 void CGlyraDoc::UpdateGreyLevels(bool bClear)

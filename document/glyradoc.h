@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QTextImageFormat;
 class CCmdUI;
@@ -51,6 +52,8 @@ public:
 
     // The item for a picture of the rich text, with this document as container.
     std::unique_ptr<CGlyraCntrItem> CreateClientItem(const QTextImageFormat* pFormat);
+    // One item per picture of the rich text, in text order.
+    std::vector<std::unique_ptr<CGlyraCntrItem>> GetClientItems();
 
     // The first view that is a text pane, or null.
     CGlyraView* GetTextView() const;

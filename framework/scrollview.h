@@ -53,7 +53,7 @@ public:
     virtual void OnVScroll(int nSBCode);
 
 protected:
-    // Draws the part of the view in rectLogical; the painter is already translated so that
+    // Draws the part of the view in regionLogical; the painter is already translated so that
     // logical coordinates land on the viewport, and clipped to what needs repainting.
     virtual void OnDraw(QPainter& painter, const QRegion& regionLogical) = 0;
 

@@ -115,9 +115,12 @@ void CImageView::OnInitialUpdate()
     m_imagePage = pDoc != nullptr ? DibToQImage(pDoc->m_dib) : QImage();
     CScrollView::OnInitialUpdate();
     viewport()->update();
-    SetScrollSizes(m_imagePage.isNull() || pDoc == nullptr
-                       ? QSize(0, 0)
-                       : QSize(pDoc->m_dib.GetImageSize().cx, pDoc->m_dib.GetImageSize().cy));
+    // The image's size even when it cannot be drawn: the square still moves over all of it.
+    const DibSize size = pDoc != nullptr ? pDoc->m_dib.GetImageSize() : DibSize{0, 0};
+    // A new image does not move the square, even when the position must come back into range.
+    m_bSettingSizes = true;
+    SetScrollSizes(QSize(size.cx, size.cy));
+    m_bSettingSizes = false;
 }
 
 void CImageView::OnUpdate(CView*, long lHint)
@@ -188,6 +191,8 @@ void CImageView::OnMouseMove(QPoint ptClient)
 
 void CImageView::FollowPointer()
 {
+    if (m_bSettingSizes)
+        return;
     OnMouseMove(viewport()->mapFromGlobal(QCursor::pos()));
 }
 

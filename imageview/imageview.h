@@ -84,4 +84,5 @@ private:
     // The page converted for drawing once per loaded image, not once per paint.
     QImage m_imagePage;
     GlyphRaster m_raster; // the capture's scratch, kept so that clicks reuse it
+    bool m_bSettingSizes = false;
 };

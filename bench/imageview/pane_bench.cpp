@@ -21,12 +21,27 @@ constexpr int kPageWidth = 2480;
 constexpr int kPageHeight = 3508;
 
 // Paper with a grid of dark strokes, so that the page is no flat colour.
-CBmpBuilder Page()
+CBmpBuilder Page(std::uint16_t nBitCount = 24)
 {
-    CBmpBuilder page(kPageWidth, kPageHeight, 24);
+    CBmpBuilder page(kPageWidth, kPageHeight, nBitCount);
+    if (nBitCount == 1)
+        page.Colors({0x000000, 0xFFFFFF});
+    else if (nBitCount == 8)
+    {
+        std::vector<std::uint32_t> ramp;
+        for (std::uint32_t i = 0; i < 256; ++i)
+            ramp.push_back(i * 0x010101);
+        page.Colors(ramp);
+    }
     for (int y = 0; y < kPageHeight; ++y)
         for (int x = 0; x < kPageWidth; ++x)
-            page.Pixel(x, y, (x % 37 < 3) || (y % 41 < 2) ? 0x202020 : 0xE8E4DC);
+        {
+            const bool bInk = (x % 37 < 3) || (y % 41 < 2);
+            page.Pixel(x, y,
+                       nBitCount == 1   ? (bInk ? 0 : 1)
+                       : nBitCount == 8 ? (bInk ? 30 : 230)
+                                        : (bInk ? 0x202020 : 0xE8E4DC));
+        }
     return page;
 }
 
@@ -45,9 +60,9 @@ public:
 
 struct CPaneFixture
 {
-    CPaneFixture()
+    explicit CPaneFixture(std::uint16_t nBitCount)
     {
-        const std::vector<std::uint8_t> packed = Page().PackedDib();
+        const std::vector<std::uint8_t> packed = Page(nBitCount).PackedDib();
         app.Doc().m_dib.PastePackedDib(packed.data(), packed.size());
         app.Doc().UpdateGreyLevels(false);
         app.Doc().UpdateAllViews(nullptr, HINT_NEW_IMAGE);
@@ -63,7 +78,7 @@ struct CPaneFixture
 
 void BM_PointerMoveWithRepaint(benchmark::State& state)
 {
-    CPaneFixture fixture;
+    CPaneFixture fixture(static_cast<std::uint16_t>(state.range(1)));
     CImageView& pane = fixture.app.Pane();
     pane.ResizeSquare(static_cast<std::int32_t>(state.range(0)) - pane.GetSquareSize());
     QWidget* pViewport = pane.viewport();
@@ -82,8 +97,14 @@ void BM_PointerMoveWithRepaint(benchmark::State& state)
     state.counters["paints_per_move"] =
         benchmark::Counter(static_cast<double>(fixture.counter.m_nPaints) / static_cast<double>(std::max<long>(1, i)));
 }
-// The square's side: the default, and one as large as a quarter of the page.
-BENCHMARK(BM_PointerMoveWithRepaint)->Arg(32)->Arg(800)->Unit(benchmark::kMicrosecond);
+// The square's side (the default, and one as wide as a third of the page) and the page's depth.
+BENCHMARK(BM_PointerMoveWithRepaint)
+    ->ArgNames({"side", "bits"})
+    ->Args({32, 24})
+    ->Args({800, 24})
+    ->Args({32, 8})
+    ->Args({32, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // What one paint would cost if the page were converted anew for it: the whole page drawn
 // through the image class onto a canvas of the pane's size.

@@ -9,7 +9,9 @@
 #include "tests/framework/testsupport.h"
 #include "tests/image/bmpbuilder.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFileInfo>
 #include <QTest>
 #include <QTextCursor>
@@ -330,6 +332,29 @@ TEST_F(ImageCommandTest, ACandidateReplacesASelectionOfSeveralCharacters)
     m_view.setTextCursor(cursor);
     Doc().InsertCandidate(0);
     EXPECT_EQ(m_view.toPlainText(), QString("a") + QChar(kSimplifiedBase) + "f");
+}
+
+TEST_F(ImageCommandTest, EachPictureOfTheTextIsAnItemOfTheDocument)
+{
+    EXPECT_TRUE(Doc().GetClientItems().empty());
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const QByteArray rtf = "{\\rtf1\\ansi {\\fonttbl{\\f0 Arial;}}\\f0 a{\\pict\\pngblip " + png.toHex() +
+                           "}b{\\pict\\pngblip " + png.toHex() + "}\\par}";
+    const QString strPath = Path("pictures.rtf");
+    ASSERT_TRUE(WriteBytes(strPath, std::vector<std::uint8_t>(rtf.begin(), rtf.end())));
+    ASSERT_TRUE(m_app.GetDocManager()->OpenDocumentFile(strPath) != nullptr);
+    const auto items = Doc().GetClientItems();
+    ASSERT_EQ(items.size(), 2u);
+    for (const auto& pItem : items)
+    {
+        EXPECT_EQ(pItem->GetDocument(), &Doc());
+        EXPECT_FALSE(pItem->GetName().isEmpty());
+    }
 }
 
 } // namespace

@@ -357,6 +357,22 @@ TEST_F(ImageViewTest, AfterAKeyboardScrollTheSquareJumpsToThePointer)
     EXPECT_EQ(Pane().GetSquareCorner(), QPoint(25, 145));
 }
 
+TEST_F(ImageViewTest, ANewImageNeitherMovesNorResizesTheSquare)
+{
+    Show();
+    Load(InkPage(400, 1000, 0, 0, 1), "tall.bmp");
+    Key(Qt::Key_End);
+    MoveTo(QPoint(40, 50));
+    const QPoint ptCorner = Pane().GetSquareCorner();
+    ASSERT_GT(ptCorner.y(), 500);
+    // The pointer elsewhere, and a smaller image that brings the scroll position back.
+    QCursor::setPos(Pane().viewport()->mapToGlobal(QPoint(5, 5)));
+    Load(InkPage(100, 100, 0, 0, 1), "small.bmp");
+    EXPECT_EQ(Pane().verticalScrollBar()->value(), 0);
+    EXPECT_EQ(Pane().GetSquareCorner(), ptCorner);
+    EXPECT_EQ(Pane().GetSquareSize(), 32);
+}
+
 TEST_F(ImageViewTest, ThePointerIsHiddenOverTheImageOnly)
 {
     EXPECT_EQ(Pane().viewport()->cursor().shape(), Qt::BlankCursor);
