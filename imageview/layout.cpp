@@ -367,6 +367,7 @@ struct Frame
     double dScore = 0.0;  // the gap between bands over their thickness
     int nHoles = 0;       // empty stretches of a character or more inside the bands
     double dLength = 0.0; // how many times longer than thick the bands are, at the median
+    int nThin = 0;        // bands of small marks only, such as a row of commas
 };
 
 double Deskewed(double v, double u, double dTan)
@@ -418,8 +419,9 @@ double FindSkew(const std::vector<Box>& boxes, double dSize)
 
 // Lines are where the deskewed cross profile of the ink boxes is not empty. A band much
 // thicker than the others holds lines that touch and is cut at the thinnest places.
-std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double dSize)
+std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double dSize, int& nThin)
 {
+    nThin = 0;
     std::vector<Band> bands;
     if (boxes.empty())
         return bands;
@@ -510,8 +512,12 @@ std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double d
     // A thin band of specks or lone marks is no line of its own: its boxes go to the nearest.
     std::vector<Band> kept;
     for (const Band& band : cut)
+    {
         if (band.dEnd - band.dStart + 1 >= 0.35 * dThickness)
             kept.push_back(band);
+        else
+            ++nThin;
+    }
     return kept.empty() ? cut : kept;
 }
 
@@ -521,7 +527,7 @@ void BuildFrame(const std::vector<Box>& components, bool bVertical, double dSize
     for (const Box& b : components)
         frame.boxes.push_back(bVertical ? Box{b.v0, b.u0, b.v1, b.u1, b.nArea} : b);
     frame.dTan = FindSkew(frame.boxes, dSize);
-    frame.bands = FindBands(frame.boxes, frame.dTan, dSize);
+    frame.bands = FindBands(frame.boxes, frame.dTan, dSize, frame.nThin);
     std::vector<double> gaps;
     std::vector<double> thickness;
     for (std::size_t k = 0; k < frame.bands.size(); ++k)
@@ -960,8 +966,8 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     if (options.direction != LayoutDirection::Horizontal)
         BuildFrame(marks, true, dSize, vertical);
     // Lines stand further apart than the characters in them. Where the spacing does not
-    // tell, as on type set in a square grid, the holes do; failing both, the writing is
-    // taken to be horizontal.
+    // tell, as on type set in a square grid, bands of punctuation alone or holes do; failing
+    // all, the writing is taken to be horizontal.
     bool bVertical = options.direction == LayoutDirection::Vertical;
     if (options.direction == LayoutDirection::Detect)
     {
@@ -973,6 +979,13 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             bVertical = true;
         else if (horizontal.dScore > 1.6 * vertical.dScore + 0.1)
             bVertical = false;
+        // Read across the writing, the short lines that end paragraphs leave holes, and the
+        // punctuation of lines that keep in step forms bands of its own.
+        else if (std::max(vertical.nHoles, horizontal.nHoles) >= 3 &&
+                 std::max(vertical.nHoles, horizontal.nHoles) >= 2 * std::min(vertical.nHoles, horizontal.nHoles) + 2)
+            bVertical = vertical.nHoles < horizontal.nHoles;
+        else if (vertical.nThin != horizontal.nThin)
+            bVertical = vertical.nThin < horizontal.nThin;
         else
             bVertical = vertical.nHoles < horizontal.nHoles;
     }
