@@ -660,17 +660,24 @@ double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size
         }
         if (nBottom - nTop + 1 < 0.8 * dWidth)
             return -1.0;
-        // A small mark wholly at the top or the bottom of the others, beside them rather
-        // than under or over them, is punctuation after or before a character.
+        // A small mark wholly at the top or the bottom of the others, at the end of the group
+        // and apart from it rather than under or over it, is punctuation after or before a
+        // character; the dots of a character stand closer.
         const double dBand = nBottom - nTop + 1;
-        for (std::size_t k = nFirst; k <= nLast; ++k)
+        for (const std::size_t k : {nFirst, nLast})
         {
             const Box& b = pieces[k].box;
             const bool bSmall = b.Along() < 0.4 * dWidth && b.Across() < 0.4 * dWidth;
-            if (bSmall && (b.v0 > nTop + 0.6 * dBand || b.v1 < nTop + 0.4 * dBand))
+            const bool bEdge = b.v0 > nTop + 0.6 * dBand || b.v1 < nTop + 0.4 * dBand;
+            const int nGap = k == nFirst ? pieces[k + 1].box.u0 - b.u1 - 1 : b.u0 - pieces[k - 1].box.u1 - 1;
+            if (bSmall && bEdge && nGap >= 0.15 * dWidth)
                 return -1.0;
         }
     }
+    // Punctuation is narrow and short by nature; anything else narrow is likely a part.
+    const Box& first = pieces[nFirst].box;
+    if (nFirst == nLast && first.Along() < 0.5 * dWidth && first.Across() < 0.7 * dWidth)
+        return 0.2;
     double dCost = r < 1.0 ? (1.0 - r) * (1.0 - r) : 4.0 * (r - 1.0) * (r - 1.0);
     for (std::size_t k = nFirst + 1; k <= nLast; ++k)
         dCost += 0.5 * (pieces[k].box.u0 - pieces[k - 1].box.u1 - 1) / dWidth;
@@ -951,7 +958,7 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     for (const Box& b : components)
     {
         const int nLong = std::max(b.Along(), b.Across());
-        if (nLong < std::max(2.0, dSize / 12.0) || (b.Along() > 4 * dSize && b.Across() > 4 * dSize))
+        if (nLong < std::max(2.0, dSize / 20.0) || (b.Along() > 4 * dSize && b.Across() > 4 * dSize))
             continue;
         marks.push_back(b);
     }
