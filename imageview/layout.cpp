@@ -367,6 +367,7 @@ struct Frame
     double dScore = 0.0;  // the gap between bands over their thickness
     int nHoles = 0;       // empty stretches of a character or more inside the bands
     double dLength = 0.0; // how many times longer than thick the bands are, at the median
+    int nThin = 0;        // bands of small marks only, such as a row of commas
 };
 
 double Deskewed(double v, double u, double dTan)
@@ -418,8 +419,9 @@ double FindSkew(const std::vector<Box>& boxes, double dSize)
 
 // Lines are where the deskewed cross profile of the ink boxes is not empty. A band much
 // thicker than the others holds lines that touch and is cut at the thinnest places.
-std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double dSize)
+std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double dSize, int& nThin)
 {
+    nThin = 0;
     std::vector<Band> bands;
     if (boxes.empty())
         return bands;
@@ -510,8 +512,12 @@ std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double d
     // A thin band of specks or lone marks is no line of its own: its boxes go to the nearest.
     std::vector<Band> kept;
     for (const Band& band : cut)
+    {
         if (band.dEnd - band.dStart + 1 >= 0.35 * dThickness)
             kept.push_back(band);
+        else
+            ++nThin;
+    }
     return kept.empty() ? cut : kept;
 }
 
@@ -521,7 +527,7 @@ void BuildFrame(const std::vector<Box>& components, bool bVertical, double dSize
     for (const Box& b : components)
         frame.boxes.push_back(bVertical ? Box{b.v0, b.u0, b.v1, b.u1, b.nArea} : b);
     frame.dTan = FindSkew(frame.boxes, dSize);
-    frame.bands = FindBands(frame.boxes, frame.dTan, dSize);
+    frame.bands = FindBands(frame.boxes, frame.dTan, dSize, frame.nThin);
     std::vector<double> gaps;
     std::vector<double> thickness;
     for (std::size_t k = 0; k < frame.bands.size(); ++k)
@@ -654,17 +660,24 @@ double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size
         }
         if (nBottom - nTop + 1 < 0.8 * dWidth)
             return -1.0;
-        // A small mark wholly at the top or the bottom of the others, beside them rather
-        // than under or over them, is punctuation after or before a character.
+        // A small mark wholly at the top or the bottom of the others, at the end of the group
+        // and apart from it rather than under or over it, is punctuation after or before a
+        // character; the dots of a character stand closer.
         const double dBand = nBottom - nTop + 1;
-        for (std::size_t k = nFirst; k <= nLast; ++k)
+        for (const std::size_t k : {nFirst, nLast})
         {
             const Box& b = pieces[k].box;
             const bool bSmall = b.Along() < 0.4 * dWidth && b.Across() < 0.4 * dWidth;
-            if (bSmall && (b.v0 > nTop + 0.6 * dBand || b.v1 < nTop + 0.4 * dBand))
+            const bool bEdge = b.v0 > nTop + 0.6 * dBand || b.v1 < nTop + 0.4 * dBand;
+            const int nGap = k == nFirst ? pieces[k + 1].box.u0 - b.u1 - 1 : b.u0 - pieces[k - 1].box.u1 - 1;
+            if (bSmall && bEdge && nGap >= 0.15 * dWidth)
                 return -1.0;
         }
     }
+    // Punctuation is narrow and short by nature; anything else narrow is likely a part.
+    const Box& first = pieces[nFirst].box;
+    if (nFirst == nLast && first.Along() < 0.5 * dWidth && first.Across() < 0.7 * dWidth)
+        return 0.2;
     double dCost = r < 1.0 ? (1.0 - r) * (1.0 - r) : 4.0 * (r - 1.0) * (r - 1.0);
     for (std::size_t k = nFirst + 1; k <= nLast; ++k)
         dCost += 0.5 * (pieces[k].box.u0 - pieces[k - 1].box.u1 - 1) / dWidth;
@@ -945,7 +958,7 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     for (const Box& b : components)
     {
         const int nLong = std::max(b.Along(), b.Across());
-        if (nLong < std::max(2.0, dSize / 12.0) || (b.Along() > 4 * dSize && b.Across() > 4 * dSize))
+        if (nLong < std::max(2.0, dSize / 20.0) || (b.Along() > 4 * dSize && b.Across() > 4 * dSize))
             continue;
         marks.push_back(b);
     }
@@ -960,8 +973,8 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     if (options.direction != LayoutDirection::Horizontal)
         BuildFrame(marks, true, dSize, vertical);
     // Lines stand further apart than the characters in them. Where the spacing does not
-    // tell, as on type set in a square grid, the holes do; failing both, the writing is
-    // taken to be horizontal.
+    // tell, as on type set in a square grid, bands of punctuation alone or holes do; failing
+    // all, the writing is taken to be horizontal.
     bool bVertical = options.direction == LayoutDirection::Vertical;
     if (options.direction == LayoutDirection::Detect)
     {
@@ -973,6 +986,13 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             bVertical = true;
         else if (horizontal.dScore > 1.6 * vertical.dScore + 0.1)
             bVertical = false;
+        // Read across the writing, the short lines that end paragraphs leave holes, and the
+        // punctuation of lines that keep in step forms bands of its own.
+        else if (std::max(vertical.nHoles, horizontal.nHoles) >= 3 &&
+                 std::max(vertical.nHoles, horizontal.nHoles) >= 2 * std::min(vertical.nHoles, horizontal.nHoles) + 2)
+            bVertical = vertical.nHoles < horizontal.nHoles;
+        else if (vertical.nThin != horizontal.nThin)
+            bVertical = vertical.nThin < horizontal.nThin;
         else
             bVertical = vertical.nHoles < horizontal.nHoles;
     }

@@ -282,6 +282,21 @@ const BadInputCase kBadInputs[] = {
     {"BadCharset", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--charset x --square 0,0,4 image.bmp", 2, "--charset needs a number"},
     {"MissingBatch", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--batch none.tsv image.bmp", 2, "cannot open batch file 'none.tsv'"},
     {"EmptyModelDir", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 0,0,4 image.bmp", 2, "Unable to initialize OCR engine !"},
+    {"PageMissingImage", nullptr, "--page image.bmp", 2, "cannot open image 'image.bmp'"},
+    {"PageNotABmp", [] { return CBmpBuilder(4, 4, 8).Signature("MB"); }, "--page image.bmp", 2, "image.bmp: Invalid bitmap file"},
+    {"PageCompressed", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1}); }, "--page image.bmp", 1, "image.bmp: compressed bitmap"},
+    {"PageFourBit", [] { return CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)); }, "--page image.bmp", 1, "unsupported resolution: 4 bits per pixel"},
+    {"PageBlank", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()).Fill(255); }, "--page image.bmp", 1, "image.bmp: no characters found"},
+    {"BlockOutside", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); }, "--block 50,0,10,10 image.bmp", 1, "image.bmp 50,0,10,10: the block lies outside the image"},
+    {"BadBlock", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--block 1,2,3 image.bmp", 2, "--block needs X,Y,W,H"},
+    {"EmptyBlock", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--block 0,0,0,5 image.bmp", 2, "--block needs X,Y,W,H with W and H at least 1"},
+    {"BadJobs", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--jobs 0 --page image.bmp", 2, "--jobs needs a number from 1 to 256"},
+    {"JobsWithoutPage", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--jobs 2 --square 0,0,4 image.bmp", 2, "need --page or --block"},
+    {"VerticalWithoutPage", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--vertical --square 0,0,4 image.bmp", 2, "need --page or --block"},
+    {"BothDirections", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--vertical --horizontal --page image.bmp", 2, "give either --vertical or --horizontal"},
+    {"PageAndBlock", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--page --block 0,0,4,4 image.bmp", 2, "give either --page or --block"},
+    {"PageAndSquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--page --square 0,0,4 image.bmp", 2, "give either --square, --batch or --page/--block"},
+    {"TwoImagesForASquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 0,0,4 image.bmp image.bmp", 2, "only one image, please"},
 };
 
 class OcrToolBadInput : public OcrTool, public testing::WithParamInterface<BadInputCase> {};
@@ -301,5 +316,111 @@ TEST_P(OcrToolBadInput, SaysWhatIsWrongAndFails)
 
 INSTANTIATE_TEST_SUITE_P(OcrTool, OcrToolBadInput, testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// A 120 x 60 page of two lines: three blocks of ink, then two.
+CBmpBuilder TwoLines()
+{
+    CBmpBuilder page(120, 60, 8);
+    page.Colors(GreyRamp()).Fill(250);
+    for (const auto& [x0, y0] : std::vector<std::pair<int, int>>{{10, 10}, {30, 10}, {50, 10}, {10, 35}, {30, 35}})
+        for (int y = y0; y < y0 + 12; ++y)
+            for (int x = x0; x < x0 + 12; ++x)
+                page.Pixel(x, y, 20);
+    return page;
+}
+
+TEST_F(OcrTool, PagePrintsItsLinesAsLines)
+{
+    WriteFile(m_dir / "lines.bmp", TwoLines().File());
+    // Every glyph ranks the same under the test model: the nearest simplified prototype.
+    const std::string strFirst = Utf8(Ranked(1)[0].code);
+    const RunResult result = Run("--model model --page lines.bmp");
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, strFirst + strFirst + strFirst + "\n" + strFirst + strFirst + "\n");
+    EXPECT_TRUE(result.strErr.empty()) << result.strErr;
+
+    // The block of the second line alone.
+    const RunResult block = Run("--model model --block 0,30,120,30 lines.bmp");
+    EXPECT_EQ(block.nExit, 0) << block.strErr;
+    EXPECT_EQ(block.strOut, strFirst + strFirst + "\n");
+}
+
+TEST_F(OcrTool, PageTsvGivesEachCellItsSquareAndTenCandidates)
+{
+    WriteFile(m_dir / "lines.bmp", TwoLines().File());
+    const RunResult result = Run("--model model --tsv --page lines.bmp");
+    ASSERT_EQ(result.nExit, 0) << result.strErr;
+    const std::vector<std::string> lines = Lines(result.strOut);
+    ASSERT_EQ(lines.size(), 5u) << result.strOut;
+    const std::vector<TestPrototype> ranked = Ranked(1);
+    const int corners[5][2] = {{10, 10}, {30, 10}, {50, 10}, {10, 35}, {30, 35}};
+    const char* const breaks[5] = {"none", "none", "line", "none", "none"};
+    for (std::size_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        std::vector<std::string> fields;
+        std::istringstream row(lines[i]);
+        for (std::string field; std::getline(row, field, '\t');)
+            fields.push_back(field);
+        ASSERT_EQ(fields.size(), 26u) << lines[i];
+        EXPECT_EQ(fields[0], "0");
+        EXPECT_EQ(fields[1], std::to_string(i));
+        // The square holds the whole block and none of its neighbours.
+        const int x = std::stoi(fields[2]);
+        const int y = std::stoi(fields[3]);
+        const int s = std::stoi(fields[4]);
+        EXPECT_LE(x, corners[i][0]);
+        EXPECT_LE(y, corners[i][1]);
+        EXPECT_GE(x + s, corners[i][0] + 12);
+        EXPECT_GE(y + s, corners[i][1] + 12);
+        EXPECT_LE(s, 20);
+        EXPECT_EQ(fields[5], breaks[i]);
+        for (std::size_t k = 0; k < 10; ++k)
+        {
+            EXPECT_EQ(fields[6 + 2 * k], Utf8(ranked[k].code));
+            EXPECT_EQ(fields[7 + 2 * k], ExpectedDistance(ranked[k].value));
+        }
+    }
+}
+
+TEST_F(OcrTool, ParallelJobsPrintWhatOneJobPrints)
+{
+    WriteFile(m_dir / "lines.bmp", TwoLines().File());
+    fs::create_directories(m_dir / "tmp");
+    const std::string strArgs = "--model model --tsv --page lines.bmp page.bmp lines.bmp missing.bmp lines.bmp";
+    const RunResult one = Run(strArgs);
+    const std::string strOneGlyph = ReadText(m_dir / "temp.raw");
+    fs::remove(m_dir / "temp.raw");
+    // The parallel runs keep their private folder under TMPDIR.
+    const std::string strTmp = (m_dir / "tmp").string();
+    ::setenv("TMPDIR", strTmp.c_str(), 1);
+    const RunResult four = Run("--jobs 4 " + strArgs);
+    const RunResult inTmp = Run("--jobs 3 " + strArgs);
+    ::unsetenv("TMPDIR");
+    // The missing image makes the run fail as a whole; the others are still read.
+    EXPECT_EQ(one.nExit, 2);
+    EXPECT_EQ(four.nExit, 2);
+    EXPECT_EQ(inTmp.nExit, 2);
+    EXPECT_NE(one.strErr.find("cannot open image 'missing.bmp'"), std::string::npos) << one.strErr;
+    EXPECT_EQ(Lines(one.strOut).size(), 16u) << one.strOut;     // 5 + 1 + 5 + 5 cells
+    EXPECT_EQ(four.strOut, one.strOut);
+    EXPECT_EQ(four.strErr, one.strErr);
+    EXPECT_EQ(inTmp.strOut, one.strOut);
+    // temp.raw holds the glyph of the last cell, as after one job, and the private folder of
+    // the parallel engines is gone.
+    EXPECT_EQ(strOneGlyph.size(), 4096u);
+    EXPECT_EQ(ReadText(m_dir / "temp.raw"), strOneGlyph);
+    EXPECT_TRUE(fs::is_empty(m_dir / "tmp"));
+}
+
+TEST_F(OcrTool, SeveralPagesAreHeadedByTheirNames)
+{
+    WriteFile(m_dir / "lines.bmp", TwoLines().File());
+    const std::string strFirst = Utf8(Ranked(1)[0].code);
+    const RunResult result = Run("--model model --jobs 2 --page lines.bmp lines.bmp");
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    const std::string strText = strFirst + strFirst + strFirst + "\n" + strFirst + strFirst + "\n";
+    EXPECT_EQ(result.strOut, "==> lines.bmp <==\n" + strText + "\n==> lines.bmp <==\n" + strText);
+}
 
 } // namespace
