@@ -1,6 +1,6 @@
 #include "tools/train/bmpwrite.h"
 
-#include <cstdio>
+#include "tools/train/atomicfile.h"
 
 namespace {
 
@@ -96,18 +96,6 @@ std::vector<std::uint8_t> EncodeBmp(const PageBitmap& bitmap)
 
 bool WriteBmpFile(const std::string& strPath, const PageBitmap& bitmap)
 {
-    std::vector<std::uint8_t> vec = EncodeBmp(bitmap);
-    std::string strTemp = strPath + ".tmp";
-    std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
-    if (!pFile)
-        return false;
-    bool bOk = std::fwrite(vec.data(), 1, vec.size(), pFile) == vec.size();
-    bOk = (std::fclose(pFile) == 0) && bOk;
-    if (!bOk)
-    {
-        std::remove(strTemp.c_str());
-        return false;
-    }
-    std::remove(strPath.c_str());
-    return std::rename(strTemp.c_str(), strPath.c_str()) == 0;
+    const std::vector<std::uint8_t> vec = EncodeBmp(bitmap);
+    return WriteFileReplacing(strPath, vec.data(), vec.size());
 }
