@@ -1,16 +1,20 @@
-// glyra-ocr: recognizes the characters under squares of a BMP page with the program's own
-// capture and engine.
+// glyra-ocr: recognizes the characters under squares of a BMP page, or every character of
+// whole pages or blocks, with the program's own capture and engine.
 //
 //   glyra-ocr [--model DIR] [--charset N] [--tsv] (--square X,Y,S | --batch FILE|-) IMAGE.bmp
+//   glyra-ocr [--model DIR] [--charset N] [--tsv] [--vertical | --horizontal] [--jobs N]
+//             (--page | --block X,Y,W,H ...) IMAGE.bmp ...
 //
-// Exit status: 0 when every square was recognized, 1 when some square was not, 2 when the
-// command line, the image or the model cannot be used.
+// Exit status: 0 when every square or cell was recognized, 1 when some was not, 2 when the
+// command line, an image or the model cannot be used.
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/exedir.h"
+#include "tools/ocr/pagemode.h"
+#include "tools/ocr/textout.h"
 
 #include <charconv>
 #include <cstdio>
@@ -36,7 +40,15 @@ const char* const kUsage =
     "  --charset N    mask of character sets: 1 simplified (default), 2 traditional, 3 both\n"
     "  --square X,Y,S one square: top-left corner X, Y and side S in image pixels\n"
     "  --batch FILE   one square per line, X<TAB>Y<TAB>S (further columns ignored); - reads stdin\n"
-    "  --tsv          one line per candidate: square, rank, U+XXXX, character, distance\n";
+    "  --tsv          one line per candidate: square, rank, U+XXXX, character, distance\n"
+    "   or: glyra-ocr [--model DIR] [--charset N] [--tsv] [--vertical | --horizontal] [--jobs N]\n"
+    "                 (--page | --block X,Y,W,H ...) IMAGE.bmp ...\n"
+    "  --page         find and recognize every character of each page\n"
+    "  --block X,Y,W,H  only in this block (top-left corner, width, height); may be repeated\n"
+    "  --vertical     columns read from the right; --horizontal: lines from the top (default: detect)\n"
+    "  --jobs N       pages or blocks recognized side by side by N threads (default 1)\n"
+    "  --tsv          with --page or --block: one line per cell: page, cell, X, Y, S, break, then\n"
+    "                 character and distance of each of the ten nearest candidates\n";
 
 struct Square
 {
@@ -53,6 +65,12 @@ struct Options
     std::optional<Square> square;
     std::optional<std::string> batch;
     std::optional<std::string> image;
+    // Page mode.
+    bool bPage = false;
+    std::vector<LayoutBlock> blocks;
+    std::vector<std::string> images;
+    LayoutDirection direction = LayoutDirection::Detect;
+    std::optional<int> jobs;
 };
 
 bool ParseInt(std::string_view text, int& nValue)
@@ -104,6 +122,40 @@ std::string ParseArguments(int argc, char** argv, Options& options)
         {
             options.bTsv = true;
         }
+        else if (arg == "--page")
+        {
+            options.bPage = true;
+        }
+        else if (arg == "--vertical" || arg == "--horizontal")
+        {
+            const LayoutDirection direction = arg == "--vertical" ? LayoutDirection::Vertical : LayoutDirection::Horizontal;
+            if (options.direction != LayoutDirection::Detect && options.direction != direction)
+                return "give either --vertical or --horizontal";
+            options.direction = direction;
+        }
+        else if (arg == "--block" || arg == "--jobs")
+        {
+            const auto text = value(argv[i]);
+            if (!text)
+                return std::string(arg) + " needs a value";
+            if (arg == "--block")
+            {
+                const auto fields = Split(*text, ',');
+                LayoutBlock block;
+                if (fields.size() != 4 || !ParseInt(fields[0], block.nX) || !ParseInt(fields[1], block.nY) ||
+                    !ParseInt(fields[2], block.nWidth) || !ParseInt(fields[3], block.nHeight) || block.nWidth < 1 ||
+                    block.nHeight < 1)
+                    return "--block needs X,Y,W,H with W and H at least 1, not '" + std::string(*text) + "'";
+                options.blocks.push_back(block);
+            }
+            else
+            {
+                int nJobs = 0;
+                if (!ParseInt(*text, nJobs) || nJobs < 1 || nJobs > 256)
+                    return "--jobs needs a number from 1 to 256, not '" + std::string(*text) + "'";
+                options.jobs = nJobs;
+            }
+        }
         else if (arg == "--model" || arg == "--charset" || arg == "--square" || arg == "--batch")
         {
             const auto text = value(argv[i]);
@@ -141,66 +193,30 @@ std::string ParseArguments(int argc, char** argv, Options& options)
         {
             return "unknown option '" + std::string(arg) + "'";
         }
-        else if (options.image)
-        {
-            return "only one image, please: '" + *options.image + "' and '" + std::string(arg) + "'";
-        }
         else
         {
-            options.image = std::string(arg);
+            options.images.push_back(std::string(arg));
         }
     }
-    if (!options.image)
+    if (options.images.empty())
         return "no image given";
+    const bool bPageMode = options.bPage || !options.blocks.empty();
+    if (bPageMode)
+    {
+        if (options.square || options.batch)
+            return "give either --square, --batch or --page/--block";
+        if (options.bPage && !options.blocks.empty())
+            return "give either --page or --block";
+        return std::string();
+    }
+    if (options.direction != LayoutDirection::Detect || options.jobs)
+        return "--vertical, --horizontal and --jobs need --page or --block";
+    if (options.images.size() > 1)
+        return "only one image, please: '" + options.images[0] + "' and '" + options.images[1] + "'";
+    options.image = options.images.front();
     if (options.square.has_value() == options.batch.has_value())
-        return "give either --square or --batch";
+        return "give either --square or --batch (or --page or --block)";
     return std::string();
-}
-
-void AppendUtf8(std::string& out, std::uint32_t nCode)
-{
-    // A lone surrogate is no character of its own.
-    if (nCode >= 0xD800 && nCode <= 0xDFFF)
-        nCode = 0xFFFD;
-    if (nCode < 0x80)
-    {
-        out += static_cast<char>(nCode);
-    }
-    else if (nCode < 0x800)
-    {
-        out += static_cast<char>(0xC0 | nCode >> 6);
-        out += static_cast<char>(0x80 | (nCode & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xE0 | nCode >> 12);
-        out += static_cast<char>(0x80 | (nCode >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (nCode & 0x3F));
-    }
-}
-
-std::string Character(std::uint16_t wCode)
-{
-    std::string text;
-    AppendUtf8(text, wCode);
-    return text;
-}
-
-std::string CodePoint(std::uint16_t wCode)
-{
-    char szText[16];
-    std::snprintf(szText, sizeof szText, "U+%04X", static_cast<unsigned>(wCode));
-    return szText;
-}
-
-// Replaces tabs and line breaks so that a reason stays one TSV field.
-std::string OneField(std::string_view text)
-{
-    std::string out(text);
-    for (char& ch : out)
-        if (static_cast<unsigned char>(ch) < 0x20)
-            ch = ' ';
-    return out;
 }
 
 class COcrTool
@@ -295,6 +311,25 @@ int main(int argc, char** argv)
     {
         std::cerr << "glyra-ocr: " << strError << '\n' << kUsage;
         return kExitUnusable;
+    }
+
+    if (options.bPage || !options.blocks.empty())
+    {
+        std::vector<PageJob> jobs;
+        for (const std::string& strImage : options.images)
+        {
+            if (options.blocks.empty())
+                jobs.push_back({strImage, std::nullopt});
+            for (const LayoutBlock& block : options.blocks)
+                jobs.push_back({strImage, block});
+        }
+        PageRunOptions run;
+        run.modelDir = options.modelDir ? *options.modelDir : ExecutableDirectory(argv[0]);
+        run.wCharset = options.wCharset;
+        run.bTsv = options.bTsv;
+        run.layout.direction = options.direction;
+        run.nThreads = options.jobs.value_or(1);
+        return RunPageJobs(jobs, run);
     }
 
     const std::string strImage = *options.image;

@@ -44,7 +44,9 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
     }
     int nRows = nRow + (nCol != 0 ? 1 : 0);
     GreyImage page;
-    page.Resize(2 * nMargin + options.nColumns * nPitch, 2 * nMargin + std::max(1, nRows) * nPitch);
+    const int nAlong = 2 * nMargin + options.nColumns * nPitch;
+    const int nAcross = 2 * nMargin + std::max(1, nRows) * nPitch;
+    page.Resize(options.bVertical ? nAcross : nAlong, options.bVertical ? nAlong : nAcross);
 
     CRandom rng(CRandom::Seed(options.qwSeed, static_cast<std::uint64_t>(nSize), static_cast<std::uint64_t>(options.nBits)));
     // A scan skews the whole page and prints it a little heavier or lighter throughout; each
@@ -60,6 +62,11 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
             continue;
         int nCellX = nMargin + vecCells[i].first * nPitch;
         int nCellY = nMargin + vecCells[i].second * nPitch;
+        if (options.bVertical)
+        {
+            nCellX = nMargin + (std::max(1, nRows) - 1 - vecCells[i].second) * nPitch;
+            nCellY = nMargin + vecCells[i].first * nPitch;
+        }
         RenderParams params;
         params.nPixelSize = nSize;
         // Drawn whether degraded or not, so the clean and degraded pages share their layout.
@@ -107,7 +114,7 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
     double dTilt = rng.Uniform(-12, 12);
     if (options.bScan)
     {
-        // Each row of cells gets its own scanner settings, so that one page spans their range
+        // Each band of cells gets its own scanner settings, so that one page spans their range
         // instead of drawing a single blur and threshold for a thousand characters.
         bitmapOut.nWidth = page.nWidth;
         bitmapOut.nHeight = page.nHeight;
@@ -115,7 +122,8 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
         const size_t nBytesPerPixel = options.nBits == 24 ? 3 : 1;
         const size_t nRowBytes = static_cast<size_t>(page.nWidth) * nBytesPerPixel;
         bitmapOut.vecPixels.assign(nRowBytes * page.nHeight, 0);
-        const int nBands = std::max(1, nRows);
+        // Bands one cell high: rows of a horizontal page, characters of a vertical one.
+        const int nBands = std::max(1, (page.nHeight - 2 * nMargin) / nPitch);
         for (int r = 0; r < nBands; ++r)
         {
             const ScanParams scan = RandomScan(options.nBits, rng);

@@ -26,13 +26,15 @@ struct PageOptions
     bool bScan = false;         // skew and stroke weight as degraded, then the scanner model
                                 // at the page's depth (blur 0.5 to 1.2 px, paper and ink levels,
                                 // sensor noise; a light or dark fixed threshold at 1 bit)
+    bool bVertical = false;     // columns of nColumns characters, read from the right
     std::uint64_t qwSeed = 1;
 };
 
 // Side of the cell each character occupies (and of its square).
 int PagePitch(int nPixelSize);
 
-// Sets the codes in reading order (left to right, rows from the top) and converts the page
+// Sets the codes in reading order (left to right, rows from the top; or top to bottom, columns
+// from the right) and converts the page
 // to the bitmap's depth. Codes the font lacks and line breaks (code 10) leave their cell
 // empty and get no square. Returns false when the options make no page.
 bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes,

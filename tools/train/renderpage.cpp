@@ -26,7 +26,8 @@ void PrintUsage()
         "  --bits N         1, 8 or 24 (default 8)\n"
         "  --degraded       blur, noise, uneven strokes and paper like a scan\n"
         "  --seed N         random seed of the degradation (default 1)\n"
-        "  --hanzi-only     squares only for hanzi, not for punctuation\n");
+        "  --hanzi-only     squares only for hanzi, not for punctuation\n"
+        "  --vertical       vertical writing: columns of --columns characters, from the right\n");
 }
 
 // UTF-8 to code units of the basic plane; returns false on malformed text.
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
         else if (a == "--seed") options.qwSeed = static_cast<std::uint64_t>(number(0, 2000000000));
         else if (a == "--degraded") options.bDegraded = true;
         else if (a == "--hanzi-only") bHanziOnly = true;
+        else if (a == "--vertical") options.bVertical = true;
         else
         {
             PrintUsage();

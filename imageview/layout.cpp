@@ -1,0 +1,1159 @@
+#include "imageview/layout.h"
+
+#include "image/dib.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <numeric>
+
+namespace {
+
+// Ink runs are 12 bytes each: a page of scattered noise could otherwise ask for gigabytes.
+constexpr std::size_t kMaxRuns = std::size_t{1} << 23;
+// A line's cell can never join more pieces than this.
+constexpr int kMaxGroupPieces = 16;
+constexpr double kPi = 3.14159265358979323846;
+
+// The block as a grey raster, 0 black .. 255 white, and as ink (1) and paper (0).
+struct Raster
+{
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint8_t> grey;
+    std::vector<std::uint8_t> ink;
+};
+
+// An ink box in the reading frame: u runs along the line, v across it; inclusive.
+struct Box
+{
+    int u0 = 0;
+    int v0 = 0;
+    int u1 = -1;
+    int v1 = -1;
+    int nArea = 0;
+
+    int Along() const { return u1 - u0 + 1; }
+    int Across() const { return v1 - v0 + 1; }
+    double CentreU() const { return 0.5 * (u0 + u1); }
+    double CentreV() const { return 0.5 * (v0 + v1); }
+    void Add(const Box& b)
+    {
+        if (u1 < u0)
+        {
+            *this = b;
+            return;
+        }
+        u0 = std::min(u0, b.u0);
+        v0 = std::min(v0, b.v0);
+        u1 = std::max(u1, b.u1);
+        v1 = std::max(v1, b.v1);
+        nArea += b.nArea;
+    }
+};
+
+struct Run
+{
+    int y;
+    int x0; // first ink pixel
+    int x1; // one past the last
+};
+
+int Grey24(std::uint32_t nValue)
+{
+    return static_cast<int>(((nValue & 0xFF) + (nValue >> 8 & 0xFF) + (nValue >> 16 & 0xFF)) / 3);
+}
+
+// Grey of the block's pixels. Rows are read straight from the pixel block where it holds them
+// and pixel by pixel otherwise, so a short pixel block reads as paper, never past its end.
+void ReadGrey(const CDib& dib, const GreyLevels& greyLevels, int nLeft, int nTop, Raster& raster)
+{
+    const int nBits = dib.GetBitCount();
+    const DibSize size = dib.GetImageSize();
+    const std::uint8_t* pPixels = dib.GetPixels();
+    const std::uint64_t nStride = static_cast<std::uint64_t>(std::max(dib.GetStride(), 0));
+    for (int y = 0; y < raster.h; ++y)
+    {
+        std::uint8_t* pOut = raster.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.w);
+        const std::int64_t nRow = static_cast<std::int64_t>(nTop) + y;
+        const std::int64_t nLine = dib.IsTopDown() ? nRow : size.cy - 1 - nRow;
+        const std::uint64_t nStart = static_cast<std::uint64_t>(nLine) * nStride;
+        // The pixel block holds the whole row when it holds the row's last pixel.
+        const std::int64_t nLastX = static_cast<std::int64_t>(nLeft) + raster.w - 1 - dib.GetOriginX();
+        const std::int64_t nAtY = nRow - dib.GetOriginY();
+        const bool bWholeRow =
+            pPixels != nullptr && nLastX >= INT32_MIN && nLastX <= INT32_MAX && nAtY >= INT32_MIN &&
+            nAtY <= INT32_MAX &&
+            dib.GetPixel(static_cast<std::int32_t>(nLastX), static_cast<std::int32_t>(nAtY)) != kNoPixel;
+        if (bWholeRow)
+        {
+            const std::uint8_t* pRow = pPixels + nStart;
+            for (int x = 0; x < raster.w; ++x)
+            {
+                const std::size_t c = static_cast<std::size_t>(nLeft) + static_cast<std::size_t>(x);
+                if (nBits == 1)
+                    pOut[x] = greyLevels[(pRow[c / 8] & (0x80u >> (c % 8))) ? 1 : 0] == 0 ? 0 : 255;
+                else if (nBits == 8)
+                    pOut[x] = greyLevels[pRow[c]];
+                else
+                    pOut[x] = static_cast<std::uint8_t>((pRow[3 * c] + pRow[3 * c + 1] + pRow[3 * c + 2]) / 3);
+            }
+            continue;
+        }
+        // GetPixel adds the origin; subtract it to address image pixels.
+        for (int x = 0; x < raster.w; ++x)
+        {
+            const std::int64_t px = static_cast<std::int64_t>(nLeft) + x - dib.GetOriginX();
+            const std::int64_t py = nRow - dib.GetOriginY();
+            std::uint32_t nValue = kNoPixel;
+            if (px >= INT32_MIN && px <= INT32_MAX && py >= INT32_MIN && py <= INT32_MAX)
+                nValue = dib.GetPixel(static_cast<std::int32_t>(px), static_cast<std::int32_t>(py));
+            if (nValue == kNoPixel)
+                pOut[x] = 255;
+            else if (nBits == 24)
+                pOut[x] = static_cast<std::uint8_t>(Grey24(nValue));
+            else if (nBits == 1)
+                pOut[x] = greyLevels[nValue & 0xFF] == 0 ? 0 : 255;
+            else
+                pOut[x] = greyLevels[nValue & 0xFF];
+        }
+    }
+}
+
+// Otsu's threshold over a histogram: levels 0..t are ink. 127 when nothing splits.
+int OtsuThreshold(const std::uint64_t (&counts)[256])
+{
+    double dTotal = 0.0;
+    double dSum = 0.0;
+    for (int i = 0; i < 256; ++i)
+    {
+        dTotal += static_cast<double>(counts[i]);
+        dSum += static_cast<double>(i) * static_cast<double>(counts[i]);
+    }
+    int nBest = 127;
+    double dBest = 0.0;
+    double dWeight = 0.0;
+    double dSumLow = 0.0;
+    for (int t = 0; t < 255; ++t)
+    {
+        dWeight += static_cast<double>(counts[t]);
+        dSumLow += static_cast<double>(t) * static_cast<double>(counts[t]);
+        const double dHigh = dTotal - dWeight;
+        if (dWeight <= 0.0 || dHigh <= 0.0)
+            continue;
+        const double dMeanLow = dSumLow / dWeight;
+        const double dMeanHigh = (dSum - dSumLow) / dHigh;
+        const double dBetween = dWeight * dHigh * (dMeanLow - dMeanHigh) * (dMeanLow - dMeanHigh);
+        if (dBetween > dBest)
+        {
+            dBest = dBetween;
+            nBest = t;
+        }
+    }
+    return nBest;
+}
+
+// The level below which the given fraction of the histogram lies.
+int Percentile(const std::uint64_t (&counts)[256], double dFraction)
+{
+    std::uint64_t nTotal = 0;
+    for (std::uint64_t n : counts)
+        nTotal += n;
+    const auto nWanted = static_cast<std::uint64_t>(dFraction * static_cast<double>(nTotal));
+    std::uint64_t nSeen = 0;
+    for (int i = 0; i < 256; ++i)
+    {
+        nSeen += counts[i];
+        if (nSeen > nWanted)
+            return i;
+    }
+    return 255;
+}
+
+// Ink where the grey is at or below the threshold. Where the paper level changes across the
+// block by more than the ink is darker than the threshold, one threshold would lose the ink
+// of the light side or blacken the paper of the dark side: the threshold then follows the
+// paper, measured in tiles and interpolated between their centres.
+void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
+{
+    const std::size_t nPixels = raster.grey.size();
+    raster.ink.assign(nPixels, 0);
+    if (bOneBit)
+    {
+        for (std::size_t i = 0; i < nPixels; ++i)
+            raster.ink[i] = raster.grey[i] == 0 ? 1 : 0;
+        return;
+    }
+    std::uint64_t counts[256] = {};
+    for (std::uint8_t g : raster.grey)
+        ++counts[g];
+    const int nGlobal = OtsuThreshold(counts);
+    const int nPaper = Percentile(counts, 0.8);
+
+    constexpr int kTile = 128;
+    const int nTilesX = (raster.w + kTile - 1) / kTile;
+    const int nTilesY = (raster.h + kTile - 1) / kTile;
+    std::vector<int> paper(static_cast<std::size_t>(nTilesX) * static_cast<std::size_t>(nTilesY), nPaper);
+    int nLow = 255;
+    int nHigh = 0;
+    if (mode != LayoutThreshold::Global)
+    {
+        for (int ty = 0; ty < nTilesY; ++ty)
+            for (int tx = 0; tx < nTilesX; ++tx)
+            {
+                std::uint64_t tile[256] = {};
+                for (int y = ty * kTile; y < std::min(raster.h, (ty + 1) * kTile); ++y)
+                    for (int x = tx * kTile; x < std::min(raster.w, (tx + 1) * kTile); ++x)
+                        ++tile[raster.grey[static_cast<std::size_t>(y) * raster.w + x]];
+                const int nLevel = Percentile(tile, 0.8);
+                paper[static_cast<std::size_t>(ty) * nTilesX + tx] = nLevel;
+                nLow = std::min(nLow, nLevel);
+                nHigh = std::max(nHigh, nLevel);
+            }
+    }
+    const bool bLocal = mode == LayoutThreshold::Local ||
+                        (mode == LayoutThreshold::Detect && nHigh - nLow > std::max(16, (nPaper - nGlobal) / 2));
+    if (!bLocal)
+    {
+        for (std::size_t i = 0; i < nPixels; ++i)
+            raster.ink[i] = raster.grey[i] <= nGlobal ? 1 : 0;
+        return;
+    }
+    auto tilePaper = [&](int tx, int ty) {
+        tx = std::clamp(tx, 0, nTilesX - 1);
+        ty = std::clamp(ty, 0, nTilesY - 1);
+        return static_cast<double>(paper[static_cast<std::size_t>(ty) * nTilesX + tx]);
+    };
+    for (int y = 0; y < raster.h; ++y)
+    {
+        const double fy = (y + 0.5) / kTile - 0.5;
+        const int ty = static_cast<int>(std::floor(fy));
+        const double ay = fy - ty;
+        for (int x = 0; x < raster.w; ++x)
+        {
+            const double fx = (x + 0.5) / kTile - 0.5;
+            const int tx = static_cast<int>(std::floor(fx));
+            const double ax = fx - tx;
+            const double dPaper = (1 - ay) * ((1 - ax) * tilePaper(tx, ty) + ax * tilePaper(tx + 1, ty)) +
+                                  ay * ((1 - ax) * tilePaper(tx, ty + 1) + ax * tilePaper(tx + 1, ty + 1));
+            // Light falls on paper and ink alike: the threshold scales with the paper.
+            const double dThreshold = nGlobal * dPaper / std::max(nPaper, 1);
+            const std::size_t i = static_cast<std::size_t>(y) * raster.w + x;
+            raster.ink[i] = raster.grey[i] <= dThreshold ? 1 : 0;
+        }
+    }
+}
+
+int Find(std::vector<int>& parent, int i)
+{
+    while (parent[static_cast<std::size_t>(i)] != i)
+    {
+        parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+        i = parent[static_cast<std::size_t>(i)];
+    }
+    return i;
+}
+
+// The 8-connected components of the ink, as boxes in image orientation (u = x, v = y).
+// False when the ink breaks into more runs than any text would.
+bool FindComponents(const Raster& raster, std::vector<Box>& components)
+{
+    std::vector<Run> runs;
+    std::vector<std::size_t> rowStart(static_cast<std::size_t>(raster.h) + 1, 0);
+    for (int y = 0; y < raster.h; ++y)
+    {
+        rowStart[static_cast<std::size_t>(y)] = runs.size();
+        const std::uint8_t* pRow = raster.ink.data() + static_cast<std::size_t>(y) * raster.w;
+        for (int x = 0; x < raster.w;)
+        {
+            if (!pRow[x])
+            {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < raster.w && pRow[x])
+                ++x;
+            if (runs.size() >= kMaxRuns)
+                return false;
+            runs.push_back({y, x0, x});
+        }
+    }
+    rowStart[static_cast<std::size_t>(raster.h)] = runs.size();
+
+    std::vector<int> parent(runs.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (int y = 1; y < raster.h; ++y)
+    {
+        std::size_t p = rowStart[static_cast<std::size_t>(y) - 1];
+        const std::size_t pEnd = rowStart[static_cast<std::size_t>(y)];
+        for (std::size_t r = rowStart[static_cast<std::size_t>(y)]; r < rowStart[static_cast<std::size_t>(y) + 1]; ++r)
+        {
+            // Runs of the row above that end left of this one's diagonal neighbour are done.
+            while (p < pEnd && runs[p].x1 < runs[r].x0)
+                ++p;
+            for (std::size_t q = p; q < pEnd && runs[q].x0 <= runs[r].x1; ++q)
+            {
+                const int a = Find(parent, static_cast<int>(q));
+                const int b = Find(parent, static_cast<int>(r));
+                if (a != b)
+                    parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+            }
+        }
+    }
+    std::vector<int> index(runs.size(), -1);
+    components.clear();
+    for (std::size_t r = 0; r < runs.size(); ++r)
+    {
+        const auto nRoot = static_cast<std::size_t>(Find(parent, static_cast<int>(r)));
+        if (index[nRoot] < 0)
+        {
+            index[nRoot] = static_cast<int>(components.size());
+            components.push_back(Box{});
+        }
+        const Box run{runs[r].x0, runs[r].y, runs[r].x1 - 1, runs[r].y, runs[r].x1 - runs[r].x0};
+        components[static_cast<std::size_t>(index[nRoot])].Add(run);
+    }
+    return true;
+}
+
+double Median(std::vector<double> values, double dDefault)
+{
+    if (values.empty())
+        return dDefault;
+    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    return *mid;
+}
+
+// The size of the page's characters: the larger side of the components, weighted by their
+// ink, so that the many small parts of characters do not pull it down.
+double CharacterSize(const std::vector<Box>& components)
+{
+    std::vector<std::pair<int, int>> sized;
+    std::int64_t nTotal = 0;
+    for (const Box& b : components)
+    {
+        sized.push_back({std::max(b.Along(), b.Across()), b.nArea});
+        nTotal += b.nArea;
+    }
+    std::sort(sized.begin(), sized.end());
+    std::int64_t nSeen = 0;
+    for (const auto& [nSize, nArea] : sized)
+    {
+        nSeen += nArea;
+        if (2 * nSeen >= nTotal)
+            return std::max(nSize, 1);
+    }
+    return 1.0;
+}
+
+// A band of the cross profile: one line or column, in deskewed cross coordinates.
+struct Band
+{
+    double dStart;
+    double dEnd;
+};
+
+// The reading frame of one direction: boxes with u along the lines, the skew of the lines
+// and the bands they form.
+struct Frame
+{
+    std::vector<Box> boxes;
+    double dTan = 0.0; // a line's v grows by dTan per unit of u
+    std::vector<Band> bands;
+    double dScore = 0.0;  // the gap between bands over their thickness
+    int nHoles = 0;       // empty stretches of a character or more inside the bands
+    double dLength = 0.0; // how many times longer than thick the bands are, at the median
+};
+
+double Deskewed(double v, double u, double dTan)
+{
+    return v - u * dTan;
+}
+
+// The angle under which the centres of the larger components line up best: the sum of the
+// squared counts of their deskewed positions is largest. Ties keep the smaller angle.
+double FindSkew(const std::vector<Box>& boxes, double dSize)
+{
+    std::vector<const Box*> anchors;
+    for (const Box& b : boxes)
+        if (std::max(b.Along(), b.Across()) >= 0.4 * dSize)
+            anchors.push_back(&b);
+    if (anchors.size() < 3)
+        return 0.0;
+    const double dBin = std::max(1.0, dSize / 6.0);
+    double dBestTan = 0.0;
+    double dBestScore = -1.0;
+    std::vector<double> histogram;
+    for (int k = 0; k <= 60; ++k)
+    {
+        // 0, +0.1, -0.1, +0.2, ... degrees.
+        const int nStep = (k + 1) / 2 * (k % 2 == 1 ? 1 : -1);
+        const double dTan = std::tan(nStep * 0.1 * kPi / 180.0);
+        double dLow = 1e300;
+        double dHigh = -1e300;
+        for (const Box* p : anchors)
+        {
+            const double v = Deskewed(p->CentreV(), p->CentreU(), dTan);
+            dLow = std::min(dLow, v);
+            dHigh = std::max(dHigh, v);
+        }
+        histogram.assign(static_cast<std::size_t>((dHigh - dLow) / dBin) + 2, 0.0);
+        for (const Box* p : anchors)
+            histogram[static_cast<std::size_t>((Deskewed(p->CentreV(), p->CentreU(), dTan) - dLow) / dBin)] += 1.0;
+        double dScore = 0.0;
+        for (double h : histogram)
+            dScore += h * h;
+        if (dScore > dBestScore * (1.0 + 1e-9))
+        {
+            dBestScore = dScore;
+            dBestTan = dTan;
+        }
+    }
+    return dBestTan;
+}
+
+// Lines are where the deskewed cross profile of the ink boxes is not empty. A band much
+// thicker than the others holds lines that touch and is cut at the thinnest places.
+std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double dSize)
+{
+    std::vector<Band> bands;
+    if (boxes.empty())
+        return bands;
+    double dLow = 1e300;
+    double dHigh = -1e300;
+    for (const Box& b : boxes)
+    {
+        const double dShift = b.CentreU() * dTan;
+        dLow = std::min(dLow, b.v0 - dShift);
+        dHigh = std::max(dHigh, b.v1 - dShift);
+    }
+    const auto nLength = static_cast<std::size_t>(dHigh - dLow) + 3;
+    std::vector<double> profile(nLength + 1, 0.0);
+    for (const Box& b : boxes)
+    {
+        const double dShift = b.CentreU() * dTan;
+        const auto a = static_cast<std::size_t>(std::lround(b.v0 - dShift - dLow));
+        const auto e = static_cast<std::size_t>(std::lround(b.v1 - dShift - dLow));
+        profile[a] += b.Along();
+        profile[std::min(e + 1, nLength)] -= b.Along();
+    }
+    for (std::size_t i = 1; i <= nLength; ++i)
+        profile[i] += profile[i - 1];
+    for (std::size_t i = 0; i < nLength;)
+    {
+        if (profile[i] <= 0.5)
+        {
+            ++i;
+            continue;
+        }
+        const std::size_t nStart = i;
+        while (i < nLength && profile[i] > 0.5)
+            ++i;
+        bands.push_back({dLow + static_cast<double>(nStart), dLow + static_cast<double>(i) - 1.0});
+    }
+
+    std::vector<double> thickness;
+    for (const Band& band : bands)
+        if (band.dEnd - band.dStart + 1 >= 0.5 * dSize)
+            thickness.push_back(band.dEnd - band.dStart + 1);
+    const double dThickness = Median(thickness, dSize);
+    std::vector<double> periods;
+    for (std::size_t k = 1; k < bands.size(); ++k)
+        periods.push_back(0.5 * (bands[k].dStart + bands[k].dEnd - bands[k - 1].dStart - bands[k - 1].dEnd));
+    const double dPeriod = std::max(Median(periods, 1.3 * dThickness), dThickness);
+    std::vector<Band> cut;
+    for (const Band& band : bands)
+    {
+        const double dBand = band.dEnd - band.dStart + 1;
+        if (dBand <= 1.7 * dThickness)
+        {
+            cut.push_back(band);
+            continue;
+        }
+        const int nParts = std::max(2, static_cast<int>(std::lround(dBand / dPeriod)));
+        double dFrom = band.dStart;
+        for (int k = 1; k < nParts; ++k)
+        {
+            const double dExpected = band.dStart + dBand * k / nParts;
+            std::size_t nBest = static_cast<std::size_t>(dExpected - dLow);
+            for (double d = dExpected - 0.25 * dPeriod; d <= dExpected + 0.25 * dPeriod; d += 1.0)
+            {
+                const auto i = static_cast<std::size_t>(std::clamp(d - dLow, 0.0, static_cast<double>(nLength - 1)));
+                if (profile[i] < profile[nBest])
+                    nBest = i;
+            }
+            const double dCut = dLow + static_cast<double>(nBest);
+            if (dCut > dFrom)
+            {
+                cut.push_back({dFrom, dCut - 1});
+                dFrom = dCut;
+            }
+        }
+        cut.push_back({dFrom, band.dEnd});
+    }
+    // The parts of a lone character, such as the water radical beside the rest, leave a gap
+    // in a short line: bands that together are no thicker than one line are one line.
+    std::vector<Band> joined;
+    for (const Band& band : cut)
+    {
+        if (!joined.empty() && band.dStart - joined.back().dEnd - 1 < 0.5 * dThickness &&
+            band.dEnd - joined.back().dStart + 1 <= 1.3 * dThickness)
+            joined.back().dEnd = band.dEnd;
+        else
+            joined.push_back(band);
+    }
+    cut = std::move(joined);
+    // A thin band of specks or lone marks is no line of its own: its boxes go to the nearest.
+    std::vector<Band> kept;
+    for (const Band& band : cut)
+        if (band.dEnd - band.dStart + 1 >= 0.35 * dThickness)
+            kept.push_back(band);
+    return kept.empty() ? cut : kept;
+}
+
+void BuildFrame(const std::vector<Box>& components, bool bVertical, double dSize, Frame& frame)
+{
+    frame.boxes.clear();
+    for (const Box& b : components)
+        frame.boxes.push_back(bVertical ? Box{b.v0, b.u0, b.v1, b.u1, b.nArea} : b);
+    frame.dTan = FindSkew(frame.boxes, dSize);
+    frame.bands = FindBands(frame.boxes, frame.dTan, dSize);
+    std::vector<double> gaps;
+    std::vector<double> thickness;
+    for (std::size_t k = 0; k < frame.bands.size(); ++k)
+    {
+        thickness.push_back(frame.bands[k].dEnd - frame.bands[k].dStart + 1);
+        if (k > 0)
+            gaps.push_back(frame.bands[k].dStart - frame.bands[k - 1].dEnd - 1);
+    }
+    const double dThickness = std::max(1.0, Median(thickness, 1.0));
+    frame.dScore = frame.bands.size() < 2 ? 0.0 : Median(gaps, 0.0) / dThickness;
+
+    // Read across the writing, the short lines that end paragraphs leave holes in the middle
+    // of the bands; read along it, they leave them only at the ends.
+    std::vector<std::vector<std::pair<int, int>>> spans(frame.bands.size());
+    for (const Box& b : frame.boxes)
+    {
+        const double v = Deskewed(b.CentreV(), b.CentreU(), frame.dTan);
+        const auto it = std::lower_bound(frame.bands.begin(), frame.bands.end(), v,
+                                         [](const Band& band, double d) { return band.dEnd < d; });
+        if (it != frame.bands.end() && v >= it->dStart)
+            spans[static_cast<std::size_t>(it - frame.bands.begin())].push_back({b.u0, b.u1});
+    }
+    std::vector<double> lengths;
+    for (auto& band : spans)
+    {
+        if (band.empty())
+            continue;
+        std::sort(band.begin(), band.end());
+        int nFirst = INT32_MAX;
+        int nLast = INT32_MIN;
+        for (const auto& [u0, u1] : band)
+        {
+            nFirst = std::min(nFirst, u0);
+            nLast = std::max(nLast, u1);
+        }
+        lengths.push_back((nLast - nFirst + 1) / dThickness);
+        int nReach = INT32_MIN;
+        for (const auto& [u0, u1] : band)
+        {
+            if (nReach != INT32_MIN && u0 - nReach > 1.6 * dThickness)
+                ++frame.nHoles;
+            nReach = std::max(nReach, u1);
+        }
+    }
+    frame.dLength = Median(lengths, 0.0);
+}
+
+// A run of ink along a line: the boxes of one line that overlap along it, or a part of them.
+struct Piece
+{
+    Box box;
+};
+
+// The ink box of the raster's pixels in the frame rectangle [u0, u1] x [v0, v1].
+Box InkBox(const Raster& raster, bool bVertical, int u0, int u1, int v0, int v1)
+{
+    Box box;
+    for (int u = u0; u <= u1; ++u)
+        for (int v = v0; v <= v1; ++v)
+        {
+            const int x = bVertical ? v : u;
+            const int y = bVertical ? u : v;
+            if (x < 0 || y < 0 || x >= raster.w || y >= raster.h)
+                continue;
+            if (raster.ink[static_cast<std::size_t>(y) * raster.w + x])
+                box.Add(Box{u, v, u, v, 1});
+        }
+    return box;
+}
+
+// Cuts a piece far wider than one character at the thinnest columns near the places the
+// character width puts the boundaries: characters that touch.
+void SplitWide(const Raster& raster, bool bVertical, const Piece& piece, double dWidth, std::vector<Piece>& out)
+{
+    const double dGap = 0.2 * dWidth;
+    const int nParts = std::max(2, static_cast<int>(std::lround((piece.box.Along() + dGap) / (dWidth + dGap))));
+    std::vector<int> columns(static_cast<std::size_t>(piece.box.Along()), 0);
+    for (int u = piece.box.u0; u <= piece.box.u1; ++u)
+        for (int v = piece.box.v0; v <= piece.box.v1; ++v)
+        {
+            const int x = bVertical ? v : u;
+            const int y = bVertical ? u : v;
+            if (x >= 0 && y >= 0 && x < raster.w && y < raster.h &&
+                raster.ink[static_cast<std::size_t>(y) * raster.w + x])
+                ++columns[static_cast<std::size_t>(u - piece.box.u0)];
+        }
+    int nFrom = piece.box.u0;
+    const double dStep = static_cast<double>(piece.box.Along()) / nParts;
+    for (int k = 1; k <= nParts; ++k)
+    {
+        int nCut = piece.box.u1 + 1;
+        if (k < nParts)
+        {
+            const double dExpected = piece.box.u0 + k * dStep;
+            const int nLow = std::max(nFrom + 1, static_cast<int>(dExpected - 0.25 * dStep));
+            const int nHigh = std::min(piece.box.u1, static_cast<int>(dExpected + 0.25 * dStep));
+            nCut = std::clamp(static_cast<int>(std::lround(dExpected)), nFrom + 1, piece.box.u1);
+            for (int u = nLow; u <= nHigh; ++u)
+                if (columns[static_cast<std::size_t>(u - piece.box.u0)] <
+                    columns[static_cast<std::size_t>(nCut - piece.box.u0)])
+                    nCut = u;
+        }
+        const Box box = InkBox(raster, bVertical, nFrom, nCut - 1, piece.box.v0, piece.box.v1);
+        if (box.nArea > 0)
+            out.push_back({box});
+        nFrom = nCut;
+        if (nFrom > piece.box.u1)
+            break;
+    }
+}
+
+// The cost of taking pieces first..last as one character cell of a line whose characters
+// are dWidth wide, or a negative value when they cannot be one.
+double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size_t nLast, double dWidth)
+{
+    const double dAlong = pieces[nLast].box.u1 - pieces[nFirst].box.u0 + 1;
+    const double r = dAlong / dWidth;
+    if (nFirst != nLast)
+    {
+        // Parts join only under the width of one character and when together they span
+        // nearly its full height: punctuation, low and short, stays a cell of its own.
+        if (r > 1.2)
+            return -1.0;
+        int nTop = pieces[nFirst].box.v0;
+        int nBottom = pieces[nFirst].box.v1;
+        for (std::size_t k = nFirst; k <= nLast; ++k)
+        {
+            nTop = std::min(nTop, pieces[k].box.v0);
+            nBottom = std::max(nBottom, pieces[k].box.v1);
+        }
+        if (nBottom - nTop + 1 < 0.8 * dWidth)
+            return -1.0;
+        // A small mark wholly at the top or the bottom of the others, beside them rather
+        // than under or over them, is punctuation after or before a character.
+        const double dBand = nBottom - nTop + 1;
+        for (std::size_t k = nFirst; k <= nLast; ++k)
+        {
+            const Box& b = pieces[k].box;
+            const bool bSmall = b.Along() < 0.4 * dWidth && b.Across() < 0.4 * dWidth;
+            if (bSmall && (b.v0 > nTop + 0.6 * dBand || b.v1 < nTop + 0.4 * dBand))
+                return -1.0;
+        }
+    }
+    double dCost = r < 1.0 ? (1.0 - r) * (1.0 - r) : 4.0 * (r - 1.0) * (r - 1.0);
+    for (std::size_t k = nFirst + 1; k <= nLast; ++k)
+        dCost += 0.5 * (pieces[k].box.u0 - pieces[k - 1].box.u1 - 1) / dWidth;
+    return dCost + 0.05;
+}
+
+// The cells of one line: its boxes in order along it, joined into runs that overlap, runs
+// too wide for one character cut, then joined into characters at the least cost.
+std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> boxes, double dSize, double& dWidth)
+{
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
+    std::vector<Piece> runs;
+    for (const Box& b : boxes)
+    {
+        if (!runs.empty() && b.u0 <= runs.back().box.u1)
+            runs.back().box.Add(b);
+        else
+            runs.push_back({b});
+    }
+    std::vector<double> across;
+    for (const Piece& p : runs)
+        across.push_back(p.box.Across());
+    std::sort(across.begin(), across.end());
+    dWidth = across.empty() ? dSize : across[std::min(across.size() - 1, across.size() * 9 / 10)];
+    if (dWidth < 0.5 * dSize)
+        dWidth = dSize;
+
+    std::vector<Piece> pieces;
+    for (const Piece& p : runs)
+    {
+        if (p.box.Along() > 1.3 * dWidth)
+            SplitWide(raster, bVertical, p, dWidth, pieces);
+        else
+            pieces.push_back(p);
+    }
+
+    const std::size_t n = pieces.size();
+    std::vector<double> best(n + 1, 1e300);
+    std::vector<std::size_t> from(n + 1, 0);
+    best[0] = 0.0;
+    for (std::size_t j = 1; j <= n; ++j)
+        for (std::size_t i = j; i-- > 0 && j - i <= static_cast<std::size_t>(kMaxGroupPieces);)
+        {
+            const double dCost = GroupCost(pieces, i, j - 1, dWidth);
+            if (dCost < 0.0)
+            {
+                if (pieces[j - 1].box.u1 - pieces[i].box.u0 + 1 > 1.2 * dWidth)
+                    break;
+                continue;
+            }
+            if (best[i] + dCost < best[j])
+            {
+                best[j] = best[i] + dCost;
+                from[j] = i;
+            }
+        }
+    std::vector<Box> cells;
+    for (std::size_t j = n; j > 0; j = from[j])
+    {
+        Box cell;
+        for (std::size_t k = from[j]; k < j; ++k)
+            cell.Add(pieces[k].box);
+        cells.push_back(cell);
+    }
+    std::reverse(cells.begin(), cells.end());
+    return cells;
+}
+
+struct Line
+{
+    std::vector<Box> members;
+    std::vector<Box> cells;
+    std::vector<double> slots; // in a line set on the grid: where each cell starts along it
+    double dWidth = 0.0;       // the width of its characters
+    double dCentre = 0.0;      // deskewed cross position of its middle
+    double dPitch = 0.0;
+};
+
+// How far the boxes of a line cover each position along it, from nStart on.
+std::vector<double> Coverage(const std::vector<Box>& boxes, int& nStart)
+{
+    nStart = INT32_MAX;
+    int nEnd = INT32_MIN;
+    for (const Box& b : boxes)
+    {
+        nStart = std::min(nStart, b.u0);
+        nEnd = std::max(nEnd, b.u1);
+    }
+    std::vector<double> profile(static_cast<std::size_t>(nEnd - nStart + 1), 0.0);
+    for (const Box& b : boxes)
+        for (int u = b.u0; u <= b.u1; ++u)
+            profile[static_cast<std::size_t>(u - nStart)] += b.Across();
+    return profile;
+}
+
+// Adds the line's autocorrelation (mean removed, per overlapping position) at lags
+// nMinLag..nMinLag + sums.size() - 1.
+void AddAutocorrelation(const std::vector<double>& profile, int nMinLag, std::vector<double>& sums)
+{
+    double dMean = 0.0;
+    for (double d : profile)
+        dMean += d;
+    dMean /= static_cast<double>(std::max<std::size_t>(profile.size(), 1));
+    double dVariance = 0.0;
+    for (double d : profile)
+        dVariance += (d - dMean) * (d - dMean);
+    if (dVariance <= 0.0)
+        return;
+    for (std::size_t k = 0; k < sums.size(); ++k)
+    {
+        const std::size_t nLag = static_cast<std::size_t>(nMinLag) + k;
+        if (nLag * 2 >= profile.size())
+            break;
+        double dSum = 0.0;
+        for (std::size_t u = 0; u + nLag < profile.size(); ++u)
+            dSum += (profile[u] - dMean) * (profile[u + nLag] - dMean);
+        sums[k] += dSum / dVariance * static_cast<double>(profile.size()) / static_cast<double>(profile.size() - nLag);
+    }
+}
+
+// Chinese type is set on a grid: every character, punctuation included, takes one pitch along
+// the line. Where a line keeps to the grid (almost no ink on the cell boundaries), its cells
+// are the grid's cells, whatever pieces the characters break into. False, leaving cells
+// empty, for a line off the grid.
+bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
+{
+    int nStart = 0;
+    const std::vector<double> profile = Coverage(line.members, nStart);
+    const std::size_t nBins = static_cast<std::size_t>(std::max(1.0, std::floor(dPitch)));
+    if (profile.size() < 2 * nBins)
+        return false;
+    // Characters that touch lie across a boundary; they are left out of finding it.
+    std::vector<Box> narrow;
+    for (const Box& b : line.members)
+        if (b.Along() <= 1.2 * dPitch)
+            narrow.push_back(b);
+    int nNarrowStart = 0;
+    const std::vector<double> narrowProfile = narrow.empty() ? std::vector<double>() : Coverage(narrow, nNarrowStart);
+    std::vector<double> folded(nBins, 0.0);
+    double dTotal = 0.0;
+    for (std::size_t k = 0; k < narrowProfile.size(); ++k)
+    {
+        const double u = static_cast<double>(nNarrowStart - nStart) + static_cast<double>(k);
+        folded[static_cast<std::size_t>(std::fmod(u, dPitch)) % nBins] += narrowProfile[k];
+        dTotal += narrowProfile[k];
+    }
+    // The boundary lies in the middle of the emptiest stretch of the folded profile.
+    const int nWindow = std::max(1, static_cast<int>(0.12 * dPitch));
+    std::size_t nBest = 0;
+    double dBest = 1e300;
+    for (std::size_t b = 0; b < nBins; ++b)
+    {
+        double dSum = 0.0;
+        for (int k = -nWindow / 2; k <= nWindow / 2; ++k)
+            dSum += folded[(b + nBins + static_cast<std::size_t>(k + static_cast<int>(nBins))) % nBins];
+        if (dSum < dBest)
+        {
+            dBest = dSum;
+            nBest = b;
+        }
+    }
+    if (dTotal <= 0.0 || dBest > 0.02 * dTotal)
+        return false;
+    const double dPhase = nStart + static_cast<double>(nBest) + 0.5;
+    auto slotOf = [&](double u) { return static_cast<long>(std::floor((u - dPhase) / dPitch)); };
+    // Nor may the grid cut through the characters it holds.
+    std::size_t nCut = 0;
+    const double dMargin = 0.05 * dPitch;
+    for (const Box& b : narrow)
+        if (slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin))
+            ++nCut;
+    if (nCut > std::max<std::size_t>(1, narrow.size() / 33))
+        return false;
+
+    // Pieces go to the slot of their centre; a piece across a boundary that is wider than a
+    // character is cut there (characters that touch).
+    std::vector<std::pair<long, Box>> parts;
+    for (const Box& b : line.members)
+    {
+        if (b.Along() <= 1.2 * dPitch)
+        {
+            parts.push_back({slotOf(b.CentreU()), b});
+            continue;
+        }
+        for (long k = slotOf(b.u0); k <= slotOf(b.u1); ++k)
+        {
+            const int u0 = std::max(b.u0, static_cast<int>(std::ceil(dPhase + k * dPitch)));
+            const int u1 = std::min(b.u1, static_cast<int>(std::ceil(dPhase + (k + 1) * dPitch)) - 1);
+            const Box piece = InkBox(raster, bVertical, u0, u1, b.v0, b.v1);
+            if (piece.nArea > 0)
+                parts.push_back({k, piece});
+        }
+    }
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    line.cells.clear();
+    line.slots.clear();
+    for (std::size_t i = 0; i < parts.size();)
+    {
+        Box cell;
+        const long k = parts[i].first;
+        for (; i < parts.size() && parts[i].first == k; ++i)
+            cell.Add(parts[i].second);
+        line.cells.push_back(cell);
+        line.slots.push_back(dPhase + static_cast<double>(k) * dPitch);
+    }
+    return true;
+}
+
+} // namespace
+
+const char* LayoutMessage(LayoutOutcome outcome)
+{
+    switch (outcome)
+    {
+    case LayoutOutcome::Ready: return nullptr;
+    case LayoutOutcome::NoImage: return "the image is empty";
+    case LayoutOutcome::Compressed: return "compressed bitmap (RLE or bit fields) not supported";
+    case LayoutOutcome::UnsupportedDepth: return "unsupported resolution (1, 8 and 24 bits per pixel are recognized)";
+    case LayoutOutcome::EmptyRectangle: return "the block lies outside the image";
+    case LayoutOutcome::TooLarge: return "the block is too large to lay out (more than 67108864 pixels)";
+    case LayoutOutcome::TooBusy: return "too much scattered ink to find text in";
+    }
+    return nullptr;
+}
+
+LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, const LayoutBlock* pBlock,
+                             const LayoutOptions& options, PageLayout& layout)
+{
+    layout = PageLayout{};
+    const DibSize size = dib.GetImageSize();
+    if ((size.cx == 0 && size.cy == 0) || !dib.HasHeader())
+        return LayoutOutcome::NoImage;
+    if (dib.GetCompression() != kBiRgb)
+        return LayoutOutcome::Compressed;
+    const int nBits = dib.GetBitCount();
+    if (nBits != 1 && nBits != 8 && nBits != 24)
+        return LayoutOutcome::UnsupportedDepth;
+
+    // Clipped in 64-bit so that a block near the integer limits cannot wrap.
+    std::int64_t nLeft = 0;
+    std::int64_t nTop = 0;
+    std::int64_t nRight = size.cx;
+    std::int64_t nBottom = size.cy;
+    if (pBlock != nullptr)
+    {
+        nLeft = std::max<std::int64_t>(pBlock->nX, 0);
+        nTop = std::max<std::int64_t>(pBlock->nY, 0);
+        nRight = std::min<std::int64_t>(size.cx, static_cast<std::int64_t>(pBlock->nX) + std::max(pBlock->nWidth, 0));
+        nBottom = std::min<std::int64_t>(size.cy, static_cast<std::int64_t>(pBlock->nY) + std::max(pBlock->nHeight, 0));
+    }
+    if (nRight <= nLeft || nBottom <= nTop)
+        return LayoutOutcome::EmptyRectangle;
+    if ((nRight - nLeft) * (nBottom - nTop) > kMaxLayoutPixels)
+        return LayoutOutcome::TooLarge;
+
+    Raster raster;
+    raster.w = static_cast<int>(nRight - nLeft);
+    raster.h = static_cast<int>(nBottom - nTop);
+    std::vector<Box> components;
+    try
+    {
+        raster.grey.resize(static_cast<std::size_t>(raster.w) * static_cast<std::size_t>(raster.h));
+        ReadGrey(dib, greyLevels, static_cast<int>(nLeft), static_cast<int>(nTop), raster);
+        Binarize(raster, nBits == 1, options.threshold);
+        raster.grey = std::vector<std::uint8_t>();
+        if (!FindComponents(raster, components))
+            return LayoutOutcome::TooBusy;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return LayoutOutcome::TooLarge;
+    }
+
+    // Specks far smaller than a character are dust, and boxes far larger are pictures or
+    // frames; neither is text.
+    double dSize = CharacterSize(components);
+    std::vector<Box> marks;
+    for (const Box& b : components)
+    {
+        const int nLong = std::max(b.Along(), b.Across());
+        if (nLong < std::max(2.0, dSize / 12.0) || (b.Along() > 4 * dSize && b.Across() > 4 * dSize))
+            continue;
+        marks.push_back(b);
+    }
+    if (marks.empty())
+        return LayoutOutcome::Ready;
+    dSize = CharacterSize(marks);
+
+    Frame horizontal;
+    Frame vertical;
+    if (options.direction != LayoutDirection::Vertical)
+        BuildFrame(marks, false, dSize, horizontal);
+    if (options.direction != LayoutDirection::Horizontal)
+        BuildFrame(marks, true, dSize, vertical);
+    // Lines stand further apart than the characters in them. Where the spacing does not
+    // tell, as on type set in a square grid, the holes do; failing both, the writing is
+    // taken to be horizontal.
+    bool bVertical = options.direction == LayoutDirection::Vertical;
+    if (options.direction == LayoutDirection::Detect)
+    {
+        // Across a single line, every band is one character.
+        constexpr double kLineLength = 2.5;
+        if ((vertical.dLength < kLineLength) != (horizontal.dLength < kLineLength))
+            bVertical = horizontal.dLength < kLineLength;
+        else if (vertical.dScore > 1.6 * horizontal.dScore + 0.1)
+            bVertical = true;
+        else if (horizontal.dScore > 1.6 * vertical.dScore + 0.1)
+            bVertical = false;
+        else
+            bVertical = vertical.nHoles < horizontal.nHoles;
+    }
+    Frame& frame = bVertical ? vertical : horizontal;
+    if (frame.bands.empty())
+        return LayoutOutcome::Ready;
+
+    // Each box goes to the band of its deskewed centre, or the nearest.
+    std::vector<std::vector<Box>> members(frame.bands.size());
+    for (const Box& b : frame.boxes)
+    {
+        const double v = Deskewed(b.CentreV(), b.CentreU(), frame.dTan);
+        const auto it = std::lower_bound(frame.bands.begin(), frame.bands.end(), v,
+                                         [](const Band& band, double d) { return band.dEnd < d; });
+        std::size_t k = static_cast<std::size_t>(it - frame.bands.begin());
+        if (k == frame.bands.size() || (k > 0 && v < it->dStart && it->dStart - v > v - frame.bands[k - 1].dEnd))
+            k = k == 0 ? 0 : k - 1;
+        // A mark well away from every line is a stray speck, not part of a character.
+        const Band& band = frame.bands[k];
+        const double dOutside = std::max(band.dStart - v, v - band.dEnd);
+        if (dOutside > 0.25 * (band.dEnd - band.dStart + 1))
+            continue;
+        members[k].push_back(b);
+    }
+
+    // The pitch of the page from the periodicity of its lines.
+    std::vector<Line> lines;
+    for (std::size_t k = 0; k < members.size(); ++k)
+        if (!members[k].empty())
+        {
+            Line line;
+            line.members = std::move(members[k]);
+            lines.push_back(std::move(line));
+        }
+    // Characters broken into pieces make the component sizes small; the lines' widths are not.
+    std::vector<double> lineWidths;
+    for (Line& line : lines)
+    {
+        line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth);
+        lineWidths.push_back(line.dWidth);
+    }
+    const double dLineWidth = Median(lineWidths, dSize);
+    const int nMinLag = std::max(2, static_cast<int>(0.9 * dLineWidth));
+    std::vector<double> correlation(static_cast<std::size_t>(nMinLag + 2), 0.0);
+    for (const Line& line : lines)
+    {
+        int nStart = 0;
+        AddAutocorrelation(Coverage(line.members, nStart), nMinLag, correlation);
+    }
+    double dGridPitch = 0.0;
+    double dBestCorrelation = 0.0;
+    for (std::size_t k = 0; k < correlation.size(); ++k)
+        if (correlation[k] > dBestCorrelation)
+        {
+            dBestCorrelation = correlation[k];
+            dGridPitch = nMinLag + static_cast<double>(k);
+        }
+    // Refined to a fraction of a pixel from the neighbouring lags.
+    if (dGridPitch > nMinLag && dGridPitch < nMinLag + static_cast<double>(correlation.size()) - 1)
+    {
+        const auto k = static_cast<std::size_t>(dGridPitch - nMinLag);
+        const double a = correlation[k - 1];
+        const double b = correlation[k];
+        const double c = correlation[k + 1];
+        if (a - 2 * b + c < 0.0)
+            dGridPitch += 0.5 * (a - c) / (a - 2 * b + c);
+    }
+
+    std::vector<double> pitches;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+    {
+        Line& line = lines[k];
+        if (dGridPitch > 0.0)
+            CutOnGrid(raster, bVertical, line, dGridPitch);
+        std::vector<double> centres;
+        for (const Box& c : line.cells)
+            if (c.Across() >= 0.7 * line.dWidth)
+                centres.push_back(Deskewed(c.CentreV(), c.CentreU(), frame.dTan));
+        double dLow = 1e300;
+        double dHigh = -1e300;
+        for (const Box& b : line.members)
+        {
+            dLow = std::min(dLow, Deskewed(b.v0, b.CentreU(), frame.dTan));
+            dHigh = std::max(dHigh, Deskewed(b.v1, b.CentreU(), frame.dTan));
+        }
+        line.dCentre = Median(centres, 0.5 * (dLow + dHigh));
+        std::vector<double> steps;
+        for (std::size_t i = 1; i < line.cells.size(); ++i)
+        {
+            const Box& a = line.cells[i - 1];
+            const Box& b = line.cells[i];
+            const double d = b.CentreU() - a.CentreU();
+            if (a.Along() >= 0.75 * line.dWidth && b.Along() >= 0.75 * line.dWidth && d <= 1.7 * line.dWidth)
+                steps.push_back(d);
+        }
+        line.dPitch = !line.slots.empty() ? dGridPitch : steps.size() >= 3 ? Median(steps, 0.0) : 0.0;
+        pitches.insert(pitches.end(), steps.begin(), steps.end());
+    }
+    std::vector<double> widths;
+    for (const Line& line : lines)
+        widths.push_back(line.dWidth);
+    const double dPagePitch = Median(pitches, 1.25 * Median(widths, dSize));
+    const double dPageWidth = Median(widths, dSize);
+    for (Line& line : lines)
+        if (line.dPitch <= 0.0)
+            line.dPitch = dPagePitch * line.dWidth / dPageWidth;
+
+    // Vertical columns read from the right.
+    if (bVertical)
+        std::reverse(lines.begin(), lines.end());
+
+    // Paragraphs end where a line stops short of the others, where the next is indented, or
+    // where the space between lines opens up.
+    double dStartEdge = 1e300;
+    double dEndEdge = -1e300;
+    std::vector<double> spacing;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+    {
+        dStartEdge = std::min<double>(dStartEdge, lines[k].cells.front().u0);
+        dEndEdge = std::max<double>(dEndEdge, lines[k].cells.back().u1);
+        if (k > 0)
+            spacing.push_back(std::fabs(lines[k].dCentre - lines[k - 1].dCentre));
+    }
+    const double dSpacing = Median(spacing, 0.0);
+
+    const std::int32_t nOffsetX = static_cast<std::int32_t>(nLeft);
+    const std::int32_t nOffsetY = static_cast<std::int32_t>(nTop);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+    {
+        const Line& line = lines[k];
+        const int nPitch = std::max(1, static_cast<int>(std::lround(line.dPitch)));
+        for (std::size_t i = 0; i < line.cells.size(); ++i)
+        {
+            const Box& ink = line.cells[i];
+            // The square is the character's cell, centred on its ink along the line and on
+            // the line across it, narrowed so that it takes in no ink of its neighbours and
+            // widened where its own ink needs more.
+            int s = nPitch;
+            int u = static_cast<int>(std::lround(line.slots.empty() ? ink.CentreU() - 0.5 * s : line.slots[i]));
+            if (i > 0 && u <= line.cells[i - 1].u1)
+                u = std::min(line.cells[i - 1].u1 + 1, ink.u0);
+            if (i + 1 < line.cells.size() && u + s - 1 >= line.cells[i + 1].u0)
+                s = line.cells[i + 1].u0 - u;
+            if (u > ink.u0)
+                u = ink.u0;
+            if (u + s - 1 < ink.u1)
+                s = ink.u1 - u + 1;
+            if (s < ink.Across())
+            {
+                s = ink.Across();
+                u = ink.u0 - (s - ink.Along()) / 2;
+            }
+            const double dCentreV = line.dCentre + ink.CentreU() * frame.dTan;
+            int v = static_cast<int>(std::lround(dCentreV - 0.5 * s));
+            if (v > ink.v0)
+                v = ink.v0;
+            if (v + s - 1 < ink.v1)
+                v = ink.v1 - s + 1;
+
+            LayoutCell cell;
+            cell.nSide = s;
+            cell.nX = (bVertical ? v : u) + nOffsetX;
+            cell.nY = (bVertical ? u : v) + nOffsetY;
+            cell.nInkLeft = (bVertical ? ink.v0 : ink.u0) + nOffsetX;
+            cell.nInkTop = (bVertical ? ink.u0 : ink.v0) + nOffsetY;
+            cell.nInkRight = (bVertical ? ink.v1 : ink.u1) + nOffsetX;
+            cell.nInkBottom = (bVertical ? ink.u1 : ink.v1) + nOffsetY;
+            if (i + 1 == line.cells.size() && k + 1 < lines.size())
+            {
+                const Line& next = lines[k + 1];
+                const bool bShort = ink.u1 < dEndEdge - 0.8 * line.dPitch;
+                const bool bIndented = next.cells.front().u0 > dStartEdge + 0.8 * next.dPitch;
+                const bool bApart = dSpacing > 0.0 && std::fabs(next.dCentre - line.dCentre) > 1.6 * dSpacing;
+                cell.afterBreak = bShort || bIndented || bApart ? LayoutBreak::Paragraph : LayoutBreak::Line;
+            }
+            layout.cells.push_back(cell);
+        }
+    }
+    layout.bVertical = bVertical;
+    layout.nPitch = static_cast<int>(std::lround(dPagePitch));
+    layout.dSkewDegrees = std::atan(frame.dTan) * 180.0 / kPi * (bVertical ? -1.0 : 1.0);
+    layout.nLines = static_cast<int>(lines.size());
+    return LayoutOutcome::Ready;
+}

@@ -1,0 +1,472 @@
+#include "imageview/layout.h"
+
+#include "image/dib.h"
+#include "tests/image/bmpbuilder.h"
+#include "tests/image/messagesink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 24;  // the drawn characters' em
+constexpr int kPitch = 30; // their cell
+constexpr int kMargin = 30;
+
+// A grey page to draw test characters on, 255 paper.
+class CCanvas
+{
+public:
+    CCanvas(int nWidth, int nHeight, int nPaper = 255)
+        : m_nWidth(nWidth), m_nHeight(nHeight), m_grey(static_cast<std::size_t>(nWidth) * nHeight, nPaper)
+    {}
+
+    void Fill(int x, int y, int w, int h, int nLevel = 0)
+    {
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx)
+                if (xx >= 0 && yy >= 0 && xx < m_nWidth && yy < m_nHeight)
+                    m_grey[static_cast<std::size_t>(yy) * m_nWidth + xx] = nLevel;
+    }
+
+    // One test character with its em box at (x, y):
+    //   O  a frame with a bar (one piece)      |  three bars, like 川
+    //   s  a stroke with two dots, like 小     c  two halves, a left-right compound
+    //   ,  a low mark, like a comma            W  a solid block as wide as two characters
+    void Glyph(char ch, int x, int y, int nInk = 0)
+    {
+        switch (ch)
+        {
+        case 'O':
+            Fill(x + 1, y + 1, kSize - 2, 3, nInk);
+            Fill(x + 1, y + kSize - 4, kSize - 2, 3, nInk);
+            Fill(x + 1, y + 1, 3, kSize - 2, nInk);
+            Fill(x + kSize - 4, y + 1, 3, kSize - 2, nInk);
+            Fill(x + 1, y + kSize / 2, kSize - 2, 2, nInk);
+            break;
+        case '|':
+            for (int k = 0; k < 3; ++k)
+                Fill(x + 2 + 9 * k, y + 1, 3, kSize - 2, nInk);
+            break;
+        case 's':
+            Fill(x + 11, y + 1, 3, kSize - 2, nInk);
+            Fill(x + 3, y + 10, 4, 4, nInk);
+            Fill(x + 17, y + 10, 4, 4, nInk);
+            break;
+        case 'c':
+            Fill(x + 1, y + 1, 9, kSize - 2, nInk);
+            Fill(x + 13, y + 3, 10, kSize - 6, nInk);
+            break;
+        case ',': Fill(x + 3, y + kSize - 7, 4, 6, nInk); break;
+        case 'W': Fill(x + 1, y + 1, kPitch + kSize - 2, kSize - 2, nInk); break;
+        default: break;
+        }
+    }
+
+    // Multiplies every level by a factor that falls from left to right: light that is uneven.
+    void Shade(double dLeft, double dRight)
+    {
+        for (int y = 0; y < m_nHeight; ++y)
+            for (int x = 0; x < m_nWidth; ++x)
+            {
+                int& g = m_grey[static_cast<std::size_t>(y) * m_nWidth + x];
+                const double f = dLeft + (dRight - dLeft) * x / std::max(1, m_nWidth - 1);
+                g = static_cast<int>(std::lround(g * f));
+            }
+    }
+
+    CBmpBuilder Bmp(std::uint16_t nBits) const
+    {
+        CBmpBuilder bmp(m_nWidth, m_nHeight, nBits);
+        if (nBits == 8)
+            bmp.Colors(GreyRamp());
+        else if (nBits == 1)
+            bmp.Colors({0, 0xFFFFFF});
+        for (int y = 0; y < m_nHeight; ++y)
+            for (int x = 0; x < m_nWidth; ++x)
+            {
+                const auto g = static_cast<std::uint32_t>(m_grey[static_cast<std::size_t>(y) * m_nWidth + x]);
+                bmp.Pixel(x, y, nBits == 8 ? g : nBits == 1 ? (g < 128 ? 0 : 1) : g * 0x010101u);
+            }
+        return bmp;
+    }
+
+private:
+    int m_nWidth;
+    int m_nHeight;
+    std::vector<int> m_grey;
+};
+
+struct CLoadedPage
+{
+    explicit CLoadedPage(const CBmpBuilder& builder)
+    {
+        const std::vector<std::uint8_t> file = builder.File();
+        CMemoryDibStream stream(file.data(), file.size());
+        bLoaded = dib.Read(stream);
+        ComputeGreyLevels(dib, greyLevels, true);
+        ComputeGreyLevels(dib, greyLevels, false);
+    }
+
+    LayoutOutcome Find(const LayoutOptions& options = {}, const LayoutBlock* pBlock = nullptr)
+    {
+        return FindPageLayout(dib, greyLevels, pBlock, options, layout);
+    }
+
+    CMessageRecorder recorder;
+    CDib dib;
+    GreyLevels greyLevels{};
+    PageLayout layout;
+    bool bLoaded = false;
+};
+
+// Where a character was drawn: its cell.
+struct Expected
+{
+    int x;
+    int y;
+    LayoutBreak afterBreak;
+};
+
+double Overlap(const LayoutCell& cell, const Expected& e)
+{
+    const int ix = std::max(0, std::min(cell.nX + cell.nSide, e.x + kPitch) - std::max(cell.nX, e.x));
+    const int iy = std::max(0, std::min(cell.nY + cell.nSide, e.y + kPitch) - std::max(cell.nY, e.y));
+    const double dInter = static_cast<double>(ix) * iy;
+    return dInter / (static_cast<double>(cell.nSide) * cell.nSide + kPitch * kPitch - dInter);
+}
+
+// Draws horizontal lines of text on the grid, a space leaving its cell empty, and returns the
+// cells in reading order; a line ending in '/' ends a paragraph.
+std::vector<Expected> DrawLines(CCanvas& canvas, const std::vector<std::string>& lines, int nInk = 0)
+{
+    std::vector<Expected> cells;
+    for (std::size_t row = 0; row < lines.size(); ++row)
+    {
+        const int y = kMargin + static_cast<int>(row) * kPitch;
+        for (std::size_t col = 0; col < lines[row].size(); ++col)
+        {
+            const char ch = lines[row][col];
+            if (ch == ' ' || ch == '/')
+                continue;
+            const int x = kMargin + static_cast<int>(col) * kPitch;
+            canvas.Glyph(ch, x + (kPitch - kSize) / 2, y + (kPitch - kSize) / 2, nInk);
+            cells.push_back({x, y, LayoutBreak::None});
+        }
+        cells.back().afterBreak =
+            !lines[row].empty() && lines[row].back() == '/' ? LayoutBreak::Paragraph : LayoutBreak::Line;
+    }
+    cells.back().afterBreak = LayoutBreak::None;
+    return cells;
+}
+
+void ExpectCells(const PageLayout& layout, const std::vector<Expected>& expected)
+{
+    ASSERT_EQ(layout.cells.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE("cell " + std::to_string(i));
+        const LayoutCell& cell = layout.cells[i];
+        EXPECT_GE(Overlap(cell, expected[i]), 0.7) << cell.nX << "," << cell.nY << "," << cell.nSide;
+        // The square takes in all of the cell's ink.
+        EXPECT_LE(cell.nX, cell.nInkLeft);
+        EXPECT_LE(cell.nY, cell.nInkTop);
+        EXPECT_GE(cell.nX + cell.nSide - 1, cell.nInkRight);
+        EXPECT_GE(cell.nY + cell.nSide - 1, cell.nInkBottom);
+        EXPECT_EQ(cell.afterBreak, expected[i].afterBreak);
+    }
+}
+
+const std::vector<std::string> kText = {
+    "OO|sO,cOOsO|O,OO",
+    "Oc,O|OsO,O/",
+    "OOsO|cO,OOOcO|OO",
+    "O|O,",
+};
+
+class LayoutDepth : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(LayoutDepth, FindsEveryCharacterOfTheGridInReadingOrder)
+{
+    CCanvas canvas(2 * kMargin + 16 * kPitch, 2 * kMargin + 4 * kPitch);
+    const std::vector<Expected> expected = DrawLines(canvas, kText, 40);
+    CLoadedPage page(canvas.Bmp(static_cast<std::uint16_t>(GetParam())));
+    ASSERT_TRUE(page.bLoaded);
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    EXPECT_FALSE(page.layout.bVertical);
+    EXPECT_EQ(page.layout.nLines, 4);
+    EXPECT_NEAR(page.layout.nPitch, kPitch, 1);
+    ExpectCells(page.layout, expected);
+    EXPECT_TRUE(page.recorder.Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, LayoutDepth, testing::Values(1, 8, 24),
+                         [](const auto& info) { return std::to_string(info.param) + "bit"; });
+
+TEST(Layout, JoinsPartsAndKeepsMarksApartOffTheGrid)
+{
+    // Characters set with uneven spaces, so that no grid fits: the parts of |, s and c are
+    // still joined by the width of one character, and the commas stay cells of their own.
+    const std::string strText = "O|s,cO,|c";
+    const int gaps[] = {4, 11, 6, 3, 9, 12, 5, 8, 7};
+    CCanvas canvas(600, 100);
+    std::vector<Expected> expected;
+    int x = 20;
+    for (std::size_t i = 0; i < strText.size(); ++i)
+    {
+        canvas.Glyph(strText[i], x, 30);
+        expected.push_back({x - (kPitch - kSize) / 2, 30 - (kPitch - kSize) / 2, LayoutBreak::None});
+        x += (strText[i] == ',' ? 8 : kSize) + gaps[i];
+    }
+    CLoadedPage page(canvas.Bmp(8));
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    ASSERT_EQ(page.layout.cells.size(), strText.size());
+    for (std::size_t i = 0; i < strText.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const LayoutCell& cell = page.layout.cells[i];
+        const int nLeft = expected[i].x + (kPitch - kSize) / 2;
+        const int nWidth = strText[i] == ',' ? 8 : kSize;
+        // The cell's ink is exactly the character's, no part of a neighbour.
+        EXPECT_GE(cell.nInkLeft, nLeft);
+        EXPECT_LT(cell.nInkRight, nLeft + nWidth);
+        EXPECT_LE(cell.nX, cell.nInkLeft);
+        EXPECT_GE(cell.nX + cell.nSide - 1, cell.nInkRight);
+    }
+}
+
+TEST(Layout, SplitsCharactersThatTouch)
+{
+    // W is two characters run together: on the grid and off it, it gives two cells.
+    for (const bool bGrid : {true, false})
+    {
+        SCOPED_TRACE(bGrid ? "grid" : "uneven");
+        CCanvas canvas(500, 100);
+        const std::string strText = bGrid ? "OOW OOO" : "OOO W OOO";
+        int x = 20;
+        for (const char ch : strText)
+        {
+            canvas.Glyph(ch, x, 30);
+            x += bGrid ? kPitch : (ch == 'W' ? kPitch + kSize + 9 : kSize + 5);
+        }
+        CLoadedPage page(canvas.Bmp(8));
+        ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+        const std::size_t nExpected = bGrid ? 7u : 8u;
+        ASSERT_EQ(page.layout.cells.size(), nExpected);
+        // The two halves of W are about one character wide each.
+        const std::size_t nW = bGrid ? 2 : 3;
+        for (std::size_t k = nW; k < nW + 2; ++k)
+        {
+            const int nWide = page.layout.cells[k].nInkRight - page.layout.cells[k].nInkLeft + 1;
+            EXPECT_GE(nWide, kSize - 6);
+            EXPECT_LE(nWide, kPitch + 2);
+        }
+    }
+}
+
+TEST(Layout, ReadsVerticalColumnsFromTheRight)
+{
+    // Four columns of different lengths: the short ones leave holes across the writing.
+    const std::vector<std::string> columns = {"OcO|OsOO", "O|O", "OOsOcO", "Os"};
+    CCanvas canvas(2 * kMargin + 4 * kPitch, 2 * kMargin + 8 * kPitch);
+    std::vector<Expected> expected;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+    {
+        const int x = kMargin + static_cast<int>(columns.size() - 1 - c) * kPitch;
+        for (std::size_t r = 0; r < columns[c].size(); ++r)
+        {
+            const int y = kMargin + static_cast<int>(r) * kPitch;
+            canvas.Glyph(columns[c][r], x + 3, y + 3);
+            expected.push_back({x, y, LayoutBreak::None});
+        }
+        if (c + 1 < columns.size())
+            expected.back().afterBreak = columns[c].size() < 8 ? LayoutBreak::Paragraph : LayoutBreak::Line;
+    }
+    for (const LayoutDirection direction : {LayoutDirection::Detect, LayoutDirection::Vertical})
+    {
+        CLoadedPage page(canvas.Bmp(8));
+        LayoutOptions options;
+        options.direction = direction;
+        ASSERT_EQ(page.Find(options), LayoutOutcome::Ready);
+        EXPECT_TRUE(page.layout.bVertical);
+        EXPECT_EQ(page.layout.nLines, 4);
+        ExpectCells(page.layout, expected);
+    }
+    // Told that the writing is horizontal, the same page reads in rows.
+    CLoadedPage page(canvas.Bmp(8));
+    LayoutOptions options;
+    options.direction = LayoutDirection::Horizontal;
+    ASSERT_EQ(page.Find(options), LayoutOutcome::Ready);
+    EXPECT_FALSE(page.layout.bVertical);
+    EXPECT_EQ(page.layout.nLines, 8);
+    ASSERT_FALSE(page.layout.cells.empty());
+    EXPECT_NEAR(page.layout.cells.front().nY, kMargin, 2);
+}
+
+TEST(Layout, ASkewedPageKeepsItsLines)
+{
+    // Three lines of 24 characters turned by 1.2 degrees: over a line the drift is more than
+    // half a line's height.
+    for (const double dDegrees : {1.2, -1.2})
+    {
+        SCOPED_TRACE(dDegrees);
+        const double dTan = std::tan(dDegrees * 3.14159265358979 / 180.0);
+        CCanvas canvas(2 * kMargin + 24 * kPitch, 2 * kMargin + 3 * kPitch + 20);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 24; ++col)
+            {
+                const int x = kMargin + col * kPitch + 3;
+                const int y =
+                    kMargin + 10 + row * kPitch + 3 + static_cast<int>(std::lround((x - kMargin - 12 * kPitch) * dTan));
+                canvas.Glyph("O|sc"[(row + col) % 4], x, y);
+            }
+        CLoadedPage page(canvas.Bmp(8));
+        ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+        EXPECT_EQ(page.layout.nLines, 3);
+        EXPECT_NEAR(page.layout.dSkewDegrees, dDegrees, 0.3);
+        ASSERT_EQ(page.layout.cells.size(), 72u);
+        for (std::size_t i = 0; i < 72; ++i)
+        {
+            const LayoutCell& cell = page.layout.cells[i];
+            EXPECT_EQ(cell.afterBreak, i % 24 == 23 && i != 71 ? LayoutBreak::Line : LayoutBreak::None) << i;
+            if (i % 24 != 0)
+            {
+                EXPECT_GT(cell.nX, page.layout.cells[i - 1].nX) << i;
+            }
+        }
+    }
+}
+
+TEST(Layout, FollowsThePaperWhereTheLightIsUneven)
+{
+    // Paper falls from 250 to 100 across the page and ink with it: the ink on the left is
+    // lighter than the paper on the right, so no single threshold can tell them apart.
+    CCanvas canvas(2 * kMargin + 16 * kPitch, 2 * kMargin + 4 * kPitch, 250);
+    const std::vector<Expected> expected = DrawLines(canvas, kText, 150);
+    canvas.Shade(1.0, 0.4);
+    CLoadedPage local(canvas.Bmp(8));
+    ASSERT_EQ(local.Find(), LayoutOutcome::Ready);
+    ExpectCells(local.layout, expected);
+
+    CLoadedPage global(canvas.Bmp(8));
+    LayoutOptions options;
+    options.threshold = LayoutThreshold::Global;
+    ASSERT_EQ(global.Find(options), LayoutOutcome::Ready);
+    EXPECT_NE(global.layout.cells.size(), expected.size());
+}
+
+TEST(Layout, ABlockKeepsToItsPartOfThePage)
+{
+    CCanvas canvas(2 * kMargin + 16 * kPitch, 2 * kMargin + 4 * kPitch);
+    const std::vector<Expected> all = DrawLines(canvas, kText);
+    CLoadedPage page(canvas.Bmp(8));
+    // The third line alone, in image coordinates.
+    const LayoutBlock block{kMargin - 5, kMargin + 2 * kPitch, 16 * kPitch + 10, kPitch};
+    ASSERT_EQ(page.Find({}, &block), LayoutOutcome::Ready);
+    std::vector<Expected> third;
+    for (const Expected& e : all)
+        if (e.y == kMargin + 2 * kPitch)
+            third.push_back({e.x, e.y, LayoutBreak::None});
+    ExpectCells(page.layout, third);
+    EXPECT_EQ(page.layout.nLines, 1);
+}
+
+TEST(Layout, ABlankPageHasNoCells)
+{
+    CCanvas canvas(300, 200);
+    canvas.Fill(100, 100, 1, 1); // one speck of dust
+    CLoadedPage page(canvas.Bmp(8));
+    page.layout.cells.resize(3);
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    EXPECT_TRUE(page.layout.cells.empty());
+    EXPECT_EQ(page.layout.nPitch, 0);
+}
+
+struct RefusalCase
+{
+    const char* pszName;
+    std::function<CBmpBuilder()> image;
+    LayoutBlock block; // width 0: the whole page
+    LayoutOutcome outcome;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+CBmpBuilder Checkerboard(int nWidth, int nHeight)
+{
+    CBmpBuilder bmp(nWidth, nHeight, 1);
+    bmp.Colors({0, 0xFFFFFF});
+    // Every other pixel black: one run per two pixels.
+    std::vector<std::uint8_t> block(bmp.Stride() * static_cast<std::size_t>(nHeight), 0x55);
+    return bmp.PixelBlock(std::move(block));
+}
+
+const RefusalCase kRefusals[] = {
+    {"Compressed",
+     [] {
+         return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1});
+     },
+     {},
+     LayoutOutcome::Compressed},
+    {"FourBit", [] { return CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)); }, {}, LayoutOutcome::UnsupportedDepth},
+    {"BlockOutside",
+     [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); },
+     {40, 0, 10, 10},
+     LayoutOutcome::EmptyRectangle},
+    {"BlockAtTheLimits",
+     [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); },
+     {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+     LayoutOutcome::EmptyRectangle},
+    {"BlockFromFarLeft",
+     [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); },
+     {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+     LayoutOutcome::EmptyRectangle},
+    {"HugePage",
+     [] {
+         return CBmpBuilder(9000, 8000, 1).Colors({0, 0xFFFFFF});
+     },
+     {},
+     LayoutOutcome::TooLarge},
+    {"Noise", [] { return Checkerboard(8192, 2100); }, {}, LayoutOutcome::TooBusy},
+};
+
+class LayoutRefusal : public testing::TestWithParam<RefusalCase>
+{
+};
+
+TEST_P(LayoutRefusal, SaysWhyAndLeavesNoCells)
+{
+    const RefusalCase& c = GetParam();
+    CLoadedPage page(c.image());
+    page.layout.cells.resize(2);
+    const LayoutOutcome outcome = c.block.nWidth > 0 ? page.Find({}, &c.block) : page.Find();
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_TRUE(page.layout.cells.empty());
+    ASSERT_NE(LayoutMessage(outcome), nullptr);
+    EXPECT_NE(std::string(LayoutMessage(outcome)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, LayoutRefusal, testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST(Layout, AnEmptyImageIsNoImage)
+{
+    CDib dib;
+    GreyLevels greyLevels{};
+    PageLayout layout;
+    EXPECT_EQ(FindPageLayout(dib, greyLevels, nullptr, {}, layout), LayoutOutcome::NoImage);
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+#include "tools/ocr/pagemode.h"
+
+#include "engine/ocrengine.h"
+#include "image/dib.h"
+#include "image/greylevels.h"
+#include "imageview/recognize.h"
+#include "tools/ocr/textout.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <random>
+#include <system_error>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitRecognized = 0;
+constexpr int kExitSomeFailed = 1;
+constexpr int kExitUnusable = 2;
+constexpr int kShownCandidates = 10;
+constexpr std::uint16_t kReplacement = 0xFFFD;
+
+// Where the image core's messages about the page a thread reads go.
+thread_local std::string* t_pMessages = nullptr;
+thread_local const std::string* t_pImage = nullptr;
+
+struct JobResult
+{
+    std::string strOut;
+    std::string strErr;
+    int nExit = kExitRecognized;
+    bool bHasGlyph = false;
+    GlyphRaster lastGlyph; // the raster of the job's last recognized cell
+    bool bDone = false;
+};
+
+std::string JobName(const PageJob& job)
+{
+    std::string strName = job.strImage;
+    if (job.block)
+        strName += " " + std::to_string(job.block->nX) + "," + std::to_string(job.block->nY) + "," +
+                   std::to_string(job.block->nWidth) + "," + std::to_string(job.block->nHeight);
+    return strName;
+}
+
+const char* BreakName(LayoutBreak afterBreak)
+{
+    switch (afterBreak)
+    {
+    case LayoutBreak::None: return "none";
+    case LayoutBreak::Line: return "line";
+    case LayoutBreak::Paragraph: return "paragraph";
+    }
+    return "none";
+}
+
+std::string LayoutReason(LayoutOutcome outcome, const CDib& dib)
+{
+    if (outcome == LayoutOutcome::UnsupportedDepth)
+        return "unsupported resolution: " + std::to_string(dib.GetBitCount()) +
+               " bits per pixel (1, 8 and 24 are recognized)";
+    const char* pszMessage = LayoutMessage(outcome);
+    return pszMessage != nullptr ? pszMessage : std::string();
+}
+
+std::string CellReason(RecognizeOutcome outcome)
+{
+    switch (outcome)
+    {
+    case RecognizeOutcome::NoInk: return "no ink in the square";
+    case RecognizeOutcome::EmptyRectangle: return "square outside the image";
+    default: return "the square cannot be recognized";
+    }
+}
+
+class CPageReader
+{
+public:
+    CPageReader(const PageRunOptions& options, COcrEngine& engine) : m_options(options), m_engine(engine) {}
+
+    // Reads, lays out and recognizes one job; strPath is where its image is read from.
+    void Run(int nJob, const PageJob& job, const std::string& strPath, JobResult& result)
+    {
+        t_pMessages = &result.strErr;
+        t_pImage = &job.strImage;
+        try
+        {
+            RunJob(nJob, job, strPath, result);
+        }
+        catch (const std::bad_alloc&)
+        {
+            result.strErr += "glyra-ocr: " + JobName(job) + ": out of memory\n";
+            result.nExit = kExitUnusable;
+        }
+        t_pMessages = nullptr;
+        t_pImage = nullptr;
+    }
+
+private:
+    void RunJob(int nJob, const PageJob& job, const std::string& strPath, JobResult& result)
+    {
+        std::ifstream file(strPath, std::ios::binary);
+        if (!file)
+        {
+            result.strErr += "glyra-ocr: cannot open image '" + job.strImage + "'\n";
+            result.nExit = kExitUnusable;
+            return;
+        }
+        CDib dib;
+        if (!dib.Read(file))
+        {
+            result.nExit = kExitUnusable;
+            return;
+        }
+        GreyLevels greyLevels{};
+        ComputeGreyLevels(dib, greyLevels, true);
+        ComputeGreyLevels(dib, greyLevels, false);
+
+        PageLayout layout;
+        const LayoutOutcome outcome =
+            FindPageLayout(dib, greyLevels, job.block ? &*job.block : nullptr, m_options.layout, layout);
+        std::string strFailure;
+        if (outcome != LayoutOutcome::Ready)
+            strFailure = LayoutReason(outcome, dib);
+        else if (layout.cells.empty())
+            strFailure = "no characters found";
+        if (!strFailure.empty())
+        {
+            result.strErr += "glyra-ocr: " + JobName(job) + ": " + strFailure + "\n";
+            if (m_options.bTsv)
+                result.strOut += std::to_string(nJob) + "\t-\t" + strFailure + "\n";
+            result.nExit = kExitSomeFailed;
+            return;
+        }
+
+        GlyphRaster raster;
+        std::string& out = result.strOut;
+        int nLastRecognized = -1;
+        for (std::size_t i = 0; i < layout.cells.size(); ++i)
+        {
+            const LayoutCell& cell = layout.cells[i];
+            SquareRanking ranking;
+            const RecognizeOutcome recognized = RecognizeSquare(m_engine, dib, greyLevels, cell.nX, cell.nY, cell.nSide,
+                                                                m_options.wCharset, raster, ranking);
+            if (m_options.bTsv)
+                out += std::to_string(nJob) + "\t" + std::to_string(i) + "\t" + std::to_string(cell.nX) + "\t" +
+                       std::to_string(cell.nY) + "\t" + std::to_string(cell.nSide) + "\t" + BreakName(cell.afterBreak);
+            if (recognized == RecognizeOutcome::Ready)
+            {
+                nLastRecognized = static_cast<int>(i);
+                const int nShown = std::min(ranking.nCount, kShownCandidates);
+                if (m_options.bTsv)
+                    for (int k = 0; k < nShown; ++k)
+                        out += "\t" + OneField(Character(ranking.pCandidates[k].code)) + "\t" +
+                               DistanceText(ranking.pCandidates[k].distance);
+                else
+                    AppendUtf8(out, nShown > 0 ? ranking.pCandidates[0].code : kReplacement);
+            }
+            else
+            {
+                const std::string strReason = CellReason(recognized);
+                result.strErr += "glyra-ocr: " + JobName(job) + ": cell " + std::to_string(i) + " (" +
+                                 std::to_string(cell.nX) + "," + std::to_string(cell.nY) + "," +
+                                 std::to_string(cell.nSide) + "): " + strReason + "\n";
+                if (m_options.bTsv)
+                    out += "\t-\t" + strReason;
+                else
+                    AppendUtf8(out, kReplacement);
+                result.nExit = kExitSomeFailed;
+            }
+            if (m_options.bTsv)
+                out += "\n";
+            else if (cell.afterBreak == LayoutBreak::Line)
+                out += "\n";
+            else if (cell.afterBreak == LayoutBreak::Paragraph)
+                out += "\n\n";
+        }
+        if (!m_options.bTsv)
+            out += "\n";
+        // Kept so that temp.raw can be written afresh in the user's folder at the end.
+        if (nLastRecognized >= 0)
+        {
+            const LayoutCell& cell = layout.cells[static_cast<std::size_t>(nLastRecognized)];
+            result.bHasGlyph =
+                CaptureGlyph(dib, greyLevels, cell.nX, cell.nY, cell.nSide, result.lastGlyph) == CaptureOutcome::Ready;
+        }
+    }
+
+    const PageRunOptions& m_options;
+    COcrEngine& m_engine;
+};
+
+// A folder of this run's own, for the temp.raw files the engines of parallel jobs write.
+std::optional<fs::path> MakePrivateFolder()
+{
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error)
+        return std::nullopt;
+    std::random_device device;
+    std::mt19937_64 random(device() ^
+                           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int nTry = 0; nTry < 16; ++nTry)
+    {
+        const fs::path dir = base / ("glyra-ocr-" + std::to_string(random()));
+        // create_directory is false for a folder that already exists: never someone else's.
+        if (fs::create_directory(dir, error) && !error)
+            return dir;
+    }
+    return std::nullopt;
+}
+
+void Print(const std::vector<PageJob>& jobs, std::size_t nJob, const JobResult& result, bool bTsv)
+{
+    std::cerr << result.strErr;
+    std::cerr.flush();
+    if (!bTsv && jobs.size() > 1 && (result.nExit != kExitUnusable || !result.strOut.empty()))
+        std::cout << (nJob > 0 ? "\n" : "") << "==> " << JobName(jobs[nJob]) << " <==\n";
+    std::cout << result.strOut;
+    std::cout.flush();
+}
+
+} // namespace
+
+int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
+{
+    SetDibMessageSink([](const std::string& strText) {
+        if (t_pMessages != nullptr && t_pImage != nullptr)
+            *t_pMessages += "glyra-ocr: " + *t_pImage + ": " + strText + "\n";
+        else
+            std::cerr << "glyra-ocr: " << strText << '\n';
+    });
+
+    // One engine per thread: an engine keeps its glyph, features and ranking in itself.
+    const int nThreads = static_cast<int>(std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::max(options.nThreads, 1)), 1, std::max<std::size_t>(jobs.size(), 1)));
+    const std::string strMatrix = (options.modelDir / "matrix.dat").string();
+    const std::string strParam = (options.modelDir / "param.dat").string();
+    std::vector<std::unique_ptr<COcrEngine>> engines;
+    for (int i = 0; i < nThreads; ++i)
+    {
+        engines.push_back(std::make_unique<COcrEngine>());
+        if (!engines.back()->LoadModel(strMatrix.c_str(), strParam.c_str()))
+        {
+            std::cerr << "glyra-ocr: Unable to initialize OCR engine ! (no usable matrix.dat and param.dat in '"
+                      << options.modelDir.string() << "')\n";
+            return kExitUnusable;
+        }
+    }
+
+    std::vector<JobResult> results(jobs.size());
+    int nExit = kExitRecognized;
+    auto account = [&nExit](const JobResult& result) { nExit = std::max(nExit, result.nExit); };
+
+    // Every recognition writes temp.raw to the current folder, and the engines of parallel
+    // jobs would write it all at once: the file could end up holding parts of several glyphs.
+    // Parallel jobs therefore run in a private folder, and the last cell is normalized once
+    // more in the user's folder at the end, so that temp.raw holds what a single run leaves.
+    std::optional<fs::path> privateDir;
+    std::error_code error;
+    const fs::path userDir = fs::current_path(error);
+    if (nThreads > 1 && !error)
+    {
+        privateDir = MakePrivateFolder();
+        if (privateDir)
+        {
+            fs::current_path(*privateDir, error);
+            if (error)
+            {
+                fs::remove(*privateDir, error);
+                privateDir.reset();
+            }
+        }
+    }
+    if (nThreads > 1 && !privateDir)
+        std::cerr << "glyra-ocr: no private folder for the parallel jobs; they run one after another\n";
+
+    if (!privateDir)
+    {
+        CPageReader reader(options, *engines.front());
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+        {
+            reader.Run(static_cast<int>(i), jobs[i], jobs[i].strImage, results[i]);
+            Print(jobs, i, results[i], options.bTsv);
+            account(results[i]);
+        }
+        std::cout.flush();
+        return nExit;
+    }
+
+    std::vector<std::string> paths;
+    for (const PageJob& job : jobs)
+        paths.push_back(fs::absolute(userDir / fs::path(job.strImage)).string());
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<std::size_t> nNext{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < nThreads; ++t)
+        threads.emplace_back([&, t] {
+            CPageReader reader(options, *engines[static_cast<std::size_t>(t)]);
+            for (std::size_t i = nNext++; i < jobs.size(); i = nNext++)
+            {
+                JobResult result;
+                reader.Run(static_cast<int>(i), jobs[i], paths[i], result);
+                result.bDone = true;
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    results[i] = std::move(result);
+                }
+                ready.notify_all();
+            }
+        });
+    // Results are printed in job order as soon as each is complete.
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ready.wait(lock, [&] { return results[i].bDone; });
+        lock.unlock();
+        Print(jobs, i, results[i], options.bTsv);
+        account(results[i]);
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    fs::current_path(userDir, error);
+    const bool bBack = !error;
+    fs::remove_all(*privateDir, error);
+    for (std::size_t i = jobs.size(); bBack && i-- > 0;)
+        if (results[i].bHasGlyph)
+        {
+            const GlyphRaster& glyph = results[i].lastGlyph;
+            engines.front()->Recognize(glyph.pixels.data(), glyph.width, glyph.height, options.wCharset);
+            break;
+        }
+    std::cout.flush();
+    return nExit;
+}
