@@ -11,7 +11,9 @@ tools/ensure-packages.sh \
   xvfb xauth xdotool imagemagick poppler-utils libreoffice-writer-nogui \
   fonts-wqy-zenhei fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai \
   fonts-arphic-bsmi00lp fonts-arphic-gbsn00lp fonts-arphic-bkai00mp fonts-arphic-gkai00mp \
-  fonts-cwtex-ming fonts-cwtex-kai fonts-cwtex-heib fonts-cwtex-yen fonts-cwtex-fs
+  fonts-cwtex-ming fonts-cwtex-kai fonts-cwtex-heib fonts-cwtex-yen fonts-cwtex-fs \
+  fonts-cns11643-sung fonts-cns11643-kai fonts-droid-fallback fonts-babelstone-han \
+  rime-essay rime-data-pinyin-simp
 jobs="$(nproc)"
 
 echo "== normal build (Release)"
