@@ -324,7 +324,6 @@ private:
     QString m_strRun;             // decoded text waiting to be inserted in m_runProps
     SCharProps m_runProps;
     bool m_bParPending = false;   // a \par ended a paragraph and nothing has followed it yet
-    bool m_bInserted = false;     // the cursor's block has had text or a picture put in it
     int m_nImages = 0;
     RtfStatus m_status = RtfStatus::Ok;
 };
@@ -680,7 +679,6 @@ void CRtfReader::BeginText()
     {
         m_cursor.insertBlock();
         m_bParPending = false;
-        m_bInserted = false;
     }
 }
 
@@ -757,7 +755,6 @@ void CRtfReader::InsertRun(const QString& str, bool bEast)
     if (str.isEmpty())
         return;
     m_cursor.insertText(str, MakeFormat(m_runProps, bEast));
-    m_bInserted = true;
 }
 
 void CRtfReader::ApplyParagraph()
@@ -811,7 +808,6 @@ void CRtfReader::InsertPicture(const SPicture& pict)
     fmt.setWidth(dWidth);
     fmt.setHeight(dHeight);
     m_cursor.insertImage(fmt);
-    m_bInserted = true;
 }
 
 void CRtfReader::ControlSymbol(char c)

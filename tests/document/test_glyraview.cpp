@@ -5,6 +5,7 @@
 #include "framework/docmanager.h"
 #include "framework/frame.h"
 #include "framework/profile.h"
+#include "framework/rtf/rtfcodec.h"
 #include "resources/resource.h"
 #include "tests/framework/testsupport.h"
 
@@ -146,6 +147,23 @@ TEST_F(GlyraViewTest, EveryNewParagraphOfAnEmptyDocumentTakesTheDefaultFormat)
     m_view.undo();
     EXPECT_EQ(Text().blockCount(), 1);
     EXPECT_FALSE(Text().isUndoAvailable());
+}
+
+TEST_F(GlyraViewTest, ALineOfAReadFileEmptiedAndTypedAgainKeepsItsFormat)
+{
+    NewDocument();
+    // A 24-point line, a 9-point line in another face, a 24-point line.
+    ASSERT_TRUE(ReadRtf("{\\rtf1{\\fonttbl{\\f0 KaiTi;}{\\f1 SimSun;}}\\f0\\fs48 big\\par\\f1\\fs18 small\\par\\f0\\fs48 end\\par}",
+                        &Text())
+                    .IsComplete());
+    ASSERT_EQ(Text().toPlainText(), QString("big\nsmall\nend"));
+    // Empty the middle line, then type into it.
+    Select(4, 9);
+    QTest::keyClick(&m_view, Qt::Key_Backspace);
+    QTest::keyClicks(&m_view, "t");
+    ASSERT_EQ(Text().toPlainText(), QString("big\nt\nend"));
+    EXPECT_EQ(Family(4), QString("SimSun"));
+    EXPECT_DOUBLE_EQ(FormatAt(4).fontPointSize(), 9.0);
 }
 
 TEST_F(GlyraViewTest, AFormatChosenInAnEmptyParagraphKeepsTheUndoHistory)

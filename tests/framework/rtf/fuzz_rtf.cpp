@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes read as RTF must give a status, never a crash; whatever was
-// read must write out and read back complete with the same text.
+// read must write out and read back complete with the same text, formats and paragraph marks.
 
 #include "framework/rtf/rtfcodec.h"
 #include "tests/framework/rtf/rtftestdoc.h"
