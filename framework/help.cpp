@@ -53,11 +53,13 @@ public:
             Leave();
     }
 
-    bool IsActive() const { return m_bCursorSet; }
+    bool IsActive() const { return m_nState == State::Active; }
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
+        if (m_nState == State::Done)
+            return false;
         switch (pEvent->type())
         {
         case QEvent::MouseButtonPress:
@@ -65,23 +67,27 @@ protected:
             // The window hands the click on to the widget under the pointer: decide there.
             if (!pWatched->isWidgetType())
                 return false;
-            if (m_bCursorSet)
+            if (m_nState == State::Active)
+            {
+                m_nState = State::AwaitRelease;
                 OnClick(static_cast<QWidget*>(pWatched), static_cast<QMouseEvent*>(pEvent)->position().toPoint());
+            }
             return true;
         case QEvent::MouseButtonRelease:
             if (!pWatched->isWidgetType())
                 return false;
-            // The release of the deciding click ends the watch.
-            if (!m_bCursorSet)
-                deleteLater();
+            // The release of the deciding click is the last event kept from the panes.
+            if (m_nState == State::AwaitRelease)
+                Finish();
             return true;
         case QEvent::ShortcutOverride:
             // Keeps the key from running a command: it comes back as a key press.
-            if (!IsModifierKey(static_cast<QKeyEvent*>(pEvent)->key()))
-                pEvent->accept();
+            if (m_nState != State::Active || IsModifierKey(static_cast<QKeyEvent*>(pEvent)->key()))
+                return false;
+            pEvent->accept();
             return true;
         case QEvent::KeyPress:
-            if (IsModifierKey(static_cast<QKeyEvent*>(pEvent)->key()))
+            if (m_nState != State::Active || IsModifierKey(static_cast<QKeyEvent*>(pEvent)->key()))
                 return false;
             Finish();
             return true;
@@ -119,6 +125,8 @@ private:
     void Finish()
     {
         Leave();
+        m_nState = State::Done;
+        qApp->removeEventFilter(this);
         deleteLater();
     }
 
@@ -131,7 +139,15 @@ private:
         }
     }
 
+    enum class State
+    {
+        Active,
+        AwaitRelease,
+        Done
+    };
+
     QPointer<CFrameWnd> m_pFrame;
+    State m_nState = State::Active;
     bool m_bCursorSet = true;
 };
 

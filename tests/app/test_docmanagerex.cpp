@@ -1,6 +1,7 @@
 // The document file dialogs: titles, the proposed name without its folder, the filters, no
 // default extension, the overwrite question, and "LastDocDir" read as the starting folder
-// and written after every confirmed dialog only. The real QFileDialog is driven by keys.
+// and written after every confirmed dialog only. The real QFileDialog is driven by keys and
+// clicks.
 #include "app/docmanagerex.h"
 #include "document/glyradoc.h"
 #include "framework/profile.h"
@@ -8,6 +9,7 @@
 #include "tests/app/modalhelper.h"
 #include "tests/framework/testsupport.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -34,6 +36,20 @@ struct CDialogSeen
     QFileDialog::FileMode nFileMode = QFileDialog::AnyFile;
 };
 
+// Presses the Open or Save button.
+void PressAccept(QFileDialog* pDialog)
+{
+    auto* pButtons = pDialog->findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_NE(pButtons, nullptr);
+    QPushButton* pAccept = pButtons->button(pDialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
+                                                                                             : QDialogButtonBox::Save);
+    ASSERT_NE(pAccept, nullptr);
+    // The dialog enables the button once its file list, read in the background, knows the name.
+    for (int i = 0; i < 500 && !pAccept->isEnabled(); ++i)
+        QTest::qWait(10);
+    QTest::mouseClick(pAccept, Qt::LeftButton);
+}
+
 class DocManagerExTest : public testing::Test
 {
 protected:
@@ -51,8 +67,8 @@ protected:
         file.write("{\\rtf1 x}");
     }
 
-    // Shows the dialog; when it is up, records what it shows, types strTyped (nothing when
-    // null) and presses Return, or cancels with Escape.
+    // Shows the dialog; when it is up, records what it shows, types pszTyped and presses the
+    // Open or Save button, or (pszTyped null) cancels with Escape.
     bool Prompt(QString& strFileName, int nTitleId, unsigned nFlags, bool bOpen, const char* pszTyped,
                 std::function<void()> afterReturn = {})
     {
@@ -72,10 +88,14 @@ protected:
                 return;
             }
             pEdit->selectAll();
-            QTest::keyClicks(pEdit, QString::fromUtf8(pszTyped));
+            const QString strTyped = QString::fromUtf8(pszTyped);
+            if (strTyped.contains('/'))
+                pEdit->setText(strTyped); // keys would make the dialog follow each folder as typed
+            else
+                QTest::keyClicks(pEdit, strTyped);
             if (afterReturn)
                 afterReturn();
-            QTest::keyClick(pEdit, Qt::Key_Return);
+            PressAccept(pDialog);
         });
         return m_manager.DoPromptFileName(strFileName, nTitleId, nFlags, bOpen);
     }
@@ -161,7 +181,7 @@ TEST_F(DocManagerExTest, ANameTypedWithoutExtensionIsSavedUnderExactlyThatName)
         EXPECT_EQ(pEdit->text(), "Untitled.rtf");
         pEdit->selectAll();
         QTest::keyClicks(pEdit, "note");
-        QTest::keyClick(pEdit, Qt::Key_Return);
+        PressAccept(pDialog);
     });
     EXPECT_TRUE(doc.DoFileSave());
     const QString strSaved = Folder("letters") + "/note";
