@@ -333,7 +333,7 @@ TEST_F(OcrTool, PagePrintsItsLinesAsLines)
 {
     WriteFile(m_dir / "lines.bmp", TwoLines().File());
     // Every glyph ranks the same under the test model: the nearest simplified prototype.
-    const std::string strFirst = Utf8(Ranked(1)[0].code);
+    const std::string strFirst = std::string(Ranked(1)[0].pszUtf8);
     const RunResult result = Run("--model model --page lines.bmp");
     EXPECT_EQ(result.nExit, 0) << result.strErr;
     EXPECT_EQ(result.strOut, strFirst + strFirst + strFirst + "\n" + strFirst + strFirst + "\n");
@@ -377,7 +377,7 @@ TEST_F(OcrTool, PageTsvGivesEachCellItsSquareAndTenCandidates)
         EXPECT_EQ(fields[5], breaks[i]);
         for (std::size_t k = 0; k < 10; ++k)
         {
-            EXPECT_EQ(fields[6 + 2 * k], Utf8(ranked[k].code));
+            EXPECT_EQ(fields[6 + 2 * k], std::string(ranked[k].pszUtf8));
             EXPECT_EQ(fields[7 + 2 * k], ExpectedDistance(ranked[k].value));
         }
     }
@@ -416,7 +416,7 @@ TEST_F(OcrTool, ParallelJobsPrintWhatOneJobPrints)
 TEST_F(OcrTool, SeveralPagesAreHeadedByTheirNames)
 {
     WriteFile(m_dir / "lines.bmp", TwoLines().File());
-    const std::string strFirst = Utf8(Ranked(1)[0].code);
+    const std::string strFirst = std::string(Ranked(1)[0].pszUtf8);
     const RunResult result = Run("--model model --jobs 2 --page lines.bmp lines.bmp");
     EXPECT_EQ(result.nExit, 0) << result.strErr;
     const std::string strText = strFirst + strFirst + strFirst + "\n" + strFirst + strFirst + "\n";
