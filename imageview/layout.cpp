@@ -849,7 +849,7 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
     for (const Box& b : narrow)
         if (slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin))
             ++nCut;
-    if (nCut > std::max<std::size_t>(1, narrow.size() / 33))
+    if (nCut > narrow.size() / 33)
         return false;
 
     // Pieces go to the slot of their centre; a piece across a boundary that is wider than a
@@ -872,17 +872,36 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
         }
     }
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    line.cells.clear();
-    line.slots.clear();
+    std::vector<Box> cells;
+    std::vector<double> slots;
     for (std::size_t i = 0; i < parts.size();)
     {
         Box cell;
         const long k = parts[i].first;
+        const std::size_t nFirst = i;
         for (; i < parts.size() && parts[i].first == k; ++i)
             cell.Add(parts[i].second);
-        line.cells.push_back(cell);
-        line.slots.push_back(dPhase + static_cast<double>(k) * dPitch);
+        // Marks side by side and apart that together stay short, such as digits or Latin
+        // letters set closer than the pitch, are no character: the line is off the grid.
+        // Western text runs in lines only.
+        std::vector<std::pair<int, int>> spans;
+        for (std::size_t j = nFirst; j < i; ++j)
+            spans.push_back({parts[j].second.u0, parts[j].second.u1});
+        std::sort(spans.begin(), spans.end());
+        int nRuns = 0;
+        int nReach = INT32_MIN;
+        for (const auto& [u0, u1] : spans)
+        {
+            nRuns += nReach == INT32_MIN || u0 - nReach > 0.12 * line.dWidth ? 1 : 0;
+            nReach = std::max(nReach, u1);
+        }
+        if (!bVertical && nRuns > 1 && cell.Across() < 0.8 * line.dWidth)
+            return false;
+        cells.push_back(cell);
+        slots.push_back(dPhase + static_cast<double>(k) * dPitch);
     }
+    line.cells = std::move(cells);
+    line.slots = std::move(slots);
     return true;
 }
 
