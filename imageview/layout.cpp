@@ -849,7 +849,7 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
     for (const Box& b : narrow)
         if (slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin))
             ++nCut;
-    if (nCut > narrow.size() / 33)
+    if (nCut > std::max<std::size_t>(1, narrow.size() / 33))
         return false;
 
     // Pieces go to the slot of their centre; a piece across a boundary that is wider than a
@@ -884,18 +884,22 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
         // Marks side by side and apart that together stay short, such as digits or Latin
         // letters set closer than the pitch, are no character: the line is off the grid.
         // Western text runs in lines only.
-        std::vector<std::pair<int, int>> spans;
+        std::vector<Box> members;
         for (std::size_t j = nFirst; j < i; ++j)
-            spans.push_back({parts[j].second.u0, parts[j].second.u1});
-        std::sort(spans.begin(), spans.end());
-        int nRuns = 0;
-        int nReach = INT32_MIN;
-        for (const auto& [u0, u1] : spans)
+            members.push_back(parts[j].second);
+        std::vector<Box> runs;
+        std::sort(members.begin(), members.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
+        for (const Box& m : members)
         {
-            nRuns += nReach == INT32_MIN || u0 - nReach > 0.12 * line.dWidth ? 1 : 0;
-            nReach = std::max(nReach, u1);
+            if (!runs.empty() && m.u0 - runs.back().u1 <= 0.12 * line.dWidth)
+                runs.back().Add(m);
+            else
+                runs.push_back(m);
         }
-        if (!bVertical && nRuns > 1 && cell.Across() < 0.8 * line.dWidth)
+        int nLetters = 0;
+        for (const Box& run : runs)
+            nLetters += run.Across() >= 0.4 * line.dWidth && run.Along() < 0.6 * line.dWidth ? 1 : 0;
+        if (!bVertical && nLetters > 1 && cell.Across() < 0.8 * line.dWidth)
             return false;
         cells.push_back(cell);
         slots.push_back(dPhase + static_cast<double>(k) * dPitch);
