@@ -1,34 +1,38 @@
 #include "app/glyraapp.h"
 
-#include "app/placeholderframe.h"
+#include "app/aboutdlg.h"
+#include "app/docmanagerex.h"
 #include "document/glyradoc.h"
-#include "framework/docmanager.h"
-#include "image/dib.h"
+#include "frame/mainframe.h"
 #include "framework/document.h"
 #include "framework/frame.h"
+#include "framework/help.h"
 #include "framework/messagebox.h"
 #include "framework/recentfilelist.h"
 #include "framework/stdids.h"
+#include "image/dib.h"
 #include "resources/resource.h"
+#include "resources/resourcefiles.h"
 #include "resources/strings.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
-namespace {
-const char* const kFileFilter = "RichText Files (*.rtf)|*.rtf|All Files (*.*)|*.*||";
-}
-
 CGlyraApp::CGlyraApp()
 {
     AfxSetAppName(LoadResString(AFX_IDS_APP_TITLE));
+    // The window title, from the document string.
     SetTitle(ResStringPart(IDR_MAINFRAME, 0));
+    InitGlyraResources();
+    QApplication::setWindowIcon(GlyraIcon());
+    QCoreApplication::setApplicationVersion(QStringLiteral(GLYRA_VERSION));
+    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    MapCommand(ID_HELP_INDEX, [this] { OnHelpIndex(); });
     // The bitmap class reports in a box with no icon.
-    m_previousDibSink = SetDibMessageSink([](const std::string& strText) {
-        AfxMessageBox(QString::fromStdString(strText), 0);
-    });
+    m_previousDibSink =
+        SetDibMessageSink([](const std::string& strText) { AfxMessageBox(QString::fromStdString(strText), 0); });
 }
 
 CGlyraApp::~CGlyraApp()
@@ -49,23 +53,29 @@ CGlyraDoc* CGlyraApp::GetGlyraDoc() const
 
 bool CGlyraApp::InitInstance()
 {
+    // Help, the version and a command line that cannot be used end the program here, before
+    // any setting is read or window made.
+    const CCommandLineInfo cmdInfo =
+        ParseCommandLine(QCoreApplication::arguments(),
+                         QStringLiteral("%1\n\nOpens the RTF document named, or a new one. Qt's own options, such "
+                                        "as -platform, -style and -reverse, are accepted too.")
+                             .arg(LoadResString(AFX_IDS_APP_TITLE)));
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::ShowInfo || cmdInfo.m_nShellCommand == CCommandLineInfo::BadUsage)
+        return ProcessShellCommand(cmdInfo);
+
+    // The 3-D look of old needs nothing here. The recent documents and "PreviewPages".
     LoadStdProfileSettings(4);
 
-    auto pDocument = std::make_unique<CGlyraDoc>();
-    CGlyraDoc& document = *pDocument;
-    SetDocManager(std::make_unique<CDocManager>(std::move(pDocument), QString::fromLatin1(kFileFilter),
-                                                QStringLiteral(".rtf")));
-    SetMainWnd(CreateMainFrame(document));
-
-    // The command line: a file argument opens that document, else a new one.
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1) {
-        if (GetDocManager()->OpenDocumentFile(arguments[1]) == nullptr)
-            return false;
-    } else if (!GetDocManager()->OnFileNew()) {
+    // The one document type (document string 128: title, filter, extension) with the
+    // program's own manager, installed before the document and its window exist.
+    SetDocManager(std::make_unique<CDocManagerEx>(std::make_unique<CGlyraDoc>()));
+    SetMainWnd(CreateMainFrame(*GetGlyraDoc()));
+    if (GetMainWnd() == nullptr)
         return false;
-    }
-    GetMainWnd()->show();
+
+    // A new document, or the one named (printed and ended with --print).
+    if (!ProcessShellCommand(cmdInfo))
+        return false;
 
     CreateRecentImageList();
     return LoadOcrModel();
@@ -79,8 +89,8 @@ int CGlyraApp::ExitInstance()
 
 void CGlyraApp::CreateRecentImageList()
 {
-    m_pRecentImageList = std::make_unique<CRecentFileList>(
-        0, QStringLiteral("Recent Image List"), QStringLiteral("Image%d"), 4, 30);
+    m_pRecentImageList =
+        std::make_unique<CRecentFileList>(0, QStringLiteral("Recent Image List"), QStringLiteral("Image%d"), 4, 30);
     m_pRecentImageList->ReadList();
 }
 
@@ -94,7 +104,8 @@ bool CGlyraApp::LoadOcrModel()
     m_strModuleDir = QDir::toNativeSeparators(QDir(ModuleDirectory()).absolutePath() + QLatin1Char('/'));
     const QByteArray matrixPath = QFile::encodeName(m_strModuleDir + QStringLiteral("matrix.dat"));
     const QByteArray paramPath = QFile::encodeName(m_strModuleDir + QStringLiteral("param.dat"));
-    if (!m_engine.LoadModel(matrixPath.constData(), paramPath.constData())) {
+    if (!m_engine.LoadModel(matrixPath.constData(), paramPath.constData()))
+    {
         AfxMessageBox(QStringLiteral("Unable to initialize OCR engine !"), MB_ICONHAND | MB_OK);
         return false;
     }
@@ -109,7 +120,21 @@ void CGlyraApp::WriteRecentImageList()
     m_pRecentImageList.reset();
 }
 
+void CGlyraApp::OnAppAbout()
+{
+    CAboutDlg dialog(SummarizeModel(m_engine, m_strModuleDir), GetMainWnd());
+    dialog.exec();
+}
+
+void CGlyraApp::OnHelpIndex()
+{
+    ShowHelpIndex();
+}
+
 std::unique_ptr<CFrameWnd> CGlyraApp::CreateMainFrame(CGlyraDoc& document)
 {
-    return std::make_unique<CPlaceholderFrame>(document);
+    auto pFrame = std::make_unique<CMainFrame>();
+    if (pFrame->OnCreate(document) != 0)
+        return nullptr;
+    return pFrame;
 }

@@ -26,7 +26,7 @@ public:
     // Start-up: profile settings, the document and its manager, the main window, the
     // command line (a file argument opens that document), the recent-image list and the
     // model. False (the program ends) when the command line's document cannot be opened or
-    // the model cannot be loaded.
+    // the model cannot be loaded, and after --help, --version, --print or a bad command line.
     bool InitInstance() override;
     // Shut-down: writes the recent-image list back, then the framework's settings.
     int ExitInstance() override;
@@ -43,15 +43,20 @@ public:
 
     CGlyraDoc* GetGlyraDoc() const;
 
+    // Help > About Glyra: the About box, modal.
+    void OnAppAbout();
+    // Help > Help Index: the contents of the help.
+    void OnHelpIndex();
+
     COcrEngine& GetEngine() override { return m_engine; }
     CRecentFileList* GetRecentImageList() override { return m_pRecentImageList.get(); }
 
-    QString m_strModuleDir;                             // the executable's directory, with separator
-    COcrEngine m_engine;                                // the recognition engine
+    QString m_strModuleDir;                              // the executable's directory, with separator
+    COcrEngine m_engine;                                 // the recognition engine
     std::unique_ptr<CRecentFileList> m_pRecentImageList; // null until start-up creates it
 
 protected:
-    // The main window over the document; the frame of a later stage replaces this.
+    // The main window over the document; null when it could not be built.
     virtual std::unique_ptr<CFrameWnd> CreateMainFrame(CGlyraDoc& document);
     // The directory the model is loaded from: the executable's.
     virtual QString ModuleDirectory() const;

@@ -12,12 +12,19 @@ elseif(GLYRA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Our own code: warnings are errors.
+# Our own code: all warnings on; errors under GLYRA_WERROR (the test command sets it), so that
+# a user's or a packager's build never fails on a warning of a compiler we have not tried.
 function(glyra_defaults target)
   if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 /WX /utf-8)
+    target_compile_options(${target} PRIVATE /W4 /utf-8)
+    if(GLYRA_WERROR)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
   else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    if(GLYRA_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -1,10 +1,39 @@
 #pragma once
-// The document: the rich text of the text pane, read and written as RTF. The page image,
-// its grey levels, its path and the image commands join it here; both panes are its views.
+// The document: the rich text of the text pane, read and written as RTF, and the page image
+// the user reads characters from, with its grey levels and its path. The image commands (Load,
+// Reload, the recent images, Paste of an image) and the insertion of a recognized candidate
+// live here; both panes are its views. The image is not part of the saved document.
 
 #include "framework/richeditdoc.h"
+#include "image/dib.h"
+#include "image/greylevels.h"
 
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QTextImageFormat;
+class CCmdUI;
+class CGlyraDoc;
 class CGlyraView;
+
+// An object embedded in the rich text: a picture read from RTF, named by the resource the
+// text document keeps its image under. It adds nothing to the picture; it tells which
+// document holds it.
+class CGlyraCntrItem
+{
+public:
+    explicit CGlyraCntrItem(const QTextImageFormat* pFormat = nullptr, CGlyraDoc* pContainer = nullptr);
+
+    // The picture's resource name in the rich text; empty without a description.
+    const QString& GetName() const { return m_strName; }
+    CGlyraDoc* GetDocument() const { return m_pContainer; }
+
+private:
+    QString m_strName;
+    CGlyraDoc* m_pContainer;
+};
 
 class CGlyraDoc : public CRichEditDoc
 {
@@ -15,12 +44,52 @@ public:
     // Reads the RTF file. A file that cannot be opened reports "Command failed."; data that
     // is not RTF reports why; in both cases the old text stays. A damaged file opens with
     // the text that could be read, after a warning, as an untitled document, so that saving
-    // cannot overwrite the original with less.
+    // cannot overwrite the original with less. The image stays as it is.
     bool OnOpenDocument(const QString& strPathName) override;
     // Writes the rich text as RTF through a temporary file; a failure reports why and leaves
     // the old file whole.
     bool OnSaveDocument(const QString& strPathName) override;
 
+    // The item for a picture of the rich text, with this document as container.
+    std::unique_ptr<CGlyraCntrItem> CreateClientItem(const QTextImageFormat* pFormat);
+    // One item per picture of the rich text, in text order.
+    std::vector<std::unique_ptr<CGlyraCntrItem>> GetClientItems();
+
     // The first view that is a text pane, or null.
     CGlyraView* GetTextView() const;
+
+    // Rebuilds m_greyLevels from the image (all 0 with bClear or above 8 bits per pixel).
+    void UpdateGreyLevels(bool bClear);
+
+    // Inserts the character of candidate slot nIndex (0 = best) into the text pane in place of
+    // its selection. Nothing happens without a text pane, for a slot beyond the last ranking
+    // (or beyond the model's slots) and for an empty slot (before the first recognition).
+    void InsertCandidate(int nIndex);
+
+    void OnLoadImage();
+    void OnReloadImage();
+    void OnUpdateReloadImage(CCmdUI& cmdUI) const;
+    // Recent image nId - 200; always handled.
+    bool OnRecentImage(int nId);
+    void OnUpdateRecentImage(CCmdUI& cmdUI) const;
+    void OnPasteImage();
+    void OnUpdatePasteImage(CCmdUI& cmdUI) const;
+    // A notification of result control nCtrlId (1001 … 1010): NM_CLICK inserts its slot.
+    void OnResultClick(int nCtrlId, int nCode);
+
+    CDib m_dib;              // the page image; empty until a load or paste succeeds
+    GreyLevels m_greyLevels; // grey level of each colour-table index of m_dib
+    QString m_strImagePath;  // the file last loaded by Load Image or a recent image
+
+protected:
+    // Asks for the image file to load (strPath out); false when the user cancelled. The base
+    // shows an open dialog in strInitialDir with the bitmap filter and the default suffix "bmp".
+    virtual bool PromptImageFileName(QString& strPath, const QString& strInitialDir);
+
+private:
+    // Reads the file into m_dib; false when it cannot be opened ("Command failed.") or is no
+    // usable bitmap (the image class reports why, and the current picture stays). On success
+    // the grey levels are rebuilt and the views told HINT_NEW_IMAGE. bOpened tells whether the
+    // file could be opened.
+    bool ReadImageFile(const QString& strPath, bool& bOpened);
 };

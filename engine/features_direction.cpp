@@ -1,4 +1,5 @@
 // Directional chain lengths and dominant directions: entries 212 to 371.
+#include "engine/featurelayout.h"
 #include "engine/glyphbits.h"
 #include "engine/ocrengine.h"
 
@@ -124,8 +125,8 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputeDirectionFeatures()
     {
         for (int k = 0; k < 16; ++k)
         {
-            m_features[212 + 16 * d + k] = static_cast<float>(sums[d][k]);
-            m_features[308 + 16 * d + k] = static_cast<float>(counts[d][k]);
+            m_features[features::kRunLengthSums + 16 * d + k] = static_cast<float>(sums[d][k]);
+            m_features[features::kDominantInk + 16 * d + k] = static_cast<float>(counts[d][k]);
         }
     }
     // A 16-row band is a row of four blocks, a 16-column band a column of four.
@@ -143,8 +144,8 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputeDirectionFeatures()
         for (int d = 0; d < kDirections; ++d)
         {
             // A band without ink has four shares of 0, not a division by zero.
-            m_features[276 + 4 * d + q] = nRowInk > 0 ? glyph::Share(rowBand[d], nRowInk) : 0.0f;
-            m_features[292 + 4 * d + q] = nColInk > 0 ? glyph::Share(colBand[d], nColInk) : 0.0f;
+            m_features[features::kRowBandShares + 4 * d + q] = nRowInk > 0 ? glyph::Share(rowBand[d], nRowInk) : 0.0f;
+            m_features[features::kColumnBandShares + 4 * d + q] = nColInk > 0 ? glyph::Share(colBand[d], nColInk) : 0.0f;
         }
     }
 }

@@ -1,4 +1,5 @@
 // Stroke estimates, projections, run counts and peripheral depths: entries 0 to 211.
+#include "engine/featurelayout.h"
 #include "engine/glyphbits.h"
 #include "engine/ocrengine.h"
 
@@ -42,8 +43,8 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputeStrokeFeatures()
 
     const int nUnmarked = nInk - nMarked;
     // An empty glyph (sparse ink sampled away) has no strokes: width 0 rather than 0 / 0.
-    m_features[0] = nUnmarked > 0 ? glyph::Share(nInk, nUnmarked) : 0.0f;
-    m_features[1] = static_cast<float>(nUnmarked);
+    m_features[features::kStrokeWidth] = nUnmarked > 0 ? glyph::Share(nInk, nUnmarked) : 0.0f;
+    m_features[features::kStrokeLength] = static_cast<float>(nUnmarked);
 }
 
 GLYRA_FEATURE_CLONES void COcrEngine::ComputeProjections()
@@ -53,8 +54,8 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputeProjections()
     glyph::Transpose(rows, cols);
     for (int i = 0; i < kSide; ++i)
     {
-        m_features[2 + i] = static_cast<float>(Count(rows[i]));
-        m_features[66 + i] = static_cast<float>(Count(cols[i]));
+        m_features[features::kRowInk + i] = static_cast<float>(Count(rows[i]));
+        m_features[features::kColumnInk + i] = static_cast<float>(Count(cols[i]));
     }
 }
 
@@ -71,8 +72,8 @@ GLYRA_FEATURE_CLONES void COcrEngine::CountRuns()
         nTop += Count(rows[y] & ~above);
         above = rows[y];
     }
-    m_features[130] = static_cast<float>(nLeft);
-    m_features[131] = static_cast<float>(nTop);
+    m_features[features::kHorizontalRuns] = static_cast<float>(nLeft);
+    m_features[features::kVerticalRuns] = static_cast<float>(nTop);
 }
 
 namespace {
@@ -122,14 +123,14 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputePeripheralDepths()
     const CBandDepths vertical(cols);   // low bit = top, high bit = bottom
     for (int b = 0; b < 8; ++b)
     {
-        m_features[132 + b] = static_cast<float>(vertical.highFirst[b]);
-        m_features[140 + b] = static_cast<float>(horizontal.lowFirst[b]);
-        m_features[148 + b] = static_cast<float>(vertical.lowFirst[b]);
-        m_features[156 + b] = static_cast<float>(horizontal.highFirst[b]);
-        m_features[164 + b] = static_cast<float>(vertical.highSecond[b]);
-        m_features[172 + b] = static_cast<float>(horizontal.lowSecond[b]);
-        m_features[180 + b] = static_cast<float>(vertical.lowSecond[b]);
-        m_features[188 + b] = static_cast<float>(horizontal.highSecond[b]);
+        m_features[features::kFirstFromBottom + b] = static_cast<float>(vertical.highFirst[b]);
+        m_features[features::kFirstFromLeft + b] = static_cast<float>(horizontal.lowFirst[b]);
+        m_features[features::kFirstFromTop + b] = static_cast<float>(vertical.lowFirst[b]);
+        m_features[features::kFirstFromRight + b] = static_cast<float>(horizontal.highFirst[b]);
+        m_features[features::kSecondFromBottom + b] = static_cast<float>(vertical.highSecond[b]);
+        m_features[features::kSecondFromLeft + b] = static_cast<float>(horizontal.lowSecond[b]);
+        m_features[features::kSecondFromTop + b] = static_cast<float>(vertical.lowSecond[b]);
+        m_features[features::kSecondFromRight + b] = static_cast<float>(horizontal.highSecond[b]);
     }
 }
 
@@ -147,7 +148,7 @@ GLYRA_FEATURE_CLONES void COcrEngine::CountBandRuns()
     }
     for (int b = 0; b < 8; ++b)
     {
-        m_features[196 + b] = static_cast<float>(rowBands[b]);
-        m_features[204 + b] = static_cast<float>(colBands[b]);
+        m_features[features::kRowBandRuns + b] = static_cast<float>(rowBands[b]);
+        m_features[features::kColumnBandRuns + b] = static_cast<float>(colBands[b]);
     }
 }

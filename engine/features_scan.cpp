@@ -1,4 +1,5 @@
 // Run-start histograms along four scan orders: entries 372 to 403.
+#include "engine/featurelayout.h"
 #include "engine/glyphbits.h"
 #include "engine/ocrengine.h"
 
@@ -112,14 +113,14 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputeScanHistograms()
     CScanHistogram byRows(nInk);
     for (std::uint64_t w : rows)
         byRows.Line(w, 64);
-    byRows.Store(&m_features[372]);
+    byRows.Store(&m_features[features::kScanRows]);
 
     // Anti-diagonals from the top-left corner, each from its lower-left end.
     CScanHistogram byAnti(nInk);
     const CAntiDiagonals anti(flipped);
     for (int s = 0; s <= 126; ++s)
         anti.Feed(s, byAnti);
-    byAnti.Store(&m_features[380]);
+    byAnti.Store(&m_features[features::kScanAntiDiagonals]);
 
     // Columns left to right, each from the bottom row up: the flipped picture transposed.
     CScanHistogram byColumns(nInk);
@@ -127,7 +128,7 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputeScanHistograms()
     glyph::Transpose(flipped, columns);
     for (std::uint64_t w : columns)
         byColumns.Line(w, 64);
-    byColumns.Store(&m_features[388]);
+    byColumns.Store(&m_features[features::kScanColumns]);
 
     // Diagonals from the bottom-left corner to the top-right one, each from its lower-right
     // end: in the mirrored picture these are the anti-diagonals, taken in reverse order.
@@ -138,5 +139,5 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputeScanHistograms()
     const CAntiDiagonals diag(mirrored);
     for (int e = 126; e >= 0; --e)
         diag.Feed(e, byDiagonals);
-    byDiagonals.Store(&m_features[396]);
+    byDiagonals.Store(&m_features[features::kScanDiagonals]);
 }

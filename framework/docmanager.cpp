@@ -2,6 +2,7 @@
 
 #include "framework/document.h"
 #include "framework/recentfilelist.h"
+#include "framework/stdids.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ bool CDocManager::OnFileNew()
 void CDocManager::OnFileOpen()
 {
     QString strFileName;
-    if (!DoPromptFileName(strFileName, QStringLiteral("Open"), true))
+    if (!DoPromptFileName(strFileName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, true))
         return;
     OpenDocumentFile(strFileName);
 }
@@ -64,8 +65,9 @@ bool CDocManager::SaveAllModified()
     return m_pDocument->SaveModified();
 }
 
-bool CDocManager::DoPromptFileName(QString& strFileName, const QString& strTitle, bool bOpenDialog)
+bool CDocManager::DoPromptFileName(QString& strFileName, int nTitleId, unsigned, bool bOpenDialog)
 {
+    const QString strTitle = nTitleId == AFX_IDS_OPENFILE ? QStringLiteral("Open") : QStringLiteral("Save As");
     const QString strFilter = ConvertFileFilter(m_strFilter);
     const QString strChosen =
         bOpenDialog ? QFileDialog::getOpenFileName(m_pDialogParent, strTitle, strFileName, strFilter)

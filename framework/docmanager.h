@@ -31,9 +31,11 @@ public:
     // Asks to save the document when it is modified; false when the user cancelled.
     bool SaveAllModified();
 
-    // Asks the user for a file name (strFileName in: proposed, out: chosen). The base shows
-    // a QFileDialog with the filter; returns false when cancelled.
-    virtual bool DoPromptFileName(QString& strFileName, const QString& strTitle, bool bOpenDialog);
+    // Asks the user for a file name (strFileName in: proposed, out: chosen). nTitleId is
+    // AFX_IDS_OPENFILE or AFX_IDS_SAVEFILE, nFlags the OFN_ flags of the dialog. The base
+    // shows a QFileDialog titled "Open" or "Save As" with the filter; returns false when
+    // cancelled, leaving strFileName as it was.
+    virtual bool DoPromptFileName(QString& strFileName, int nTitleId, unsigned nFlags, bool bOpenDialog);
     // The name proposed when a new document is first saved: its title up to the first
     // character that cannot be part of a name, followed by the default extension; or its path.
     QString ProposedFileName(const CDocument& document) const;

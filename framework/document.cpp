@@ -95,7 +95,8 @@ bool CDocument::DoSave(const QString& strPathName, bool bReplace)
         if (m_pDocManager == nullptr)
             return false;
         strNewName = m_pDocManager->ProposedFileName(*this);
-        if (!m_pDocManager->DoPromptFileName(strNewName, QStringLiteral("Save As"), false))
+        if (!m_pDocManager->DoPromptFileName(strNewName, AFX_IDS_SAVEFILE,
+                                              OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, false))
             return false;  // cancelled: nothing saved, nothing changed
     }
     if (!OnSaveDocument(strNewName))

@@ -21,6 +21,13 @@ CFrameWnd::CFrameWnd(QWidget* pParent)
 
 CFrameWnd::~CFrameWnd() = default;
 
+void CFrameWnd::ActivateFrame(int /*nCmdShow*/)
+{
+    show();
+    raise();
+    activateWindow();
+}
+
 QAction* CFrameWnd::GetAction(int nId)
 {
     auto it = m_actions.find(nId);

@@ -20,6 +20,10 @@ public:
     explicit CFrameWnd(QWidget* pParent = nullptr);
     ~CFrameWnd() override;
 
+    // Shows and activates the frame for show command nCmdShow (-1: the default); the main
+    // window of the program shows itself with its remembered placement.
+    virtual void ActivateFrame(int nCmdShow = -1);
+
     // The action of command nId, made on first use; triggering it runs the command.
     QAction* GetAction(int nId);
     // Registers a menu: its items are updated just before it opens.

@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
+#include <QKeyEvent>
 #include <QTextDocument>
 
 #include <memory>
@@ -219,6 +221,25 @@ void CRichEditView::SetCharFormat(const CCharFormat& cf)
     }
 }
 
+void CRichEditView::keyPressEvent(QKeyEvent* pEvent)
+{
+    QTextCursor cursor = textCursor();
+    // The edit control gives a paragraph begun in an empty one no format at all, so that
+    // text typed there would appear in the toolkit's font: begin it here, in one step of
+    // the history, with the format typed text has at the caret.
+    if (pEvent == QKeySequence::InsertParagraphSeparator && !isReadOnly() && !cursor.hasSelection()
+        && cursor.block().length() == 1 && !cursor.currentList()) {
+        const QTextCharFormat typed = currentCharFormat();
+        cursor.insertBlock(cursor.blockFormat(), typed);
+        setTextCursor(cursor);
+        setCurrentCharFormat(typed);
+        ensureCursorVisible();
+        pEvent->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(pEvent);
+}
+
 void CRichEditView::OnUpdateCharEffect(CCmdUI& cmdUI, std::uint32_t dwMask, std::uint32_t dwEffect) const
 {
     const CCharFormat cf = GetCharFormatSelection();
@@ -307,9 +328,17 @@ void CRichEditView::OnFilePrintPreview()
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) {
         PrintTo(*pPrinter);
     });
-    if (CWinApp* pApp = AfxGetApp(); pApp != nullptr && pApp->GetPreviewPages() == 2) {
-        if (auto* pPreview = dialog.findChild<QPrintPreviewWidget*>())
-            pPreview->setViewMode(QPrintPreviewWidget::FacingPagesView);
-    }
+    CWinApp* pApp = AfxGetApp();
+    auto* pPreview = dialog.findChild<QPrintPreviewWidget*>();
+    if (pApp != nullptr && pPreview != nullptr && pApp->GetPreviewPages() == 2)
+        pPreview->setViewMode(QPrintPreviewWidget::FacingPagesView);
     dialog.exec();
+    // The one- or two-page choice made in the preview is kept for the next one (and the
+    // profile); the all-pages view has no number and changes nothing.
+    if (pApp != nullptr && pPreview != nullptr) {
+        if (pPreview->viewMode() == QPrintPreviewWidget::SinglePageView)
+            pApp->SetPreviewPages(1);
+        else if (pPreview->viewMode() == QPrintPreviewWidget::FacingPagesView)
+            pApp->SetPreviewPages(2);
+    }
 }

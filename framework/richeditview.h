@@ -96,6 +96,9 @@ public:
     bool PrintTo(QPrinter& printer) const;
 
 protected:
+    // A paragraph begun at the keyboard takes the format typed text had at the caret, also
+    // when the paragraph it was begun from was empty.
+    void keyPressEvent(QKeyEvent* pEvent) override;
     // File Print (with the print dialog) and Print Direct (without).
     virtual void OnFilePrint(bool bDirect);
     // Print Preview; "Command failed." when the printer cannot be used.

@@ -41,6 +41,16 @@ inline constexpr int AFX_IDW_TOOLBAR = 59392;
 inline constexpr int AFX_IDW_STATUS_BAR = 59393;
 inline constexpr int AFX_IDW_PANE_FIRST = 59648;
 
+// Titles of the document file dialogs (the program's string table holds the texts).
+inline constexpr int AFX_IDS_OPENFILE = 61440;
+inline constexpr int AFX_IDS_SAVEFILE = 61441;
+
+// File-dialog flags.
+inline constexpr unsigned OFN_OVERWRITEPROMPT = 0x00000002;
+inline constexpr unsigned OFN_HIDEREADONLY = 0x00000004;
+inline constexpr unsigned OFN_PATHMUSTEXIST = 0x00000800;
+inline constexpr unsigned OFN_FILEMUSTEXIST = 0x00001000;
+
 // Help contexts of windows and controls start here.
 inline constexpr unsigned HID_BASE_CONTROL = 0x50000;
 

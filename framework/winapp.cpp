@@ -3,14 +3,20 @@
 #include "framework/docmanager.h"
 #include "framework/document.h"
 #include "framework/frame.h"
+#include "framework/help.h"
 #include "framework/messagebox.h"
 #include "framework/profile.h"
 #include "framework/recentfilelist.h"
+#include "framework/richeditview.h"
 #include "framework/stdids.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrinter>
+
+#include <cstdio>
 
 namespace {
 CWinApp* g_pApp = nullptr;
@@ -48,6 +54,7 @@ CWinApp::~CWinApp()
     // The views go with the main window before their document goes with the manager.
     m_pMainWnd.reset();
     m_pDocManager.reset();
+    delete GetHelpWindow();
     if (g_pApp == this)
         g_pApp = nullptr;
 }
@@ -68,7 +75,7 @@ int CWinApp::Run()
     if (!InitInstance()) {
         DestroyMainWnd();
         ExitInstance();
-        return 1;
+        return m_nStartupStatus;
     }
     const int nResult = QApplication::exec();
     // The windows go first (their panes write their settings as they close), then the
@@ -160,5 +167,106 @@ bool CWinApp::OnOpenRecentFile(int nId)
         return true;
     if (m_pDocManager->OpenDocumentFile((*m_pRecentFileList)[nIndex], false) == nullptr)
         m_pRecentFileList->Remove(nIndex);
+    return true;
+}
+
+CCommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& strDescription)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(strDescription);
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help and end."));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Show the version and end."));
+    const QCommandLineOption printOption(
+        QStringLiteral("print"), QStringLiteral("Print the document on the default printer and end."),
+        QStringLiteral("file"));
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    parser.addOption(printOption);
+    parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The RTF document to open."),
+                                 QStringLiteral("[document]"));
+
+    CCommandLineInfo info;
+    const QString strProgram =
+        arguments.isEmpty() ? QCoreApplication::applicationName() : QFileInfo(arguments[0]).fileName();
+    const QString strTryHelp = QStringLiteral("Try '%1 --help' for more information.").arg(strProgram);
+    auto usage = [&](const QString& strError) {
+        info.m_nShellCommand = CCommandLineInfo::BadUsage;
+        info.m_strMessage = QStringLiteral("%1: %2\n%3\n").arg(strProgram, strError, strTryHelp);
+        return info;
+    };
+    if (!parser.parse(arguments))
+        return usage(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        info.m_nShellCommand = CCommandLineInfo::ShowInfo;
+        info.m_strMessage = parser.helpText();
+        return info;
+    }
+    if (parser.isSet(versionOption)) {
+        info.m_nShellCommand = CCommandLineInfo::ShowInfo;
+        info.m_strMessage = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                           QCoreApplication::applicationVersion());
+        return info;
+    }
+    const QStringList documents = parser.positionalArguments();
+    if (documents.size() > 1)
+        return usage(QStringLiteral("Only one document can be opened at a time."));
+    if (parser.isSet(printOption)) {
+        if (!documents.isEmpty() || parser.values(printOption).size() > 1)
+            return usage(QStringLiteral("--print takes one document and no other."));
+        info.m_nShellCommand = CCommandLineInfo::FilePrint;
+        info.m_strFileName = parser.value(printOption);
+    } else if (!documents.isEmpty()) {
+        info.m_nShellCommand = CCommandLineInfo::FileOpen;
+        info.m_strFileName = documents[0];
+    }
+    if (info.m_nShellCommand != CCommandLineInfo::FileNew) {
+        if (info.m_strFileName.isEmpty())
+            return usage(QStringLiteral("The document name is empty."));
+        // The recent-file list and the window title need the whole path.
+        info.m_strFileName = QFileInfo(info.m_strFileName).absoluteFilePath();
+    }
+    return info;
+}
+
+bool CWinApp::ProcessShellCommand(const CCommandLineInfo& cmdInfo)
+{
+    switch (cmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::ShowInfo:
+    case CCommandLineInfo::BadUsage: {
+        const bool bInfo = cmdInfo.m_nShellCommand == CCommandLineInfo::ShowInfo;
+        const QByteArray text = cmdInfo.m_strMessage.toLocal8Bit();
+        std::fputs(text.constData(), bInfo ? stdout : stderr);
+        std::fflush(bInfo ? stdout : stderr);
+        m_nStartupStatus = bInfo ? 0 : 2;
+        return false;
+    }
+    case CCommandLineInfo::FileNew:
+        if (!m_pDocManager || !m_pDocManager->OnFileNew())
+            return false;
+        break;
+    case CCommandLineInfo::FileOpen:
+    case CCommandLineInfo::FilePrint:
+        if (!m_pDocManager || m_pDocManager->OpenDocumentFile(cmdInfo.m_strFileName, false) == nullptr)
+            return false;
+        break;
+    }
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrint) {
+        // The rich-text view prints, whichever pane would be active.
+        bool bPrinted = false;
+        for (CView* pView : m_pDocManager->GetDocument()->GetViews()) {
+            if (auto* pRichView = dynamic_cast<CRichEditView*>(pView)) {
+                bPrinted = pRichView->PrintTo(GetPrinter());
+                break;
+            }
+        }
+        if (!bPrinted)
+            ReportFailedCommand();
+        m_nStartupStatus = bPrinted ? 0 : 1;
+        return false;
+    }
+    if (m_pMainWnd)
+        m_pMainWnd->ActivateFrame();
     return true;
 }

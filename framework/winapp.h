@@ -6,6 +6,7 @@
 #include "framework/cmdtarget.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -13,6 +14,26 @@ class QPrinter;
 class CDocManager;
 class CFrameWnd;
 class CRecentFileList;
+
+// What the command line asks the program to do.
+struct CCommandLineInfo
+{
+    enum Command {
+        FileNew,    // no document named: a new, empty one
+        FileOpen,   // open m_strFileName
+        FilePrint,  // open m_strFileName, print it on the default printer and end
+        ShowInfo,   // --help or --version: m_strMessage goes to standard output, the program ends
+        BadUsage,   // m_strMessage goes to standard error, the program ends with status 2
+    };
+    Command m_nShellCommand = FileNew;
+    QString m_strFileName;  // absolute, resolved against the current folder
+    QString m_strMessage;
+};
+
+// Parses the arguments (program name first; QApplication has already taken Qt's own options
+// such as -platform and -style): --help, --version, --print FILE and at most one document.
+// strDescription opens the help text.
+CCommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& strDescription);
 
 class CWinApp : public CCmdTarget
 {
@@ -25,7 +46,7 @@ public:
     // Shut-down: writes the framework's own settings. Returns the exit code.
     virtual int ExitInstance();
     // InitInstance, the event loop and ExitInstance. A failed start-up destroys the main
-    // window, runs ExitInstance and returns 1.
+    // window, runs ExitInstance and returns the start-up status (1 unless set otherwise).
     int Run();
 
     CFrameWnd* GetMainWnd() const { return m_pMainWnd.get(); }
@@ -46,6 +67,15 @@ public:
     // Writes them back ("PreviewPages" only when nonzero).
     void SaveStdProfileSettings();
     int GetPreviewPages() const { return m_nNumPreviewPages; }
+    // The one- or two-page choice last made in the print preview.
+    void SetPreviewPages(int nPages) { m_nNumPreviewPages = nPages; }
+
+    // Carries out the command line: a new document, or the named one opened (and printed
+    // with FilePrint); the main window is shown unless printing. False when the document
+    // cannot be opened (already reported), and always after FilePrint, which ends the
+    // program (status 0 when the document was printed). ShowInfo and BadUsage print their
+    // message, set the status (0, 2) and return false.
+    bool ProcessShellCommand(const CCommandLineInfo& cmdInfo);
 
     void OnFileNew();
     void OnFileOpen();
@@ -57,6 +87,8 @@ public:
 protected:
     // Destroys the main window (start-up failure and the end of the program).
     void DestroyMainWnd();
+    // The exit status of a start-up that ends the program.
+    void SetStartupStatus(int nStatus) { m_nStartupStatus = nStatus; }
 
 private:
     std::unique_ptr<CDocManager> m_pDocManager;
@@ -65,6 +97,7 @@ private:
     std::unique_ptr<QPrinter> m_pPrinter;
     QString m_strTitle;
     int m_nNumPreviewPages = 0;
+    int m_nStartupStatus = 1;
 };
 
 // The one application object, or null outside its life.

@@ -1,4 +1,5 @@
 #include "image/dib.h"
+#include "image/littleendian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,17 +35,6 @@ constexpr std::size_t kBiClrUsed = 32;
 
 // Larger pixel blocks are refused: the painter and the pixel arithmetic use 32-bit sizes.
 constexpr std::uint64_t kMaxBlockBytes = 0x7FFFFFFF;
-
-std::uint16_t Le16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-std::uint32_t Le32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 // The colour count the header asks for, without messages: biClrUsed, else by bit count.
 std::uint64_t QuietColorCount(std::uint32_t nClrUsed, std::uint16_t nBitCount)

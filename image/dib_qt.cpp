@@ -1,6 +1,7 @@
 #include "image/dib_qt.h"
 
 #include "image/dib.h"
+#include "image/littleendian.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,12 +17,6 @@
 namespace {
 
 const char* const kBmpMime = "image/bmp";
-
-std::uint32_t Le32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 QList<QRgb> ColorTable(const CDib& dib, int nEntries)
 {

@@ -13,6 +13,9 @@ public:
     // Sets the tooltip of result control nIndex to the distance text of fSquaredDistance.
     // An index without a control does nothing.
     virtual void SetResultTip(int nIndex, float fSquaredDistance) = 0;
+    // Empties the tooltip of result control nIndex, for a control the ranking left empty (it
+    // ranked fewer than ten candidates). An index without a control does nothing.
+    virtual void ClearResultTip(int nIndex) { (void)nIndex; }
 
 protected:
     ~IResultDisplay() = default;

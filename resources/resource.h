@@ -38,8 +38,6 @@ inline constexpr int ID_PARA_RIGHT = 2011;
 // Strings of the framework's range that the program defines.
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
 inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;
-inline constexpr int AFX_IDS_OPENFILE = 61440;
-inline constexpr int AFX_IDS_SAVEFILE = 61441;
 
 // View-update hint: the document's page image was replaced.
 inline constexpr long HINT_NEW_IMAGE = 1;

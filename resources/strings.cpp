@@ -25,6 +25,7 @@ const std::pair<int, const char*> g_strings[] = {
     {ID_FILE_MRU_FILE1, "Open this document"},
     {ID_APP_EXIT, "Quit the application; prompts to save documents\nExit"},
     {ID_EDIT_UNDO, "Undo the last action\nUndo"},
+    {ID_EDIT_REDO, "Redo the last action that was undone\nRedo"},
     {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard\nCut"},
     {ID_EDIT_COPY, "Copy the selection and put it on the Clipboard\nCopy"},
     {ID_EDIT_PASTE, "Insert Clipboard contents\nPaste"},
@@ -34,6 +35,10 @@ const std::pair<int, const char*> g_strings[] = {
     {ID_HELP_INDEX, "Opens Help\nHelp Topics"},
     {ID_HELP_FINDER, "List Help topics\nHelp Topics"},
     {ID_APP_ABOUT, "Display program information, version number and copyright\nAbout"},
+    {ID_HELP, "Show the help page of the active pane\nHelp"},
+    {ID_CONTEXT_HELP, "Show the help page of the pane you click next\nHelp"},
+    {ID_NEXT_PANE, "Switch to the next pane\nNext Pane"},
+    {ID_PREV_PANE, "Switch to the previous pane\nPrevious Pane"},
 
     {ID_CHAR_BOLD, "Makes the selection bold (toggle)\nBold"},
     {ID_CHAR_ITALIC, "Makes the selection italic (toggle)\nItalic"},

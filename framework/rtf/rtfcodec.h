@@ -9,8 +9,10 @@
 
 class QTextDocument;
 
-// Groups nested deeper than this are read as skipped: real documents nest a few dozen deep.
-inline constexpr int kRtfMaxDepth = 512;
+// Groups nest to any depth; those that set properties of their own each hold a level of
+// state (a few dozen bytes), and beyond this many levels the deeper groups are read as
+// skipped. Real documents nest a few dozen deep.
+inline constexpr int kRtfMaxDepth = 1 << 20;
 
 // How a read ended.
 enum class RtfStatus
@@ -18,7 +20,7 @@ enum class RtfStatus
     Ok,          // the whole document was read
     Truncated,   // the data ended inside a group; the text up to there was read
     Unbalanced,  // a closing brace had no opening one; the text before it was read
-    TooDeep,     // groups nested deeper than kRtfMaxDepth; what they held was left out
+    TooDeep,     // more than kRtfMaxDepth levels of nested properties; the deeper groups were left out
     NotRtf,      // the data does not begin with "{\rtf"; the document was left empty
 };
 

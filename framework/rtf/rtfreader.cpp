@@ -68,6 +68,8 @@ struct SCharProps
     bool bItalic = false;
     bool bUnderline = false;
     bool bStrike = false;
+    bool bCaps = false;             // \caps: shown in capitals
+    bool bSmallCaps = false;        // \scaps: shown in small capitals
     bool bHidden = false;
 
     bool HasEastOverride() const
@@ -119,11 +121,11 @@ enum class EKw : std::uint8_t
     // picture
     PngBlip, JpegBlip, OtherBlip, PicWGoal, PicHGoal, PicScaleX, PicScaleY, Bin,
     // characters
-    Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Cb, V, Super, Sub, NoSuperSub, Up, Dn,
+    Plain, B, I, Ul, UlNone, Strike, Caps, SmallCaps, Fs, Cf, Cb, V, Super, Sub, NoSuperSub, Up, Dn,
     Ab, Ai, Af, Afs, Loch, Hich, Dbch, Rtlch, Ltrch, U, Uc,
     // paragraphs and special characters
     Pard, Ql, Qc, Qr, Qj, Par, Line, Tab, Cell, Emdash, Endash, Lquote, Rquote,
-    Ldblquote, Rdblquote, Bullet, Emspace, Enspace, Qmspace, Zwj, Zwnj, Ltrmark, Rtlmark,
+    Ldblquote, Rdblquote, Bullet, Emspace, Enspace, Qmspace, Zwj, Zwnj, Zwbo, Zwnbo, Ltrmark, Rtlmark,
 };
 
 EKw Keyword(std::string_view word)
@@ -171,6 +173,7 @@ EKw Keyword(std::string_view word)
         {"uldb", EKw::Ul}, {"ulth", EKw::Ul}, {"ulw", EKw::Ul}, {"ulwave", EKw::Ul},
         {"ulhwave", EKw::Ul}, {"ululdbwave", EKw::Ul}, {"ulldash", EKw::Ul},
         {"ulnone", EKw::UlNone}, {"strike", EKw::Strike}, {"striked", EKw::Strike},
+        {"caps", EKw::Caps}, {"scaps", EKw::SmallCaps},
         {"fs", EKw::Fs}, {"cf", EKw::Cf}, {"cb", EKw::Cb}, {"chcbpat", EKw::Cb},
         {"highlight", EKw::Cb}, {"v", EKw::V}, {"super", EKw::Super}, {"sub", EKw::Sub},
         {"nosupersub", EKw::NoSuperSub}, {"up", EKw::Up}, {"dn", EKw::Dn},
@@ -185,6 +188,7 @@ EKw Keyword(std::string_view word)
         {"rquote", EKw::Rquote}, {"ldblquote", EKw::Ldblquote}, {"rdblquote", EKw::Rdblquote},
         {"bullet", EKw::Bullet}, {"emspace", EKw::Emspace}, {"enspace", EKw::Enspace},
         {"qmspace", EKw::Qmspace}, {"zwj", EKw::Zwj}, {"zwnj", EKw::Zwnj},
+        {"zwbo", EKw::Zwbo}, {"zwnbo", EKw::Zwnbo},
         {"ltrmark", EKw::Ltrmark}, {"rtlmark", EKw::Rtlmark},
     };
     const auto it = s_words.find(word);
@@ -253,6 +257,13 @@ private:
     void OpenGroup();
     void CloseGroup();
     void ControlWord(std::string_view word, bool bHasParam, int nParam);
+    bool DestinationWord(EKw kw, EDest dest);
+    void PictureWord(EKw kw, int nParam);
+    void ColorTableWord(EKw kw, int nParam);
+    void FontTableWord(EKw kw, bool bHasParam, int nParam);
+    void BodyWord(EKw kw, bool bHasParam, int nParam);
+    bool CharacterWord(EKw kw, bool bHasParam, int nParam);
+    void UnicodeWord(bool bHasParam, int nParam);
     void ControlSymbol(char c);
     void TextByte(char c);
     void SkipBinary(int nCount);
@@ -269,8 +280,10 @@ private:
     void InsertPicture(const SPicture& pict);
 
     // State
-    SGroup& Top() { return m_stack.back(); }
-    EDest Dest() const { return m_nOverflow > 0 ? EDest::Skip : m_stack.back().dest; }
+    const SGroup& Top() const { return m_stack.back().group; }
+    SGroup& Edit();
+    EDest Dest() const { return m_nOverflow > 0 ? EDest::Skip : Top().dest; }
+    bool HasFont(int nFont) const { return m_fonts.find(nFont) != m_fonts.end(); }
     void SetDest(EDest dest);
     int CodePageOfFont(int nFont) const;
     int CurrentCodePage() const;
@@ -284,8 +297,15 @@ private:
     QTextCursor m_cursor;
     CCodePageDecoder m_decoder;
 
-    std::vector<SGroup> m_stack;
-    int m_nOverflow = 0;          // groups opened beyond kRtfMaxDepth, read as skipped
+    // One level per group that set properties of its own; groups that set none only count.
+    struct SLevel
+    {
+        SGroup group;
+        std::size_t nRepeat = 0;   // groups opened inside it that have changed nothing yet
+    };
+    std::vector<SLevel> m_stack;
+    std::size_t m_nOverflow = 0;  // groups beyond kRtfMaxDepth levels, read as skipped
+    SGroup m_scratch;             // takes the changes of a group that is read as skipped
     bool m_bStar = false;         // \* seen: an unknown destination word that follows is skipped
     int m_nSkip = 0;              // \uN fallback characters still to skip
 
@@ -304,7 +324,6 @@ private:
     QString m_strRun;             // decoded text waiting to be inserted in m_runProps
     SCharProps m_runProps;
     bool m_bParPending = false;   // a \par ended a paragraph and nothing has followed it yet
-    bool m_bInserted = false;     // the cursor's block has had text or a picture put in it
     int m_nImages = 0;
     RtfStatus m_status = RtfStatus::Ok;
 };
@@ -320,7 +339,29 @@ void CRtfReader::SetDest(EDest dest)
 {
     // Once a group is skipped nothing inside it becomes visible again.
     if (Top().dest != EDest::Skip)
-        Top().dest = dest;
+        Edit().dest = dest;
+}
+
+SGroup& CRtfReader::Edit()
+{
+    if (m_nOverflow > 0)
+        return m_scratch;
+    SLevel& level = m_stack.back();
+    if (level.nRepeat == 0)
+        return level.group;
+    // The innermost group changes its properties: it becomes a level of its own.
+    --level.nRepeat;
+    if (m_stack.size() >= static_cast<std::size_t>(kRtfMaxDepth))
+    {
+        // No memory for more levels: the rest of this group is left out.
+        m_nOverflow = 1;
+        Problem(RtfStatus::TooDeep);
+        m_scratch = level.group;
+        return m_scratch;
+    }
+    SGroup copy = level.group;
+    m_stack.push_back(SLevel{std::move(copy), 0});
+    return m_stack.back().group;
 }
 
 RtfStatus CRtfReader::Run()
@@ -448,16 +489,12 @@ void CRtfReader::OpenGroup()
     FlushBytes();
     m_nSkip = 0;
     m_bStar = false;
-    if (m_nOverflow > 0 || m_stack.size() >= static_cast<std::size_t>(kRtfMaxDepth))
-    {
+    if (m_nOverflow > 0)
         ++m_nOverflow;
-        Problem(RtfStatus::TooDeep);
-        return;
-    }
-    if (m_stack.empty())
+    else if (m_stack.empty())
         m_stack.emplace_back();
     else
-        m_stack.push_back(m_stack.back());
+        ++m_stack.back().nRepeat;   // a level of its own once it sets a property
 }
 
 void CRtfReader::CloseGroup()
@@ -471,9 +508,15 @@ void CRtfReader::CloseGroup()
         return;
     }
     const EDest dest = Top().dest;
-    const bool bOuterSame = m_stack.size() >= 2 && m_stack[m_stack.size() - 2].dest == dest;
     if (dest == EDest::FontTable)
         CommitFont();
+    if (m_stack.back().nRepeat > 0)
+    {
+        // A group that changed nothing: the properties around it stay as they are.
+        --m_stack.back().nRepeat;
+        return;
+    }
+    const bool bOuterSame = m_stack.size() >= 2 && m_stack[m_stack.size() - 2].group.dest == dest;
     if (dest == EDest::Picture && !bOuterSame && !m_pictures.empty())
     {
         SPicture pict = std::move(m_pictures.back());
@@ -527,7 +570,7 @@ int CRtfReader::CurrentCodePage() const
 {
     if (Dest() == EDest::FontTable)
         return m_nFontEntry >= 0 ? CodePageOfFont(m_nFontEntry) : m_nDocCodePage;
-    const SCharProps& chr = m_stack.back().chr;
+    const SCharProps& chr = Top().chr;
     // Double-byte text is written in the associated East Asian font when one is given.
     int nFont = chr.selector == ESelector::Dbch && chr.nEastFont >= 0 ? chr.nEastFont : chr.nFont;
     if (nFont < 0)
@@ -607,8 +650,18 @@ void CRtfReader::AppendText(const QString& str)
     const EDest dest = Dest();
     if (dest == EDest::FontTable)
     {
-        if (m_nFontEntry >= 0)
+        if (m_nFontEntry < 0)
+            return;
+        // The first ";" ends the entry, however the file spelled it (\u59 as well as ';'):
+        // a face name never holds one, so what is written reads back the same.
+        const qsizetype nEnd = str.indexOf(QLatin1Char(';'));
+        if (nEnd < 0)
+        {
             m_strFontName += str;
+            return;
+        }
+        m_strFontName += QStringView(str).left(nEnd);
+        CommitFont();
         return;
     }
     if (dest != EDest::Body || Top().chr.bHidden)
@@ -626,7 +679,6 @@ void CRtfReader::BeginText()
     {
         m_cursor.insertBlock();
         m_bParPending = false;
-        m_bInserted = false;
     }
 }
 
@@ -681,6 +733,10 @@ QTextCharFormat CRtfReader::MakeFormat(const SCharProps& props, bool bEast) cons
     fmt.setFontItalic(bItalic);
     fmt.setFontUnderline(props.bUnderline);
     fmt.setFontStrikeOut(props.bStrike);
+    if (props.bSmallCaps)
+        fmt.setFontCapitalization(QFont::SmallCaps);
+    else if (props.bCaps)
+        fmt.setFontCapitalization(QFont::AllUppercase);
     if (props.nColor > 0 && static_cast<std::size_t>(props.nColor) < m_colors.size()
         && m_colors[props.nColor].isValid())
         fmt.setForeground(m_colors[props.nColor]);
@@ -699,7 +755,6 @@ void CRtfReader::InsertRun(const QString& str, bool bEast)
     if (str.isEmpty())
         return;
     m_cursor.insertText(str, MakeFormat(m_runProps, bEast));
-    m_bInserted = true;
 }
 
 void CRtfReader::ApplyParagraph()
@@ -707,9 +762,10 @@ void CRtfReader::ApplyParagraph()
     QTextBlockFormat fmt = m_cursor.blockFormat();
     fmt.setAlignment(Top().align);
     m_cursor.setBlockFormat(fmt);
-    // An empty paragraph keeps the size and font its mark was given.
-    if (!m_bInserted)
-        m_cursor.setBlockCharFormat(MakeFormat(Top().chr, false));
+    // The paragraph mark takes the properties in force at its \par, whether or not the
+    // paragraph holds text: it is the format of text typed into the paragraph once it is empty.
+    const SCharProps& chr = Top().chr;
+    m_cursor.setBlockCharFormat(MakeFormat(chr, chr.selector == ESelector::Dbch));
 }
 
 void CRtfReader::EndParagraph()
@@ -752,7 +808,6 @@ void CRtfReader::InsertPicture(const SPicture& pict)
     fmt.setWidth(dWidth);
     fmt.setHeight(dHeight);
     m_cursor.insertImage(fmt);
-    m_bInserted = true;
 }
 
 void CRtfReader::ControlSymbol(char c)
@@ -778,13 +833,14 @@ void CRtfReader::ControlSymbol(char c)
     {
     case '~': AppendChar(u'\u00A0'); break;
     case '_': AppendChar(u'\u2011'); break;
+    case '-': AppendChar(u'\u00AD'); break;   // optional hyphen: shown only where a line breaks
     case '\r':
     case '\n':
         if (Dest() == EDest::Body)
             EndParagraph();
         break;
     default:
-        break;   // \- optional hyphen, \: index entry, \| formula: nothing to show
+        break;   // \: index entry, \| formula: nothing to show
     }
 }
 
@@ -804,32 +860,41 @@ void CRtfReader::ControlWord(std::string_view word, bool bHasParam, int nParam)
     }
     if (dest == EDest::Skip)
         return;
-
     // A starred destination we do not read is skipped whole.
-    if (bStar && kw != EKw::Transparent && kw != EKw::FontTbl && kw != EKw::ColorTbl
-        && kw != EKw::Pict)
+    if (bStar && kw != EKw::Transparent && kw != EKw::FontTbl && kw != EKw::ColorTbl && kw != EKw::Pict)
     {
         SetDest(EDest::Skip);
         return;
     }
+    if (DestinationWord(kw, dest))
+        return;
+    switch (dest)
+    {
+    case EDest::Picture: PictureWord(kw, nParam); break;
+    case EDest::ColorTable: ColorTableWord(kw, nParam); break;
+    case EDest::FontTable: FontTableWord(kw, bHasParam, nParam); break;
+    case EDest::Body: BodyWord(kw, bHasParam, nParam); break;
+    case EDest::Skip: break;
+    }
+}
 
-    const int nOn = bHasParam ? nParam : 1;
-    SGroup& group = Top();
-    SCharProps& chr = group.chr;
+// Words that open a destination (or are no word of ours); true when kw was one of them.
+bool CRtfReader::DestinationWord(EKw kw, EDest dest)
+{
     switch (kw)
     {
     case EKw::Unknown:
     case EKw::Transparent:
-        return;
+        return true;
     case EKw::SkipDest:
         SetDest(EDest::Skip);
-        return;
+        return true;
     case EKw::FontTbl:
         SetDest(EDest::FontTable);
-        return;
+        return true;
     case EKw::ColorTbl:
         SetDest(EDest::ColorTable);
-        return;
+        return true;
     case EKw::Pict:
         // A second \pict in the same picture is ignored; a picture outside the text is skipped.
         if (dest == EDest::Body)
@@ -839,72 +904,172 @@ void CRtfReader::ControlWord(std::string_view word, bool bHasParam, int nParam)
         }
         else if (dest != EDest::Picture)
             SetDest(EDest::Skip);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CRtfReader::PictureWord(EKw kw, int nParam)
+{
+    if (m_pictures.empty())
         return;
+    SPicture& pict = m_pictures.back();
+    switch (kw)
+    {
+    case EKw::PngBlip: pict.kind = SPicture::EKind::Png; break;
+    case EKw::JpegBlip: pict.kind = SPicture::EKind::Jpeg; break;
+    case EKw::OtherBlip: pict.kind = SPicture::EKind::Unknown; break;
+    case EKw::PicWGoal: pict.nGoalWidth = std::clamp(nParam, 0, 1 << 20); break;
+    case EKw::PicHGoal: pict.nGoalHeight = std::clamp(nParam, 0, 1 << 20); break;
+    case EKw::PicScaleX: pict.nScaleX = nParam; break;
+    case EKw::PicScaleY: pict.nScaleY = nParam; break;
+    default: break;
+    }
+}
+
+void CRtfReader::ColorTableWord(EKw kw, int nParam)
+{
+    const int nLevel = std::clamp(nParam, 0, 255);
+    switch (kw)
+    {
+    case EKw::Red: m_nRed = nLevel; m_bColorGiven = true; break;
+    case EKw::Green: m_nGreen = nLevel; m_bColorGiven = true; break;
+    case EKw::Blue: m_nBlue = nLevel; m_bColorGiven = true; break;
+    default: break;
+    }
+}
+
+void CRtfReader::FontTableWord(EKw kw, bool bHasParam, int nParam)
+{
+    switch (kw)
+    {
+    case EKw::F:
+        CommitFont();
+        m_nFontEntry = bHasParam ? nParam : 0;
+        m_fonts[m_nFontEntry] = SFont();
+        break;
+    case EKw::FCharset:
+        if (m_nFontEntry >= 0)
+            m_fonts[m_nFontEntry].nCharset = nParam;
+        break;
+    case EKw::Cpg:
+        if (m_nFontEntry >= 0)
+            m_fonts[m_nFontEntry].nCodePage = std::max(nParam, 0);
+        break;
+    case EKw::U:
+        UnicodeWord(bHasParam, nParam);   // a face name in Unicode
+        break;
+    case EKw::Uc:
+        Edit().nUcSkip = std::clamp(nParam, 0, kMaxUcSkip);
+        break;
     default:
         break;
     }
+}
 
-    if (dest == EDest::Picture)
+void CRtfReader::UnicodeWord(bool bHasParam, int nParam)
+{
+    // \uN is a signed 16-bit value; negative N stands for the code unit N + 65536.
+    // Writers also use 32768 to 65535 as they are; anything else is not a code unit.
+    const int nUnit = nParam < 0 ? nParam + 65536 : nParam;
+    if (bHasParam && nParam >= -32768 && nParam <= 0xFFFF && nUnit != 0)
+        AppendChar(static_cast<char16_t>(nUnit));
+    m_nSkip = Top().nUcSkip;
+}
+
+// Character properties of the group; true when kw was one.
+bool CRtfReader::CharacterWord(EKw kw, bool bHasParam, int nParam)
+{
+    const bool bOn = !bHasParam || nParam != 0;
+    switch (kw)
     {
-        if (m_pictures.empty())
-            return;
-        SPicture& pict = m_pictures.back();
-        switch (kw)
-        {
-        case EKw::PngBlip: pict.kind = SPicture::EKind::Png; break;
-        case EKw::JpegBlip: pict.kind = SPicture::EKind::Jpeg; break;
-        case EKw::OtherBlip: pict.kind = SPicture::EKind::Unknown; break;
-        case EKw::PicWGoal: pict.nGoalWidth = std::clamp(nParam, 0, 1 << 20); break;
-        case EKw::PicHGoal: pict.nGoalHeight = std::clamp(nParam, 0, 1 << 20); break;
-        case EKw::PicScaleX: pict.nScaleX = nParam; break;
-        case EKw::PicScaleY: pict.nScaleY = nParam; break;
-        default: break;
-        }
+    case EKw::Plain: Edit().chr = SCharProps(); return true;
+    case EKw::F:
+        // A font the table does not hold leaves the face as it was, as word processors do.
+        if (HasFont(nParam))
+            Edit().chr.nFont = nParam;
+        return true;
+    case EKw::Fs:
+        Edit().chr.nHalfPoints = bHasParam && nParam > 0 ? std::min(nParam, kMaxHalfPoints) : kDefaultHalfPoints;
+        return true;
+    case EKw::B: Edit().chr.bBold = bOn; return true;
+    case EKw::I: Edit().chr.bItalic = bOn; return true;
+    case EKw::Ul: Edit().chr.bUnderline = bOn; return true;
+    case EKw::UlNone: Edit().chr.bUnderline = false; return true;
+    case EKw::Strike: Edit().chr.bStrike = bOn; return true;
+    case EKw::Caps: Edit().chr.bCaps = bOn; return true;
+    case EKw::SmallCaps: Edit().chr.bSmallCaps = bOn; return true;
+    case EKw::V: Edit().chr.bHidden = bOn; return true;
+    case EKw::Cf: Edit().chr.nColor = std::max(nParam, 0); return true;
+    case EKw::Cb: Edit().chr.nBack = std::max(nParam, 0); return true;
+    case EKw::Super: Edit().chr.nVertical = 1; return true;
+    case EKw::Sub: Edit().chr.nVertical = -1; return true;
+    case EKw::NoSuperSub: Edit().chr.nVertical = 0; return true;
+    case EKw::Up: Edit().chr.nVertical = bOn ? 1 : 0; return true;
+    case EKw::Dn: Edit().chr.nVertical = bOn ? -1 : 0; return true;
+    case EKw::Loch: Edit().chr.selector = ESelector::Loch; return true;
+    case EKw::Hich: Edit().chr.selector = ESelector::Hich; return true;
+    case EKw::Dbch: Edit().chr.selector = ESelector::Dbch; return true;
+    case EKw::Rtlch: Edit().chr.selector = ESelector::Rtlch; return true;
+    case EKw::Ltrch: Edit().chr.selector = ESelector::Ltrch; return true;
+    default: break;
+    }
+    // Associated properties matter here only for East Asian text.
+    if (Top().chr.selector != ESelector::Dbch)
+        return kw == EKw::Af || kw == EKw::Afs || kw == EKw::Ab || kw == EKw::Ai;
+    switch (kw)
+    {
+    case EKw::Af:
+        if (HasFont(nParam))
+            Edit().chr.nEastFont = nParam;
+        return true;
+    case EKw::Afs:
+        Edit().chr.nEastHalfPoints = bHasParam && nParam > 0 ? std::min(nParam, kMaxHalfPoints) : kDefaultHalfPoints;
+        return true;
+    case EKw::Ab: Edit().chr.nEastBold = bOn ? 1 : 0; return true;
+    case EKw::Ai: Edit().chr.nEastItalic = bOn ? 1 : 0; return true;
+    default: return false;
+    }
+}
+
+// The character a word stands for; 0 = none.
+char16_t SpecialCharacter(EKw kw)
+{
+    switch (kw)
+    {
+    case EKw::Line: return u'\u2028';
+    case EKw::Tab:
+    case EKw::Cell: return u'\t';
+    case EKw::Emdash: return u'\u2014';
+    case EKw::Endash: return u'\u2013';
+    case EKw::Lquote: return u'\u2018';
+    case EKw::Rquote: return u'\u2019';
+    case EKw::Ldblquote: return u'\u201C';
+    case EKw::Rdblquote: return u'\u201D';
+    case EKw::Bullet: return u'\u2022';
+    case EKw::Emspace: return u'\u2003';
+    case EKw::Enspace: return u'\u2002';
+    case EKw::Qmspace: return u'\u2005';
+    case EKw::Zwj: return u'\u200D';
+    case EKw::Zwnj: return u'\u200C';
+    case EKw::Zwbo: return u'\u200B';
+    case EKw::Zwnbo: return u'\u2060';
+    case EKw::Ltrmark: return u'\u200E';
+    case EKw::Rtlmark: return u'\u200F';
+    default: return 0;
+    }
+}
+
+void CRtfReader::BodyWord(EKw kw, bool bHasParam, int nParam)
+{
+    if (CharacterWord(kw, bHasParam, nParam))
+        return;
+    if (const char16_t c = SpecialCharacter(kw); c != 0)
+    {
+        AppendChar(c);
         return;
     }
-
-    if (dest == EDest::ColorTable)
-    {
-        const int nLevel = std::clamp(nParam, 0, 255);
-        switch (kw)
-        {
-        case EKw::Red: m_nRed = nLevel; m_bColorGiven = true; break;
-        case EKw::Green: m_nGreen = nLevel; m_bColorGiven = true; break;
-        case EKw::Blue: m_nBlue = nLevel; m_bColorGiven = true; break;
-        default: break;
-        }
-        return;
-    }
-
-    if (dest == EDest::FontTable)
-    {
-        switch (kw)
-        {
-        case EKw::F:
-            CommitFont();
-            m_nFontEntry = bHasParam ? nParam : 0;
-            m_fonts[m_nFontEntry] = SFont();
-            break;
-        case EKw::FCharset:
-            if (m_nFontEntry >= 0)
-                m_fonts[m_nFontEntry].nCharset = nParam;
-            break;
-        case EKw::Cpg:
-            if (m_nFontEntry >= 0)
-                m_fonts[m_nFontEntry].nCodePage = std::max(nParam, 0);
-            break;
-        case EKw::U:
-            break;   // handled below with the body
-        case EKw::Uc:
-            group.nUcSkip = std::clamp(nParam, 0, kMaxUcSkip);
-            return;
-        default:
-            return;
-        }
-        if (kw != EKw::U)
-            return;
-    }
-
     switch (kw)
     {
     case EKw::Ansi: m_nDocCodePage = kCodePageAnsi; break;
@@ -916,88 +1081,15 @@ void CRtfReader::ControlWord(std::string_view word, bool bHasParam, int nParam)
             m_nDocCodePage = nParam;
         break;
     case EKw::Deff: m_nDefFont = nParam; break;
-    case EKw::Plain:
-        chr = SCharProps();
-        break;
-    case EKw::F: chr.nFont = nParam; break;
-    case EKw::Fs:
-        chr.nHalfPoints = bHasParam && nParam > 0 ? std::min(nParam, kMaxHalfPoints) : kDefaultHalfPoints;
-        break;
-    case EKw::B: chr.bBold = nOn != 0; break;
-    case EKw::I: chr.bItalic = nOn != 0; break;
-    case EKw::Ul: chr.bUnderline = nOn != 0; break;
-    case EKw::UlNone: chr.bUnderline = false; break;
-    case EKw::Strike: chr.bStrike = nOn != 0; break;
-    case EKw::V: chr.bHidden = nOn != 0; break;
-    case EKw::Cf: chr.nColor = std::max(nParam, 0); break;
-    case EKw::Cb: chr.nBack = std::max(nParam, 0); break;
-    case EKw::Super: chr.nVertical = 1; break;
-    case EKw::Sub: chr.nVertical = -1; break;
-    case EKw::NoSuperSub: chr.nVertical = 0; break;
-    case EKw::Up: chr.nVertical = nOn != 0 ? 1 : 0; break;
-    case EKw::Dn: chr.nVertical = nOn != 0 ? -1 : 0; break;
-    case EKw::Loch: chr.selector = ESelector::Loch; break;
-    case EKw::Hich: chr.selector = ESelector::Hich; break;
-    case EKw::Dbch: chr.selector = ESelector::Dbch; break;
-    case EKw::Rtlch: chr.selector = ESelector::Rtlch; break;
-    case EKw::Ltrch: chr.selector = ESelector::Ltrch; break;
-    // Associated properties matter here only for East Asian text.
-    case EKw::Af:
-        if (chr.selector == ESelector::Dbch)
-            chr.nEastFont = std::max(nParam, 0);
-        break;
-    case EKw::Afs:
-        if (chr.selector == ESelector::Dbch)
-            chr.nEastHalfPoints = bHasParam && nParam > 0 ? std::min(nParam, kMaxHalfPoints) : kDefaultHalfPoints;
-        break;
-    case EKw::Ab:
-        if (chr.selector == ESelector::Dbch)
-            chr.nEastBold = nOn != 0 ? 1 : 0;
-        break;
-    case EKw::Ai:
-        if (chr.selector == ESelector::Dbch)
-            chr.nEastItalic = nOn != 0 ? 1 : 0;
-        break;
-    case EKw::Uc:
-        group.nUcSkip = std::clamp(nParam, 0, kMaxUcSkip);
-        break;
-    case EKw::U:
-    {
-        // \uN is a signed 16-bit value; negative N stands for the code unit N + 65536.
-        // Writers also use 32768 to 65535 as they are; anything else is not a code unit.
-        const int nUnit = nParam < 0 ? nParam + 65536 : nParam;
-        if (bHasParam && nParam >= -32768 && nParam <= 0xFFFF && nUnit != 0)
-            AppendChar(static_cast<char16_t>(nUnit));
-        m_nSkip = group.nUcSkip;
-        break;
-    }
+    case EKw::Uc: Edit().nUcSkip = std::clamp(nParam, 0, kMaxUcSkip); break;
+    case EKw::U: UnicodeWord(bHasParam, nParam); break;
     case EKw::Pard:
-        group.align = Qt::AlignLeft;
-        break;
-    case EKw::Ql: group.align = Qt::AlignLeft; break;
-    case EKw::Qc: group.align = Qt::AlignHCenter; break;
-    case EKw::Qr: group.align = Qt::AlignRight; break;
-    case EKw::Qj: group.align = Qt::AlignJustify; break;
+    case EKw::Ql: Edit().align = Qt::AlignLeft; break;
+    case EKw::Qc: Edit().align = Qt::AlignHCenter; break;
+    case EKw::Qr: Edit().align = Qt::AlignRight; break;
+    case EKw::Qj: Edit().align = Qt::AlignJustify; break;
     case EKw::Par: EndParagraph(); break;
-    case EKw::Line: AppendChar(u'\u2028'); break;
-    case EKw::Tab:
-    case EKw::Cell: AppendChar(u'\t'); break;
-    case EKw::Emdash: AppendChar(u'\u2014'); break;
-    case EKw::Endash: AppendChar(u'\u2013'); break;
-    case EKw::Lquote: AppendChar(u'\u2018'); break;
-    case EKw::Rquote: AppendChar(u'\u2019'); break;
-    case EKw::Ldblquote: AppendChar(u'\u201C'); break;
-    case EKw::Rdblquote: AppendChar(u'\u201D'); break;
-    case EKw::Bullet: AppendChar(u'\u2022'); break;
-    case EKw::Emspace: AppendChar(u'\u2003'); break;
-    case EKw::Enspace: AppendChar(u'\u2002'); break;
-    case EKw::Qmspace: AppendChar(u'\u2005'); break;
-    case EKw::Zwj: AppendChar(u'\u200D'); break;
-    case EKw::Zwnj: AppendChar(u'\u200C'); break;
-    case EKw::Ltrmark: AppendChar(u'\u200E'); break;
-    case EKw::Rtlmark: AppendChar(u'\u200F'); break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -1025,7 +1117,7 @@ QString RtfStatusMessage(RtfStatus status)
     case RtfStatus::Unbalanced:
         return QStringLiteral("The document has more closing than opening braces; the text before the extra brace was read.");
     case RtfStatus::TooDeep:
-        return QStringLiteral("The document nests its groups more than %1 deep; the deeper groups were left out.")
+        return QStringLiteral("The document nests more than %1 groups with formatting of their own; the deeper groups were left out.")
             .arg(kRtfMaxDepth);
     case RtfStatus::NotRtf:
         return QStringLiteral("The file is not a Rich Text Format document.");

@@ -169,6 +169,10 @@ void CRtfWriter::WriteProps(const QTextCharFormat& fmt)
         Put("\\ul");
     if (bStrike)
         Put("\\strike");
+    if (fmt.fontCapitalization() == QFont::AllUppercase)
+        Put("\\caps");
+    else if (fmt.fontCapitalization() == QFont::SmallCaps)
+        Put("\\scaps");
     if (fmt.hasProperty(QTextFormat::ForegroundBrush) && fmt.foreground().style() != Qt::NoBrush)
     {
         Put("\\cf");
@@ -219,6 +223,8 @@ void CRtfWriter::WriteText(const QString& str)
         case u'\t': Put("\\tab "); continue;
         case u'\u2028': Put("\\line "); continue;
         case u'\u00A0': Put("\\~"); continue;
+        case u'\u00AD': Put("\\-"); continue;   // optional hyphen
+        case u'\u2011': Put("\\_"); continue;   // non-breaking hyphen
         case u'\uFFFC': continue;   // an object placeholder without an object: nothing to write
         default: break;
         }

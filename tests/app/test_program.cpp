@@ -1,16 +1,24 @@
-// The whole program in a real window under Xvfb, driven with xdotool: type, make bold, save
-// as RTF, quit; the file holds the text in bold and the profile remembers the document.
+// The whole program in a real window under Xvfb, driven with xdotool as a user drives it: load a
+// page through the menu and the file dialog, point at characters, click, insert candidates with
+// Space, a digit and a click on a result control, type and format, save as RTF, quit; then the
+// saved file, LibreOffice's reading of it and the profile are checked from outside, and a second
+// start comes back as the first one left. Screenshots of a failing run are kept in the build
+// folder (program-test-shots/).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -26,14 +34,39 @@ bool WaitFor(const std::function<bool()>& done, int nMilliseconds = 20000)
     return true;
 }
 
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One square of a sample page's list: corner, side and the character it holds.
+struct CSquare {
+    int x;
+    int y;
+    int nSide;
+    QString strChar;
+};
+
+std::vector<CSquare> ReadSquares(const QString& strPath)
+{
+    std::vector<CSquare> squares;
+    for (const QString& strLine : QString::fromUtf8(ReadAll(strPath)).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = strLine.split('\t');
+        if (fields.size() >= 4)
+            squares.push_back({fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3]});
+    }
+    return squares;
+}
+
 class ProgramTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (const char* pszTool : {"Xvfb", "xdotool"}) {
+        for (const char* pszTool : {"Xvfb", "xdotool", "import"}) {
             if (QStandardPaths::findExecutable(pszTool).isEmpty())
-                GTEST_FAIL() << pszTool << " is needed (packages xvfb, xdotool)";
+                GTEST_FAIL() << pszTool << " is needed (packages xvfb, xdotool, imagemagick)";
         }
         // Xvfb picks a free display and writes its number to the descriptor given.
         m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
@@ -43,80 +76,208 @@ protected:
 
         QDir(m_root.path()).mkpath("bin");
         QDir(m_root.path()).mkpath("config");
-        const QString strProgram = m_root.filePath("bin/glyra");
-        ASSERT_TRUE(QFile::copy(GLYRA_PROGRAM, strProgram));
-        // A model of two empty prototypes is enough to start.
-        WriteZeros(m_root.filePath("bin/matrix.dat"), 154044);
-        WriteZeros(m_root.filePath("bin/param.dat"), 800);
+        QDir(m_root.path()).mkpath("work");
+        m_strProgram = m_root.filePath("bin/glyra");
+        ASSERT_TRUE(QFile::copy(GLYRA_PROGRAM, m_strProgram));
 
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert("DISPLAY", m_strDisplay);
         m_env.insert("XDG_CONFIG_HOME", m_root.filePath("config"));
+        m_env.insert("HOME", m_root.path());
         m_env.remove("QT_QPA_PLATFORM");
-        m_program.setProcessEnvironment(m_env);
-        m_program.setWorkingDirectory(m_root.path());
-        m_program.start(strProgram, {});
-        ASSERT_TRUE(m_program.waitForStarted());
     }
     void TearDown() override
     {
+        if (HasFailure())
+            Shot("at-failure");
         if (m_program.state() != QProcess::NotRunning) {
             m_program.kill();
             m_program.waitForFinished();
         }
         m_xvfb.terminate();
         m_xvfb.waitForFinished();
+        if (HasFailure()) {
+            const QString strKeep = QStringLiteral(GLYRA_SHOT_DIR "/") +
+                                    testing::UnitTest::GetInstance()->current_test_info()->name();
+            QDir(strKeep).removeRecursively();
+            QDir().mkpath(strKeep);
+            for (const QString& strShot : QDir(m_root.filePath("shots")).entryList(QDir::Files))
+                QFile::copy(m_root.filePath("shots/" + strShot), strKeep + "/" + strShot);
+            ADD_FAILURE() << "screenshots kept in " << strKeep.toStdString();
+        }
     }
-    static void WriteZeros(const QString& strPath, qint64 nBytes)
+
+    // The shipped model beside the program, or a model of two empty prototypes (enough to start).
+    void PlaceModel(bool bShipped)
     {
-        QFile file(strPath);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray(nBytes, '\0'));
+        const QString strBuilt = QFileInfo(GLYRA_PROGRAM).absolutePath();
+        for (const char* pszName : {"matrix.dat", "param.dat"}) {
+            const QString strTarget = m_root.filePath(QStringLiteral("bin/") + pszName);
+            QFile::remove(strTarget);
+            if (bShipped) {
+                ASSERT_TRUE(QFile::copy(strBuilt + "/" + pszName, strTarget)) << pszName;
+            } else {
+                QFile file(strTarget);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(QByteArray(pszName) == "matrix.dat" ? 154044 : 800, '\0'));
+            }
+        }
     }
-    // Runs xdotool; returns what it printed.
-    QString Tool(const QStringList& arguments)
+    void Start(const QStringList& arguments = {})
+    {
+        m_program.setProcessEnvironment(m_env);
+        m_program.setWorkingDirectory(m_root.filePath("work"));
+        m_program.start(m_strProgram, arguments);
+        ASSERT_TRUE(m_program.waitForStarted());
+    }
+    // Runs a tool on the test's display; returns what it printed.
+    QString Tool(const QString& strTool, const QStringList& arguments)
     {
         QProcess tool;
         tool.setProcessEnvironment(m_env);
-        tool.start("xdotool", arguments);
-        tool.waitForFinished(10000);
+        tool.start(strTool, arguments);
+        tool.waitForFinished(60000);
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+    QString Xdo(const QStringList& arguments) { return Tool("xdotool", arguments); }
+    void Key(const QString& strKeys)
+    {
+        Xdo(QStringList{"key", "--delay", "60"} + strKeys.split(' '));
+        QThread::msleep(200);
     }
     QString Window(const QString& strName)
     {
-        return Tool({"search", "--onlyvisible", "--name", strName}).split('\n').value(0);
+        return Xdo({"search", "--onlyvisible", "--name", strName}).split('\n').value(0);
+    }
+    QString WaitWindow(const QString& strName)
+    {
+        QString strWindow;
+        WaitFor([&] { return !(strWindow = Window(strName)).isEmpty(); });
+        return strWindow;
+    }
+    // The whole screen now; also kept under strName for a failing run.
+    QImage Shot(const QString& strName)
+    {
+        QDir(m_root.path()).mkpath("shots");
+        const QString strPath = m_root.filePath("shots/" + QString::number(++m_nShots) + "-" + strName + ".png");
+        Tool("import", {"-display", m_strDisplay, "-window", "root", strPath});
+        return QImage(strPath).convertToFormat(QImage::Format_RGB32);
+    }
+    void ClickAt(const QPoint& ptScreen)
+    {
+        Xdo({"mousemove", QString::number(ptScreen.x()), QString::number(ptScreen.y())});
+        QThread::msleep(150);
+        Xdo({"click", "1"});
+        QThread::msleep(300);
+    }
+
+    // Where the page's pixel (0, 0) is on the screen: the image pane draws the page unscaled, so
+    // a patch of the page is found pixel for pixel in a screenshot.
+    static std::optional<QPoint> FindPage(const QImage& screen, const QImage& page, const QRect& patch)
+    {
+        for (int y = 0; y + patch.height() <= screen.height(); ++y) {
+            for (int x = 0; x + patch.width() <= screen.width(); ++x) {
+                bool bMatch = true;
+                for (int dy = 0; dy < patch.height() && bMatch; ++dy) {
+                    const QRgb* pScreen = reinterpret_cast<const QRgb*>(screen.constScanLine(y + dy)) + x;
+                    const QRgb* pPage = reinterpret_cast<const QRgb*>(page.constScanLine(patch.top() + dy)) + patch.left();
+                    for (int dx = 0; dx < patch.width() && bMatch; ++dx)
+                        bMatch = (pScreen[dx] & 0xFFFFFF) == (pPage[dx] & 0xFFFFFF);
+                }
+                if (bMatch)
+                    return QPoint(x - patch.left(), y - patch.top());
+            }
+        }
+        return std::nullopt;
+    }
+    // The centres of the ten result controls, the white cells of the bar just above the panes.
+    static std::vector<QPoint> FindResultControls(const QImage& screen, const QPoint& ptPage)
+    {
+        for (int y = ptPage.y() - 3; y > std::max(0, ptPage.y() - 120); --y) {
+            std::vector<QPoint> centres;
+            const QRgb* pRow = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+            for (int x = 0; x < screen.width();) {
+                int nRun = 0;
+                while (x + nRun < screen.width() && (pRow[x + nRun] & 0xFFFFFF) == 0xFFFFFF)
+                    ++nRun;
+                if (nRun >= 20)
+                    centres.emplace_back(x + nRun / 2, y);
+                x += std::max(nRun, 1);
+            }
+            if (centres.size() == 10) {
+                // Up into the cell from its lowest white row.
+                for (QPoint& pt : centres)
+                    pt.ry() -= 6;
+                return centres;
+            }
+        }
+        return {};
+    }
+    // The candidates glyra-ocr ranks for a square, best first.
+    QStringList Candidates(const QString& strPage, const CSquare& square)
+    {
+        QProcess ocr;
+        ocr.start(GLYRA_OCR, {"--tsv", "--square",
+                              QString("%1,%2,%3").arg(square.x).arg(square.y).arg(square.nSide), strPage});
+        ocr.waitForFinished(60000);
+        QStringList candidates;
+        for (const QString& strLine : QString::fromUtf8(ocr.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            candidates << strLine.split('\t').value(3);
+        return candidates;
+    }
+    QString ProfileText() { return QString::fromUtf8(ReadAll(m_root.filePath("config/glyra.ini"))); }
+    QString Geometry(const QString& strWindow)
+    {
+        return Xdo({"getwindowgeometry", strWindow}).section('\n', 1);
+    }
+    // Converts the RTF with LibreOffice to plain UTF-8 text; empty on failure.
+    QString LibreOfficeText(const QString& strRtf)
+    {
+        const QString strSoffice = QStandardPaths::findExecutable("soffice");
+        if (strSoffice.isEmpty()) {
+            ADD_FAILURE() << "soffice is needed (package libreoffice-writer-nogui)";
+            return QString();
+        }
+        QDir(m_root.path()).mkpath("lo");
+        QProcess soffice;
+        soffice.start(strSoffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(m_root.filePath("lo-profile")).toString(),
+                                   "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+                                   m_root.filePath("lo"), strRtf});
+        if (!soffice.waitForFinished(120000))
+            soffice.kill();
+        return QString::fromUtf8(ReadAll(m_root.filePath("lo/" + QFileInfo(strRtf).completeBaseName() + ".txt")));
     }
 
     QTemporaryDir m_root;
     QProcess m_xvfb;
     QProcess m_program;
     QString m_strDisplay;
+    QString m_strProgram;
     QProcessEnvironment m_env;
+    int m_nShots = 0;
 };
 
 TEST_F(ProgramTest, TypeMakeBoldSaveAndQuit)
 {
-    ASSERT_TRUE(WaitFor([this] { return !Window("^Untitled - Glyra$").isEmpty(); }))
-        << "the main window did not appear";
-    const QString strWindow = Window("^Untitled - Glyra$");
-    Tool({"mousemove", "--window", strWindow, "400", "300", "click", "1"});
-    Tool({"type", "--delay", "20", "Hello Glyra"});
-    Tool({"key", "ctrl+a"});
-    Tool({"key", "alt+o"});
-    QThread::msleep(300);
-    Tool({"key", "b"});
-    QThread::msleep(300);
-    Tool({"key", "ctrl+s"});
-    ASSERT_TRUE(WaitFor([this] { return !Window("^Save As$").isEmpty(); })) << "no Save As dialog";
+    PlaceModel(false);
+    Start();
+    const QString strWindow = WaitWindow("^Untitled - Glyra$");
+    ASSERT_FALSE(strWindow.isEmpty()) << "the main window did not appear";
+    // Into the text pane: right of the image pane, which starts 200 pixels wide.
+    Xdo({"mousemove", "--window", strWindow, "500", "300", "click", "1"});
+    Xdo({"type", "--delay", "20", "Hello Glyra"});
+    Key("ctrl+a");
+    Key("alt+o");
+    Key("b");
+    Key("ctrl+s");
+    ASSERT_FALSE(WaitWindow("^Save As$").isEmpty()) << "no Save As dialog";
     const QString strPath = m_root.filePath("typed.rtf");
-    Tool({"type", "--delay", "20", strPath});
-    Tool({"key", "Return"});
+    Xdo({"type", "--delay", "20", strPath});
+    Key("Return");
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(strPath); })) << "nothing saved";
-    ASSERT_TRUE(WaitFor([this] { return !Window("^typed.rtf - Glyra$").isEmpty(); }));
+    ASSERT_FALSE(WaitWindow("^typed.rtf - Glyra$").isEmpty());
 
-    QFile file(strPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray rtf = file.readAll();
+    const QByteArray rtf = ReadAll(strPath);
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(rtf.contains("Hello Glyra"));
     EXPECT_TRUE(rtf.contains("\\b")) << rtf.toStdString();
@@ -124,15 +285,170 @@ TEST_F(ProgramTest, TypeMakeBoldSaveAndQuit)
 
     // Saved, so File Exit ends the program without a question. Without a window manager the
     // keyboard comes back to the window only with a click.
-    Tool({"mousemove", "--window", Window("^typed.rtf - Glyra$"), "400", "300", "click", "1"});
-    Tool({"key", "alt+f"});
-    QThread::msleep(300);
-    Tool({"key", "x"});
+    Xdo({"mousemove", "--window", Window("^typed.rtf - Glyra$"), "500", "300", "click", "1"});
+    Key("alt+f");
+    Key("x");
     ASSERT_TRUE(m_program.waitForFinished(20000));
     EXPECT_EQ(m_program.exitCode(), 0);
-    QFile profile(m_root.filePath("config/glyra.ini"));
-    ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(profile.readAll().contains("[Recent File List]\nFile1=" + strPath.toUtf8()));
+    EXPECT_TRUE(ProfileText().contains("[Recent File List]\nFile1=" + strPath));
+}
+
+TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
+{
+    PlaceModel(true);
+    const QString strPage = QStringLiteral(GLYRA_SAMPLES "/page-simplified-8bit.bmp");
+    const std::vector<CSquare> squares = ReadSquares(QStringLiteral(GLYRA_SAMPLES "/page-simplified-8bit.tsv"));
+    ASSERT_GE(squares.size(), 3u);
+    const QImage page = QImage(strPage).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+
+    Start();
+    const QString strWindow = WaitWindow("^Untitled - Glyra$");
+    ASSERT_FALSE(strWindow.isEmpty()) << "the main window did not appear";
+    // A click in the empty image pane gives it the keyboard; without an image it does nothing.
+    Xdo({"mousemove", "--window", strWindow, "60", "300", "click", "1"});
+
+    // File > Load Image... has no mnemonic: the fifth item.
+    Key("alt+f");
+    Key("Down Down Down Down Return");
+    ASSERT_FALSE(WaitWindow("^Open$").isEmpty()) << "no Load Image dialog";
+    Xdo({"type", "--delay", "10", strPage});
+    Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return Window("^Open$").isEmpty(); })) << "the dialog stayed";
+    QThread::msleep(500);
+
+    // The first squares of the list lie at the page's top left, clear of where the pointer is.
+    const CSquare& first = squares[0];
+    std::optional<QPoint> ptPage;
+    WaitFor([&] { return (ptPage = FindPage(Shot("loaded"), page, QRect(first.x, first.y, first.nSide, first.nSide))).has_value(); });
+    ASSERT_TRUE(ptPage.has_value()) << "the page is not on the screen";
+
+    // The square's side to the list's: keypad + from the default 32.
+    for (int n = 32; n < first.nSide; ++n)
+        Key("KP_Add");
+
+    // Space inserts the best candidate of the first square, the digit 1 the second best of the
+    // next one, and a click on result control 0 the best of the third.
+    QString strExpected;
+    for (int i = 0; i < 3; ++i) {
+        const CSquare& square = squares[static_cast<std::size_t>(i)];
+        const QStringList candidates = Candidates(strPage, square);
+        ASSERT_GE(candidates.size(), 10) << "glyra-ocr ranked no candidates for square " << i;
+        ClickAt(*ptPage + QPoint(square.x, square.y));
+        if (i == 0) {
+            EXPECT_EQ(candidates[0], square.strChar);
+            Key("space");
+            strExpected += candidates[0];
+        } else if (i == 1) {
+            Key("1");
+            strExpected += candidates[1];
+        } else {
+            std::vector<QPoint> controls;
+            WaitFor([&] { return (controls = FindResultControls(Shot("recognized"), *ptPage)).size() == 10; });
+            ASSERT_EQ(controls.size(), 10u) << "the result controls were not found";
+            ClickAt(controls[0]);
+            strExpected += candidates[0];
+        }
+    }
+    Shot("inserted");
+
+    // Some typed and formatted text after them: Ctrl+B in the text pane, then typing.
+    Key("F6");
+    Key("ctrl+End");
+    Key("ctrl+b");
+    Xdo({"type", "--delay", "20", " ok"});
+    strExpected += " ok";
+
+    // The splitter dragged 80 pixels wider: its handle is just right of the image pane.
+    const QImage before = Shot("before-drag");
+    int nHandle = ptPage->x();
+    while (nHandle < before.width() && (before.pixel(nHandle, ptPage->y() + 300) & 0xFFFFFF) != 0xFFFFFF)
+        ++nHandle;   // past the page to the text pane's white
+    const int nHandleX = nHandle - 3;
+    const int nHandleY = ptPage->y() + 300;
+    Xdo({"mousemove", QString::number(nHandleX), QString::number(nHandleY)});
+    Xdo({"mousedown", "1"});
+    Xdo({"mousemove", QString::number(nHandleX + 40), QString::number(nHandleY)});
+    Xdo({"mousemove", QString::number(nHandleX + 80), QString::number(nHandleY)});
+    Xdo({"mouseup", "1"});
+    QThread::msleep(300);
+
+    Key("ctrl+s");
+    ASSERT_FALSE(WaitWindow("^Save As$").isEmpty()) << "no Save As dialog";
+    const QString strRtf = m_root.filePath("page.rtf");
+    Xdo({"type", "--delay", "10", strRtf});
+    Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(strRtf); })) << "nothing saved";
+    const QString strSaved = WaitWindow("^page.rtf - Glyra$");
+    ASSERT_FALSE(strSaved.isEmpty());
+    const QString strGeometry = Geometry(strSaved);
+
+    // The characters are in the file, each as its Unicode code (negative above 32767, as RTF
+    // has it).
+    const QByteArray rtf = ReadAll(strRtf);
+    for (const QChar ch : strExpected.left(3)) {
+        const int nCode = ch.unicode() > 32767 ? ch.unicode() - 65536 : ch.unicode();
+        EXPECT_TRUE(rtf.contains("\\u" + QByteArray::number(nCode))) << "no " << QString(ch).toStdString();
+    }
+    EXPECT_TRUE(rtf.contains("\\b")) << rtf.toStdString();
+    // And LibreOffice reads exactly them.
+    EXPECT_EQ(LibreOfficeText(strRtf).trimmed(), strExpected);
+
+    Xdo({"mousemove", "--window", strSaved, "500", "300", "click", "1"});
+    Key("alt+f");
+    Key("x");
+    ASSERT_TRUE(m_program.waitForFinished(20000));
+    EXPECT_EQ(m_program.exitCode(), 0);
+
+    const QString strProfile = ProfileText();
+    for (const char* pszKey : {"SquareSize=", "CharSet=1", "ImageWidth=", "WindowPos=", "LastDocDir=", "LastImageDir="})
+        EXPECT_TRUE(strProfile.contains(pszKey)) << pszKey << "\n" << strProfile.toStdString();
+    EXPECT_TRUE(strProfile.contains(QString("SquareSize=%1").arg(first.nSide))) << strProfile.toStdString();
+    EXPECT_TRUE(strProfile.contains("Image1=" + strPage)) << strProfile.toStdString();
+    EXPECT_TRUE(strProfile.contains("File1=" + strRtf)) << strProfile.toStdString();
+
+    // A second start comes back where the first one ended.
+    Start();
+    const QString strAgain = WaitWindow("^Untitled - Glyra$");
+    ASSERT_FALSE(strAgain.isEmpty());
+    EXPECT_EQ(Geometry(strAgain), strGeometry);
+    // The image pane, empty and white now, has the width the first run left it.
+    int nWhite = 0;
+    WaitFor([&] {
+        const QImage again = Shot("second-start");
+        const int nRow = ptPage->y() + 100;
+        nWhite = 0;
+        while (ptPage->x() + nWhite < again.width() && (again.pixel(ptPage->x() + nWhite, nRow) & 0xFFFFFF) == 0xFFFFFF)
+            ++nWhite;
+        return nWhite > 50;
+    });
+    const int nStoredWidth = QRegularExpression("ImageWidth=(\\d+)").match(strProfile).captured(1).toInt();
+    EXPECT_NE(nStoredWidth, 200);
+    EXPECT_NEAR(nWhite, nStoredWidth, 6) << "stored " << nStoredWidth;
+}
+
+TEST_F(ProgramTest, MissingModelIsReportedOverTheWindowAndEndsTheProgram)
+{
+    PlaceModel(true);
+    QFile::remove(m_root.filePath("bin/param.dat"));
+    Start();
+    // The message box appears over the main window, which is already shown.
+    ASSERT_FALSE(WaitWindow("^Glyra : Small Optical Chinese Character Recognition$").isEmpty()) << "no message";
+    EXPECT_FALSE(Window("^Untitled - Glyra$").isEmpty());
+    Shot("message");
+    Key("Return");
+    ASSERT_TRUE(m_program.waitForFinished(20000)) << "the program did not end after OK";
+    EXPECT_NE(m_program.exitCode(), 0);
+}
+
+TEST_F(ProgramTest, MissingCommandLineDocumentEndsBeforeTheModelIsLoaded)
+{
+    // Without any model: had start-up gone on to load one, a second message would follow.
+    Start({m_root.filePath("no-such-document.rtf")});
+    ASSERT_FALSE(WaitWindow("^Glyra : Small Optical Chinese Character Recognition$").isEmpty()) << "no message";
+    Key("Return");
+    ASSERT_TRUE(m_program.waitForFinished(20000)) << "a second message kept the program running";
+    EXPECT_NE(m_program.exitCode(), 0);
 }
 
 } // namespace

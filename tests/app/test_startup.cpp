@@ -10,13 +10,16 @@
 
 namespace {
 
-struct CRun {
+struct CRun
+{
     int nExitCode = -1;
-    QStringList messages;   // "text|style|visible"
+    QStringList messages; // "text|style|visible"
     bool bRan = false;
     QString strModuleDir;
     bool bLoaded = false;
-    bool bListHeld = true;  // the recent-image list still held after the end
+    bool bListHeld = true; // the recent-image list still held after the end
+    QString strStdout;
+    QString strStderr;
 };
 
 class StartupTest : public testing::Test
@@ -69,13 +72,17 @@ protected:
         if (!process.waitForFinished(60000))
             return run;
         run.nExitCode = process.exitCode();
-        for (const QString& strLine : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+        run.strStdout = QString::fromUtf8(process.readAllStandardOutput());
+        run.strStderr = QString::fromUtf8(process.readAllStandardError());
+        for (const QString& strLine : run.strStdout.split('\n'))
+        {
             const QStringList fields = strLine.split('|');
             if (fields[0] == "message")
                 run.messages.append(fields.mid(1).join('|'));
             else if (fields[0] == "running")
                 run.bRan = true;
-            else if (fields[0] == "exit" && fields.size() == 5) {
+            else if (fields[0] == "exit" && fields.size() == 5)
+            {
                 run.strModuleDir = fields[2];
                 run.bLoaded = fields[3] == "1";
                 run.bListHeld = fields[4] == "1";
@@ -103,17 +110,20 @@ TEST_F(StartupTest, TheModelComesFromTheProgramsFolderWhateverTheCurrentFolder)
 
 TEST_F(StartupTest, AMissingModelFileShowsTheMessageOverTheWindowAndEnds)
 {
-    const struct {
+    const struct
+    {
         const char* pszName;
         bool bMatrix, bParam;
-    } cases[] = {{"param.dat missing", true, false}, {"matrix.dat missing", false, true}, {"both missing", false, false}};
-    for (const auto& c : cases) {
+    } cases[] = {
+        {"param.dat missing", true, false}, {"matrix.dat missing", false, true}, {"both missing", false, false}};
+    for (const auto& c : cases)
+    {
         QFile::remove(m_root.filePath("bin/matrix.dat"));
         QFile::remove(m_root.filePath("bin/param.dat"));
         WriteModel(c.bMatrix, c.bParam);
         const CRun run = Run();
         EXPECT_NE(run.nExitCode, 0) << c.pszName;
-        EXPECT_FALSE(run.bRan) << c.pszName;  // the event loop never ran
+        EXPECT_FALSE(run.bRan) << c.pszName; // the event loop never ran
         EXPECT_FALSE(run.bLoaded) << c.pszName;
         // Stop icon (16), shown while the main window is on the screen.
         EXPECT_EQ(run.messages, QStringList({"Unable to initialize OCR engine !|16|1"})) << c.pszName;
@@ -124,7 +134,8 @@ TEST_F(StartupTest, TheRecentImageListIsWrittenBackAsItWasRead)
 {
     // Written back whole, numbered from 1, so a hand-edited gap shows that it was rewritten.
     const QByteArray profile = "[recent image list]\nImage2=/scans/b.bmp\nimage4=/scans/a.bmp\n";
-    for (bool bModel : {true, false}) {
+    for (bool bModel : {true, false})
+    {
         QFile::remove(m_root.filePath("bin/param.dat"));
         WriteModel(true, bModel);
         WriteProfile(profile);
@@ -154,6 +165,95 @@ TEST_F(StartupTest, ADocumentOnTheCommandLineThatCannotBeOpenedEndsBeforeTheMode
     EXPECT_TRUE(run.strModuleDir.isEmpty());
     ASSERT_EQ(run.messages.size(), 1);
     EXPECT_TRUE(run.messages[0].startsWith("Command failed.|16|"));
+}
+
+TEST_F(StartupTest, HelpVersionAndBadCommandLinesEndBeforeAnythingIsReadOrShown)
+{
+    WriteModel(true, true);
+    const struct
+    {
+        QStringList arguments;
+        int nExitCode;
+        const char* pszStdout; // a part of standard output
+        const char* pszStderr; // a part of standard error
+    } cases[] = {
+        {{"--help"}, 0, "--print <file>", ""},
+        {{"-h"}, 0, "[document]", ""},
+        {{"--version"}, 0, "glyra-startprobe 0.1\n", ""},
+        {{"--bogus"}, 2, "", "Unknown option 'bogus'."},
+        {{"/p", "x.rtf"}, 2, "", "Only one document can be opened at a time."},
+        {{"--print"}, 2, "", "Missing value after '--print'."},
+        {{"--print", "a.rtf", "b.rtf"}, 2, "", "--print takes one document and no other."},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string strName = c.arguments.join(' ').toStdString();
+        const CRun run = Run(c.arguments);
+        EXPECT_EQ(run.nExitCode, c.nExitCode) << strName;
+        EXPECT_TRUE(run.strStdout.contains(c.pszStdout)) << strName << ": " << run.strStdout.toStdString();
+        EXPECT_TRUE(run.strStderr.contains(c.pszStderr)) << strName << ": " << run.strStderr.toStdString();
+        if (c.nExitCode != 0) {
+            EXPECT_TRUE(run.strStderr.contains("--help' for more information")) << strName;
+        }
+        EXPECT_TRUE(run.messages.isEmpty()) << strName << ": " << run.messages.join("; ").toStdString();
+        EXPECT_FALSE(run.bRan) << strName;
+        EXPECT_FALSE(run.bLoaded) << strName;
+        EXPECT_FALSE(QFile::exists(IniPath())) << strName << ": no setting was touched";
+    }
+}
+
+TEST_F(StartupTest, QtsOwnOptionsAndARelativeDocumentNameAreUnderstood)
+{
+    WriteModel(true, true);
+    QFile document(m_root.filePath("elsewhere/letter.rtf"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("{\\rtf1\\ansi letter}");
+    document.close();
+    // The name is resolved against the current folder, so the recent-file list holds it whole.
+    const CRun run = Run({"-platform", "offscreen", "letter.rtf"});
+    EXPECT_EQ(run.nExitCode, 0) << run.strStderr.toStdString();
+    EXPECT_TRUE(run.bRan);
+    EXPECT_TRUE(run.bLoaded);
+    EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join("; ").toStdString();
+    const QString strFull = QDir(m_root.filePath("elsewhere")).absoluteFilePath("letter.rtf");
+    EXPECT_TRUE(ReadProfile().contains("[Recent File List]\nFile1=" + strFull.toUtf8() + "\n"))
+        << ReadProfile().toStdString();
+}
+
+TEST_F(StartupTest, PreviewPagesIsWrittenBackOnlyWhenSet)
+{
+    WriteModel(true, true);
+    WriteProfile("[Settings]\nPreviewPages=2\n");
+    EXPECT_EQ(Run().nExitCode, 0);
+    EXPECT_TRUE(ReadProfile().contains("PreviewPages=2")) << ReadProfile().toStdString();
+    WriteProfile("[Settings]\nSquareSize=40\n");
+    EXPECT_EQ(Run().nExitCode, 0);
+    EXPECT_FALSE(ReadProfile().contains("PreviewPages")) << ReadProfile().toStdString();
+}
+
+TEST_F(StartupTest, PrintingFromTheCommandLineEndsWithoutTheEventLoop)
+{
+    WriteModel(true, true);
+    // A document that cannot be opened: the framework's message, nothing printed.
+    CRun run = Run({"--print", m_root.filePath("elsewhere/missing.rtf")});
+    EXPECT_NE(run.nExitCode, 0);
+    EXPECT_FALSE(run.bRan);
+    EXPECT_FALSE(run.bLoaded);
+    ASSERT_EQ(run.messages.size(), 1);
+    EXPECT_TRUE(run.messages[0].startsWith("Command failed.|16|0")) << run.messages[0].toStdString();
+
+    QFile document(m_root.filePath("elsewhere/letter.rtf"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("{\\rtf1\\ansi letter}");
+    document.close();
+    run = Run({"--print", "letter.rtf"});
+    EXPECT_FALSE(run.bRan);
+    EXPECT_FALSE(run.bLoaded) << "printing needs no model";
+    // Printed (status 0, silent), or no printer to print on: said, and status 1.
+    if (!run.messages.isEmpty()) {
+        EXPECT_EQ(run.messages, QStringList({"Command failed.|16|0"}));
+    }
+    EXPECT_EQ(run.nExitCode, run.messages.isEmpty() ? 0 : 1);
 }
 
 } // namespace

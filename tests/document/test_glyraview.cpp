@@ -5,6 +5,7 @@
 #include "framework/docmanager.h"
 #include "framework/frame.h"
 #include "framework/profile.h"
+#include "framework/rtf/rtfcodec.h"
 #include "resources/resource.h"
 #include "tests/framework/testsupport.h"
 
@@ -116,6 +117,53 @@ TEST_F(GlyraViewTest, ANewDocumentIsNotModifiedByItsDefaultFormat)
     QTest::keyClicks(&m_view, "x");
     EXPECT_DOUBLE_EQ(FormatAt(0).fontPointSize(), 24.0);
     EXPECT_TRUE(m_manager.GetDocument()->IsModified());
+}
+
+TEST_F(GlyraViewTest, EveryNewParagraphOfAnEmptyDocumentTakesTheDefaultFormat)
+{
+    m_profile.Write("[Font]\nFaceName=KaiTi\nHeight=360\nEffects=1\n");
+    NewDocument();
+    // Return first, then text; then Return twice more, so that an empty paragraph lies between.
+    QTest::keyClick(&m_view, Qt::Key_Return);
+    QTest::keyClicks(&m_view, "a");
+    QTest::keyClick(&m_view, Qt::Key_Return);
+    QTest::keyClick(&m_view, Qt::Key_Return);
+    QTest::keyClicks(&m_view, "b");
+    ASSERT_EQ(Text().toPlainText(), QString("\na\n\nb"));
+    for (const int nIndex : {1, 4}) {
+        EXPECT_EQ(Family(nIndex), QString("KaiTi")) << nIndex;
+        EXPECT_DOUBLE_EQ(FormatAt(nIndex).fontPointSize(), 18.0) << nIndex;
+        EXPECT_GE(FormatAt(nIndex).fontWeight(), QFont::Bold) << nIndex;
+    }
+    // The paragraph marks carry the format too: an empty line shows at the default height.
+    for (QTextBlock block = Text().begin(); block.isValid(); block = block.next()) {
+        EXPECT_EQ(block.charFormat().fontFamilies().toStringList().value(0), QString("KaiTi"))
+            << block.blockNumber();
+        EXPECT_DOUBLE_EQ(block.charFormat().fontPointSize(), 18.0) << block.blockNumber();
+    }
+    // The format is part of the paragraph's own step: one undo takes both away.
+    NewDocument();
+    QTest::keyClick(&m_view, Qt::Key_Return);
+    m_view.undo();
+    EXPECT_EQ(Text().blockCount(), 1);
+    EXPECT_FALSE(Text().isUndoAvailable());
+}
+
+TEST_F(GlyraViewTest, ALineOfAReadFileEmptiedAndTypedAgainKeepsItsFormat)
+{
+    NewDocument();
+    // A 24-point line, a 9-point line in another face, a 24-point line.
+    ASSERT_TRUE(ReadRtf("{\\rtf1{\\fonttbl{\\f0 KaiTi;}{\\f1 SimSun;}}\\f0\\fs48 big\\par\\f1\\fs18 small\\par\\f0\\fs48 end\\par}",
+                        &Text())
+                    .IsComplete());
+    ASSERT_EQ(Text().toPlainText(), QString("big\nsmall\nend"));
+    // Empty the middle line, then type into it.
+    Select(4, 9);
+    QTest::keyClick(&m_view, Qt::Key_Backspace);
+    QTest::keyClicks(&m_view, "t");
+    ASSERT_EQ(Text().toPlainText(), QString("big\nt\nend"));
+    EXPECT_EQ(Family(4), QString("SimSun"));
+    EXPECT_DOUBLE_EQ(FormatAt(4).fontPointSize(), 9.0);
 }
 
 TEST_F(GlyraViewTest, AFormatChosenInAnEmptyParagraphKeepsTheUndoHistory)

@@ -63,9 +63,9 @@ class CScriptedManager : public CDocManager
 {
 public:
     using CDocManager::CDocManager;
-    bool DoPromptFileName(QString& strFileName, const QString& strTitle, bool bOpenDialog) override
+    bool DoPromptFileName(QString& strFileName, int nTitleId, unsigned nFlags, bool bOpenDialog) override
     {
-        m_prompts.push_back({strFileName, strTitle, bOpenDialog});
+        m_prompts.push_back({strFileName, nTitleId, nFlags, bOpenDialog});
         if (m_strAnswer.isEmpty())
             return false;
         strFileName = m_strAnswer;
@@ -73,7 +73,8 @@ public:
     }
     struct CPrompt {
         QString strProposed;
-        QString strTitle;
+        int nTitleId;
+        unsigned nFlags;
         bool bOpen;
     };
     std::vector<CPrompt> m_prompts;
@@ -195,6 +196,8 @@ TEST_F(DocManagerTest, SavingANewDocumentAsksForANameProposedFromItsTitle)
     ASSERT_EQ(m_manager.m_prompts.size(), 1u);
     EXPECT_EQ(m_manager.m_prompts[0].strProposed, QString("Untitled.rtf"));
     EXPECT_FALSE(m_manager.m_prompts[0].bOpen);
+    EXPECT_EQ(m_manager.m_prompts[0].nTitleId, AFX_IDS_SAVEFILE);
+    EXPECT_EQ(m_manager.m_prompts[0].nFlags, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST);
     EXPECT_TRUE(m_doc.IsModified());
 
     m_manager.m_strAnswer = m_profile.Dir().filePath("saved");

@@ -2,6 +2,8 @@
 // Builds BMP files and packed DIBs byte by byte for the tests: every header field can be set,
 // including to values that no sound writer produces.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -87,14 +89,16 @@ public:
     std::vector<std::uint8_t> File() const
     {
         const std::vector<std::uint8_t> info = InfoBlock();
-        std::vector<std::uint8_t> out(14, 0);
+        // Sized once and filled in place: the file header, the info block, the pixels.
+        const std::size_t nPixelsAt = kFileHeaderBytes + info.size();
+        std::vector<std::uint8_t> out(nPixelsAt + m_pixels.size(), 0);
         out[0] = static_cast<std::uint8_t>(m_strSignature[0]);
         out[1] = static_cast<std::uint8_t>(m_strSignature[1]);
-        const std::uint32_t nOffBits = m_bOffBits ? m_nOffBits : static_cast<std::uint32_t>(14 + info.size());
-        Put32(out, 2, static_cast<std::uint32_t>(14 + info.size() + m_pixels.size()));
+        const std::uint32_t nOffBits = m_bOffBits ? m_nOffBits : static_cast<std::uint32_t>(nPixelsAt);
+        Put32(out, 2, static_cast<std::uint32_t>(out.size()));
         Put32(out, 10, nOffBits);
-        out.insert(out.end(), info.begin(), info.end());
-        out.insert(out.end(), m_pixels.begin(), m_pixels.end());
+        std::copy(info.begin(), info.end(), out.begin() + static_cast<std::ptrdiff_t>(kFileHeaderBytes));
+        std::copy(m_pixels.begin(), m_pixels.end(), out.begin() + static_cast<std::ptrdiff_t>(nPixelsAt));
         return out;
     }
 
@@ -105,6 +109,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kFileHeaderBytes = 14;
+
     static void Put32(std::vector<std::uint8_t>& out, std::size_t nOffset, std::uint32_t nValue)
     {
         for (int i = 0; i < 4; ++i)

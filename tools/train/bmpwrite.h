@@ -1,23 +1,9 @@
 #pragma once
-// A small BMP writer for the pages the trainer's tools render: 1-bit (black and white),
-// 8-bit (grey ramp) and 24-bit images, bottom-up, uncompressed.
+// BMP files of the trainer's tools, encoded by the image core's writer.
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-// An image to be written: one byte per pixel for 1 and 8 bits (for 1 bit: 0 black, 1 white),
-// three bytes per pixel (red, green, blue) for 24 bits; rows top first.
-struct PageBitmap
-{
-    int nWidth = 0;
-    int nHeight = 0;
-    int nBits = 8;
-    std::vector<std::uint8_t> vecPixels;
-};
-
-// The BMP file's bytes: file header, BITMAPINFOHEADER, colour table, padded rows.
-std::vector<std::uint8_t> EncodeBmp(const PageBitmap& bitmap);
+#include "image/bmpwrite.h"
 
 // Writes the BMP to a temporary name and renames it over strPath; false when it fails.
 bool WriteBmpFile(const std::string& strPath, const PageBitmap& bitmap);

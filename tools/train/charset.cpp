@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -83,13 +84,66 @@ CharsetError AddBig5(std::map<std::uint16_t, std::uint16_t>& mapFlags)
 
 } // namespace
 
+namespace {
+
+// Marks that running text sets in full-width cells: general punctuation, CJK symbols and
+// punctuation, and the full-width forms of ASCII. Big5's vertical and small forms are left
+// out: once the engine stretches the ink box they are the upright marks again (︱ and ｜,
+// ﹐ and ，) or rotated brackets that horizontal text does not use.
+bool IsTextMark(std::uint16_t wCode)
+{
+    return (wCode >= 0x2010 && wCode <= 0x203B) || (wCode >= 0x3001 && wCode <= 0x301F)
+        || (wCode >= 0xFF01 && wCode <= 0xFF5E) || wCode == 0x00B7 || wCode == 0x30FB;
+}
+
+// Marks the engine cannot tell from a more common character once it stretches the ink box to
+// its square: all dots are one blot, all dashes and bars the hanzi 一, some quotation marks the
+// comma or each other, some small letters their capitals. Only the common one keeps a
+// prototype; the others would take its close calls and be read wrongly half the time.
+bool IsIndistinct(std::uint16_t wCode)
+{
+    static const std::uint16_t s_awCodes[] = {
+        0x30FB, 0x2027, 0xFF0E,                                         // dots, kept: ·
+        0x2013, 0x2014, 0x2015, 0xFF0D, 0xFF3F, 0xFFE3, 0x02C9, 0x203E, // bars, kept: 一
+        0xFF4C, 0xFF5C,                                                 // vertical bars, kept: 丨 １
+        0x2019, 0x3003, 0x301D, 0x301E, 0xFF02, 0xFF07, 0x2032, 0x2033, // quotes and primes,
+        0x2035, 0xFF40,                                                 // kept: ， “ ” ‘
+        0x00A8, 0x02C7,                                                 // diaeresis, caron
+        0xFF43, 0xFF4F, 0xFF52, 0xFF53, 0xFF56, 0xFF57, 0xFF58, 0xFF5A, // ｃｏｒｓｖｗｘｚ
+    };
+    return std::find(std::begin(s_awCodes), std::end(s_awCodes), wCode) != std::end(s_awCodes);
+}
+
+void AddMarks(const char* pszEncoding, int nLead, int nFirstTrail, int nLastTrail, bool bFilter,
+              std::vector<std::uint16_t>& vecOut)
+{
+    iconv_t cd = iconv_open("UTF-16LE", pszEncoding);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return;
+    for (int nTrail = nFirstTrail; nTrail <= nLastTrail; ++nTrail)
+    {
+        if (nTrail > 0x7E && nTrail < 0xA1)
+            continue;
+        std::uint16_t wCode = ConvertPair(cd, static_cast<unsigned char>(nLead), static_cast<unsigned char>(nTrail));
+        if (wCode != 0 && wCode != 0x3000 && (!bFilter || IsTextMark(wCode)) && !IsIndistinct(wCode))
+            vecOut.push_back(wCode);
+    }
+    iconv_close(cd);
+}
+
+} // namespace
+
 const std::vector<std::uint16_t>& CjkPunctuation()
 {
-    // Full-width marks of running text: comma, full stop, enumeration comma, semicolon,
-    // colon, question and exclamation marks, brackets and quotation marks.
-    static const std::vector<std::uint16_t> s_vecMarks = {
-        0xFF0C, 0x3002, 0x3001, 0xFF1B, 0xFF1A, 0xFF1F, 0xFF01, 0x300C, 0x300D,
-        0x300E, 0x300F, 0xFF08, 0xFF09, 0x300A, 0x300B, 0x3008, 0x3009, 0x201C, 0x201D};
+    static const std::vector<std::uint16_t> s_vecMarks = [] {
+        std::vector<std::uint16_t> vec;
+        AddMarks("GB2312", 0xA1, 0xA2, 0xBF, false, vec);   // row 1: the punctuation before the symbols
+        AddMarks("GB2312", 0xA3, 0xA1, 0xFE, false, vec);   // row 3: full-width ASCII, digits, letters
+        AddMarks("BIG5", 0xA1, 0x40, 0xFE, true, vec);      // Big5's punctuation block
+        std::sort(vec.begin(), vec.end());
+        vec.erase(std::unique(vec.begin(), vec.end()), vec.end());
+        return vec;
+    }();
     return s_vecMarks;
 }
 

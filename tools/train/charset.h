@@ -25,7 +25,7 @@ struct CharsetOptions
 {
     bool bSimplified = true;     // GB2312 hanzi, rows 16 to 87
     bool bTraditional = true;    // Big5 hanzi, A440-C67E and C940-F9D5
-    bool bPunctuation = false;   // the common full-width CJK punctuation, in both sets
+    bool bPunctuation = false;   // full-width punctuation, digits and Latin letters
 };
 
 // Fills vecOut with the union of the chosen sets, ascending by code, each code once
@@ -36,7 +36,9 @@ CharsetError EnumerateCharsets(const CharsetOptions& options, std::vector<Charse
 inline constexpr int kGb2312HanziCount = 6763;
 inline constexpr int kBig5HanziCount = 13053;
 
-// The full-width punctuation added when CharsetOptions::bPunctuation is set.
+// The marks added when CharsetOptions::bPunctuation is set, ascending: the punctuation of
+// GB2312 row 1 and of Big5's punctuation block, and the full-width forms of ASCII (GB2312
+// row 3: punctuation, digits, Latin letters).
 const std::vector<std::uint16_t>& CjkPunctuation();
 
 // UTF-8 text of one code unit, for messages and file lists.

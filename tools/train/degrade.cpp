@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/train/page.h"
 #include "tools/train/random.h"
 
 Degradation CleanDegradation(int nPixelSize)
@@ -31,6 +32,22 @@ Degradation RandomDegradation(const DegradationRange& range, CRandom& rng)
     d.dBlurSigma = dBlurRoll < range.dBlurChance ? dBlur : 0.0;
     d.dNoiseSigma = dNoiseRoll < range.dNoiseChance ? dNoise : 0.0;
     d.dThreshold = rng.Uniform(range.dThresholdLow, range.dThresholdHigh);
+    // Drawn after the numbers above, so that samples without scans stay as they were.
+    double dScanRoll = rng.Uniform();
+    d.dSquareX = rng.Uniform(0.2, 0.8);
+    d.dSquareY = rng.Uniform(0.2, 0.8);
+    if (dScanRoll < range.dGreyScanShare)
+        d.nScanBits = 8;
+    else if (dScanRoll < range.dGreyScanShare + range.dColourScanShare)
+        d.nScanBits = 24;
+    else if (dScanRoll < range.dGreyScanShare + range.dColourScanShare + range.dBilevelScanShare)
+        d.nScanBits = 1;
+    if (d.nScanBits != 0)
+    {
+        d.scan = RandomScan(d.nScanBits, rng);
+        d.dBlurSigma = d.scan.dBlurSigma;
+        d.dNoiseSigma = 0.0;
+    }
     return d;
 }
 
@@ -116,9 +133,50 @@ void Threshold(const GreyImage& image, double dThreshold, std::vector<std::uint8
         vecRaster[i] = image.vecPixels[i] >= fThreshold ? 1 : 0;
 }
 
+namespace {
+
+// The glyph in a square of the side the user would choose for its size, scanned and captured.
+bool ScanSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation& degradation, CRandom& rng,
+                std::vector<std::uint8_t>& vecRaster, int& nWidth, int& nHeight)
+{
+    GreyImage glyph;
+    int nLeft = 0;
+    int nTop = 0;
+    if (!renderer.Render(wCode, degradation.render, 0, glyph, nLeft, nTop) || glyph.nWidth == 0)
+        return false;
+    const int nRoom = 2 + static_cast<int>(std::ceil(3.0 * degradation.scan.dBlurSigma));
+    const int nSide = std::max(PagePitch(degradation.render.nPixelSize),
+                               std::max(glyph.nWidth, glyph.nHeight) + 2 * nRoom);
+    GreyImage square;
+    square.Resize(nSide, nSide);
+    const int nX = nRoom + static_cast<int>(degradation.dSquareX * (nSide - 2 * nRoom - glyph.nWidth));
+    const int nY = nRoom + static_cast<int>(degradation.dSquareY * (nSide - 2 * nRoom - glyph.nHeight));
+    for (int y = 0; y < glyph.nHeight; ++y)
+        for (int x = 0; x < glyph.nWidth; ++x)
+            square.At(nX + x, nY + y) = glyph.At(x, y);
+    double dCoverage = 0;
+    for (float f : glyph.vecPixels)
+        dCoverage += f;
+    BlurGrey(square, degradation.scan.dBlurSigma);
+    PageBitmap bitmap;
+    ScanToBitmap(square, degradation.scan, rng, bitmap);
+    if (!CaptureBitmapSquare(bitmap, 0, 0, nSide, vecRaster, nWidth, nHeight))
+        return false;
+    // A scan that kept less than 40 % of the printed ink, or tripled it, shows strokes that are
+    // gone or a blot: no reader could name the character, and it would only teach noise.
+    std::int64_t nInk = 0;
+    for (std::uint8_t b : vecRaster)
+        nInk += b != 0 ? 1 : 0;
+    return nInk > 0 && static_cast<double>(nInk) >= 0.4 * dCoverage && static_cast<double>(nInk) <= 3.0 * dCoverage;
+}
+
+} // namespace
+
 bool RenderSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation& degradation,
                   CRandom& rng, std::vector<std::uint8_t>& vecRaster, int& nWidth, int& nHeight)
 {
+    if (degradation.nScanBits != 0)
+        return ScanSample(renderer, wCode, degradation, rng, vecRaster, nWidth, nHeight);
     GreyImage image;
     int nLeft = 0;
     int nTop = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/train/glyphrender.h"
+#include "tools/train/scan.h"
 
 class CRandom;
 
@@ -16,12 +17,18 @@ struct Degradation
     double dBlurSigma = 0;      // Gaussian blur before thresholding, pixels (0 = none)
     double dNoiseSigma = 0;     // Gaussian noise near the strokes, in coverage units
     double dThreshold = 0.5;    // coverage at or above which a pixel is ink
+    // 0: the coverage threshold above; 1, 8 or 24: the glyph is set in a square like the one
+    // the user puts over it, scanned at that depth and binarized by the capture core.
+    int nScanBits = 0;
+    ScanParams scan;
+    double dSquareX = 0.5;      // where the glyph sits in its square, 0 to 1 of the free room
+    double dSquareY = 0.5;
 };
 
 // How strongly samples are degraded.
 struct DegradationRange
 {
-    std::vector<int> vecSizes = {20, 24, 28, 32, 40, 48, 56};
+    std::vector<int> vecSizes = {20, 22, 24, 26, 28, 30, 32, 36, 40, 48, 56};
     double dMaxRotationDeg = 2.0;
     double dRotationSigmaDeg = 0.8;
     double dEmboldenLow = -0.02;    // times the size
@@ -33,6 +40,10 @@ struct DegradationRange
     double dNoiseHigh = 0.2;
     double dThresholdLow = 0.35;
     double dThresholdHigh = 0.65;
+    // Shares of the samples scanned at 8, 24 and 1 bit; the rest are thresholded directly.
+    double dGreyScanShare = 0.3;
+    double dColourScanShare = 0.1;
+    double dBilevelScanShare = 0.3;
 };
 
 // The undisturbed rendering at one size.
@@ -52,6 +63,7 @@ void AddEdgeNoise(GreyImage& image, double dSigma, CRandom& rng);
 void Threshold(const GreyImage& image, double dThreshold, std::vector<std::uint8_t>& vecRaster);
 
 // Renders and degrades one sample into vecRaster (nWidth x nHeight). Returns false when
-// the font has no glyph for the code or the result holds no ink.
+// the font has no glyph for the code or the result holds no ink (or, for a scan, when the
+// capture finds none).
 bool RenderSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation& degradation,
                   CRandom& rng, std::vector<std::uint8_t>& vecRaster, int& nWidth, int& nHeight);

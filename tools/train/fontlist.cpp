@@ -78,16 +78,30 @@ std::vector<FontSpec> DefaultTrainingFonts()
         "/usr/share/fonts/truetype/cwtex/cwheib.ttf",
         "/usr/share/fonts/truetype/cwtex/cwyen.ttf",
         "/usr/share/fonts/truetype/cwtex/cwfs.ttf",
+        "/usr/share/fonts/truetype/cns11643/TW-Kai-98_1.ttf",
+        "/usr/share/fonts/truetype/babelstone/BabelStoneHan.ttf",
     });
 }
 
 std::vector<FontSpec> DefaultHeldOutFonts()
 {
-    // UMing (a Ming design related to the AR PL Mingti/Sungti fonts above) and Micro Hei
-    // (a sans design unrelated to any training font).
+    // Two Ming designs, UMing (of the lineage of the AR PL Mingti/Sungti fonts above) and
+    // TW-Sung (the Taiwanese standard Sung, drawn apart from all of them), and a sans design,
+    // Micro Hei, unrelated to any training font.
     return ParseAll({
         "/usr/share/fonts/truetype/arphic/uming.ttc#0@1",
         "/usr/share/fonts/truetype/arphic/uming.ttc#2@2",
+        "/usr/share/fonts/truetype/cns11643/TW-Sung-98_1.ttf",
         "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc#0",
     });
+}
+
+std::vector<FontSpec> DefaultReportFonts()
+{
+    // The held-out fonts and Droid Sans Fallback, the design Micro Hei grew from, which is
+    // therefore kept out of training too.
+    std::vector<FontSpec> vec = DefaultHeldOutFonts();
+    std::vector<FontSpec> vecDroid = ParseAll({"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"});
+    vec.insert(vec.end(), vecDroid.begin(), vecDroid.end());
+    return vec;
 }

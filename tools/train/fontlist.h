@@ -22,3 +22,5 @@ bool ParseFontSpec(const std::string& str, FontSpec& specOut);
 std::vector<FontSpec> DefaultTrainingFonts();
 // The fonts held out of training for validation.
 std::vector<FontSpec> DefaultHeldOutFonts();
+// The fonts the accuracy report tests by default: the held-out ones and a relative of one.
+std::vector<FontSpec> DefaultReportFonts();

@@ -12,8 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "tools/train/atomicfile.h"
 #include "tools/train/charset.h"
 #include "tools/train/fontlist.h"
+#include "tools/train/frequency.h"
+#include "tools/train/glyphrender.h"
 #include "tools/train/projection.h"
 #include "tools/train/sampleset.h"
 
@@ -25,12 +28,15 @@ struct Options
     std::vector<FontSpec> vecFonts;
     std::vector<FontSpec> vecHeldOut;
     bool bNoHeldOut = false;
-    CharsetOptions charsets;
+    CharsetOptions charsets = {true, true, true};
     int nEvery = 1;
     int nLimit = 0;
     SampleOptions samples;
     double dShrink = 0.02;
     DiscriminativeOptions discriminative;
+    std::string strFreqSimplified = kDefaultSimplifiedFrequencies;
+    std::string strFreqTraditional = kDefaultTraditionalFrequencies;
+    double dFreqWeight = 1.0;
     bool bQuiet = false;
 };
 
@@ -44,12 +50,21 @@ void PrintUsage()
         "  --holdout SPEC     a validation font kept out of training (repeat)\n"
         "  --no-holdout       no validation fonts\n"
         "  --sets S           simplified, traditional or both (default both)\n"
-        "  --punctuation      add the full-width CJK punctuation to the sets\n"
+        "  --no-punctuation   leave out the full-width punctuation, digits and letters\n"
         "  --every K          keep every K-th character only (default 1)\n"
         "  --limit N          keep the first N characters only (default all)\n"
         "  --clean-sizes L    sizes of the undisturbed samples (default 24,32,40,48)\n"
-        "  --sizes L          sizes of the degraded samples (default 20,24,28,32,40,48,56)\n"
-        "  --degraded N       degraded samples per character and font (default 14)\n"
+        "  --sizes L          sizes of the degraded samples (default\n"
+        "                     20,22,24,26,28,30,32,36,40,48,56)\n"
+        "  --degraded N       degraded samples per character and font (default 11)\n"
+        "  --scans G,C,B      shares of the degraded samples scanned at 8, 24 and 1 bit and\n"
+        "                     binarized by the capture (default 0.3,0.1,0.3)\n"
+        "  --freq-weight B    weight of frequent characters in the loss, 1 + B ln(1 + share\n"
+        "                     / uniform share) (default 1; 0 = all alike)\n"
+        "  --freq-simplified F  character frequencies of the simplified set (default\n"
+        "                     /usr/share/rime-data/pinyin_simp.dict.yaml, rime-data-pinyin-simp)\n"
+        "  --freq-traditional F character frequencies of the traditional set (default\n"
+        "                     /usr/share/rime-data/essay.txt, rime-essay)\n"
         "  --shrink G         within-class scatter shrinkage 0..1 (default 0.02)\n"
         "  --epochs N         discriminative epochs after LDA (default 5, 0 = LDA only)\n"
         "  --rivals N         rivals per sample in the discriminative loss (default 24)\n"
@@ -115,6 +130,7 @@ bool ParseArgs(int argc, char** argv, Options& opt)
         if (strArg == "--quiet") { opt.bQuiet = true; continue; }
         if (strArg == "--no-holdout") { opt.bNoHeldOut = true; continue; }
         if (strArg == "--punctuation") { opt.charsets.bPunctuation = true; continue; }
+        if (strArg == "--no-punctuation") { opt.charsets.bPunctuation = false; continue; }
         pszValue = next();
         if (!pszValue)
         {
@@ -148,6 +164,32 @@ bool ParseArgs(int argc, char** argv, Options& opt)
             bOk = ParseSizes(pszValue, opt.samples.range.vecSizes);
         else if (strArg == "--degraded" && (bOk = ParseNumber(pszValue, 0, 1000, d)))
             opt.samples.nDegraded = static_cast<int>(d);
+        else if (strArg == "--scans")
+        {
+            double dShares[3] = {0, 0, 0};
+            std::string s = pszValue;
+            int n = 0;
+            size_t nPos = 0;
+            while (bOk && n < 3)
+            {
+                size_t nComma = s.find(',', nPos);
+                std::string strItem = s.substr(nPos, nComma == std::string::npos ? std::string::npos : nComma - nPos);
+                bOk = ParseNumber(strItem.c_str(), 0, 1, dShares[n++]);
+                if (nComma == std::string::npos)
+                    break;
+                nPos = nComma + 1;
+            }
+            bOk = bOk && n == 3 && dShares[0] + dShares[1] + dShares[2] <= 1.0 + 1e-9;
+            opt.samples.range.dGreyScanShare = dShares[0];
+            opt.samples.range.dColourScanShare = dShares[1];
+            opt.samples.range.dBilevelScanShare = dShares[2];
+        }
+        else if (strArg == "--freq-weight")
+            bOk = ParseNumber(pszValue, 0, 100, opt.dFreqWeight);
+        else if (strArg == "--freq-simplified")
+            opt.strFreqSimplified = pszValue;
+        else if (strArg == "--freq-traditional")
+            opt.strFreqTraditional = pszValue;
         else if (strArg == "--shrink")
             bOk = ParseNumber(pszValue, 0, 1, opt.dShrink);
         else if (strArg == "--epochs" && (bOk = ParseNumber(pszValue, 0, 1000, d)))
@@ -251,6 +293,25 @@ double PrintAccuracy(const std::vector<AccuracyCount>& vecCounts, const std::vec
     return nGroups ? dSum / nGroups : 0.0;
 }
 
+// "model.txt" beside the model: what it was trained on, as "key: value" lines.
+bool WriteModelNote(const std::string& strDir, const std::vector<FontSpec>& vecFonts, size_t nPrototypes)
+{
+    std::vector<std::string> vecNames;
+    for (const FontSpec& spec : vecFonts)
+    {
+        CGlyphRenderer renderer;
+        std::string strName = renderer.Open(spec.strPath, spec.nFaceIndex) == FontError::None ? renderer.GetFaceName() : spec.strLabel;
+        if (std::find(vecNames.begin(), vecNames.end(), strName) == vecNames.end())
+            vecNames.push_back(strName);
+    }
+    std::string strText = "Fonts: ";
+    for (size_t i = 0; i < vecNames.size(); ++i)
+        strText += (i ? ", " : "") + vecNames[i];
+    strText += "\nPrototypes: " + std::to_string(nPrototypes) + "\n";
+    const std::string strPath = (strDir.empty() ? std::string(".") : strDir) + "/model.txt";
+    return WriteFileReplacing(strPath, strText.data(), strText.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -301,6 +362,22 @@ int main(int argc, char** argv)
     }
     log("characters: " + std::to_string(vecClasses.size()) + " (simplified " + std::to_string(nSimp)
         + ", traditional " + std::to_string(nTrad) + ", in both " + std::to_string(nBoth) + ")");
+
+    if (opt.dFreqWeight > 0)
+    {
+        CharFrequencies freq;
+        std::string strFailed;
+        if (!LoadFrequencies(opt.strFreqSimplified, opt.strFreqTraditional, vecClasses, freq, strFailed))
+        {
+            std::fprintf(stderr, "glyra-train: cannot read the character frequencies in %s (Debian packages"
+                         " rime-data-pinyin-simp and rime-essay; --freq-weight 0 trains without them)\n",
+                         strFailed.c_str());
+            return 1;
+        }
+        opt.discriminative.vecClassWeights = ClassWeights(freq, vecClasses, opt.dFreqWeight);
+        float fMax = *std::max_element(opt.discriminative.vecClassWeights.begin(), opt.discriminative.vecClassWeights.end());
+        log("frequency weights: 1 to " + std::to_string(fMax));
+    }
 
     SampleSet train;
     std::string strWhat;
@@ -370,6 +447,11 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "glyra-train: cannot write %s in %s\n",
                      e == ModelWriteError::MatrixFailed ? "matrix.dat" : "param.dat", opt.strOut.c_str());
+        return 1;
+    }
+    if (!WriteModelNote(opt.strOut, opt.vecFonts, vecClasses.size() - static_cast<size_t>(nMissing)))
+    {
+        std::fprintf(stderr, "glyra-train: cannot write model.txt in %s\n", opt.strOut.c_str());
         return 1;
     }
     log("wrote " + opt.strOut + "/matrix.dat and " + opt.strOut + "/param.dat ("

@@ -5,6 +5,7 @@
 
 #include "tools/train/degrade.h"
 #include "tools/train/random.h"
+#include "tools/train/scan.h"
 
 int PagePitch(int nPixelSize)
 {
@@ -73,7 +74,7 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
         double dShiftX = rng.Uniform();
         double dShiftY = rng.Uniform();
         double dBold = dPageBold + rng.Uniform(-0.005, 0.005) * nSize;
-        if (options.bDegraded)
+        if (options.bDegraded || options.bScan)
         {
             params.dRotationDeg = dRot;
             params.dShiftX = dShiftX;
@@ -111,6 +112,35 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
     double dPaper = rng.Uniform(200, 235);
     double dInk = rng.Uniform(20, 70);
     double dTilt = rng.Uniform(-12, 12);
+    if (options.bScan)
+    {
+        // Each band of cells gets its own scanner settings, so that one page spans their range
+        // instead of drawing a single blur and threshold for a thousand characters.
+        bitmapOut.nWidth = page.nWidth;
+        bitmapOut.nHeight = page.nHeight;
+        bitmapOut.nBits = options.nBits;
+        const size_t nBytesPerPixel = options.nBits == 24 ? 3 : 1;
+        const size_t nRowBytes = static_cast<size_t>(page.nWidth) * nBytesPerPixel;
+        bitmapOut.vecPixels.assign(nRowBytes * page.nHeight, 0);
+        // Bands one cell high: rows of a horizontal page, characters of a vertical one.
+        const int nBands = std::max(1, (page.nHeight - 2 * nMargin) / nPitch);
+        for (int r = 0; r < nBands; ++r)
+        {
+            const ScanParams scan = RandomScan(options.nBits, rng);
+            const int y0 = r == 0 ? 0 : nMargin + r * nPitch;
+            const int y1 = r == nBands - 1 ? page.nHeight : nMargin + (r + 1) * nPitch;
+            GreyImage band;
+            band.Resize(page.nWidth, y1 - y0);
+            std::copy_n(page.vecPixels.begin() + static_cast<long>(y0) * page.nWidth,
+                        static_cast<size_t>(y1 - y0) * page.nWidth, band.vecPixels.begin());
+            BlurGrey(band, scan.dBlurSigma);
+            PageBitmap part;
+            ScanToBitmap(band, scan, rng, part);
+            std::copy(part.vecPixels.begin(), part.vecPixels.end(),
+                      bitmapOut.vecPixels.begin() + static_cast<long>(nRowBytes * y0));
+        }
+        return true;
+    }
     if (options.bDegraded)
         BlurGrey(page, dBlur);
 

@@ -23,6 +23,9 @@ struct PageOptions
     int nColumns = 20;
     int nBits = 8;              // 1, 8 or 24
     bool bDegraded = false;     // blur, noise, stroke width, rotation, grey paper
+    bool bScan = false;         // skew and stroke weight as degraded, then the scanner model
+                                // at the page's depth (blur 0.5 to 1.2 px, paper and ink levels,
+                                // sensor noise; a light or dark fixed threshold at 1 bit)
     bool bVertical = false;     // columns of nColumns characters, read from the right
     std::uint64_t qwSeed = 1;
 };

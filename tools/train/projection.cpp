@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "engine/ocrengine.h"
+#include "tools/train/atomicfile.h"
 #include "tools/train/parallel.h"
 #include "tools/train/random.h"
 
@@ -344,6 +345,19 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
     double dRmsW = std::sqrt(model.matW.squaredNorm() / static_cast<double>(model.matW.size()));
     std::int64_t nStep = 0;
 
+    // Per-sample weights from the class weights, mean 1.
+    std::vector<float> vecWeight;
+    if (!options.vecClassWeights.empty())
+    {
+        double dSum = 0;
+        for (std::int64_t i = 0; i < nSamples; ++i)
+            dSum += options.vecClassWeights[static_cast<size_t>(set.vecLabels[static_cast<size_t>(i)])];
+        const double dScale = dSum > 0 ? static_cast<double>(nSamples) / dSum : 1.0;
+        vecWeight.resize(static_cast<size_t>(nClasses));
+        for (int c = 0; c < nClasses; ++c)
+            vecWeight[static_cast<size_t>(c)] = static_cast<float>(options.vecClassWeights[static_cast<size_t>(c)] * dScale);
+    }
+
     ProjectionModel best = model;
     double dBest = fnEpoch ? fnEpoch(0, model) : 0.0;
     std::vector<std::int32_t> vecRivals;
@@ -400,11 +414,12 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
                     double dZ = 0;
                     for (int j = 0; j <= nCand; ++j)
                         dZ += std::exp(-dAlpha * (vecD[static_cast<size_t>(j)] - dMin));
-                    dLoss += dAlpha * (vecD[0] - dMin) + std::log(dZ);
+                    const double dWeight = vecWeight.empty() ? 1.0 : vecWeight[static_cast<size_t>(vecSetIdx[0])];
+                    dLoss += dWeight * (dAlpha * (vecD[0] - dMin) + std::log(dZ));
                     for (int j = 0; j <= nCand; ++j)
                     {
                         double q = std::exp(-dAlpha * (vecD[static_cast<size_t>(j)] - dMin)) / dZ;
-                        double g = dAlpha * ((j == 0 ? 1.0 : 0.0) - q);   // dLoss / dd_j
+                        double g = dWeight * dAlpha * ((j == 0 ? 1.0 : 0.0) - q);   // dLoss / dd_j
                         if (std::abs(g) < 1e-7)
                             continue;
                         Eigen::Matrix<float, 1, kOut> diff = matY.row(i) - model.matPrototypes.row(vecSetIdx[static_cast<size_t>(j)]);
@@ -483,23 +498,6 @@ void PutFloat(std::vector<unsigned char>& vec, float f)
         vec.push_back(static_cast<unsigned char>(u >> (8 * i)));
 }
 
-bool WriteWhole(const std::string& strPath, const std::vector<unsigned char>& vecBytes)
-{
-    std::string strTemp = strPath + ".tmp";
-    std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
-    if (!pFile)
-        return false;
-    bool bOk = std::fwrite(vecBytes.data(), 1, vecBytes.size(), pFile) == vecBytes.size();
-    bOk = (std::fclose(pFile) == 0) && bOk;
-    if (!bOk)
-    {
-        std::remove(strTemp.c_str());
-        return false;
-    }
-    std::remove(strPath.c_str());   // rename does not replace on every platform
-    return std::rename(strTemp.c_str(), strPath.c_str()) == 0;
-}
-
 } // namespace
 
 ModelWriteError WriteModel(const ProjectionModel& model, const std::vector<CharsetEntry>& vecClasses,
@@ -531,10 +529,24 @@ ModelWriteError WriteModel(const ProjectionModel& model, const std::vector<Chars
         for (int k = 0; k < kOut; ++k)
             PutFloat(vecParam, static_cast<float>(model.matPrototypes(static_cast<int>(c), k) + vecOffset[k]));
     }
-    std::string strBase = strDir.empty() ? std::string(".") : strDir;
-    if (!WriteWhole(strBase + "/matrix.dat", vecMatrix))
+    // Both files are written whole before either replaces its predecessor, so that a failed
+    // write never leaves a new matrix beside old prototypes.
+    const std::string strBase = strDir.empty() ? std::string(".") : strDir;
+    const std::string strMatrix = strBase + "/matrix.dat";
+    const std::string strParam = strBase + "/param.dat";
+    if (!WriteTemporary(strMatrix, vecMatrix.data(), vecMatrix.size()))
         return ModelWriteError::MatrixFailed;
-    if (!WriteWhole(strBase + "/param.dat", vecParam))
+    if (!WriteTemporary(strParam, vecParam.data(), vecParam.size()))
+    {
+        DiscardTemporary(strMatrix);
+        return ModelWriteError::ParamFailed;
+    }
+    if (!CommitTemporary(strMatrix))
+    {
+        DiscardTemporary(strParam);
+        return ModelWriteError::MatrixFailed;
+    }
+    if (!CommitTemporary(strParam))
         return ModelWriteError::ParamFailed;
     return ModelWriteError::None;
 }

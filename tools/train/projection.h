@@ -58,6 +58,9 @@ struct DiscriminativeOptions
     int nBatch = 4096;
     std::uint64_t qwSeed = 1;
     int nThreads = 8;
+    // Loss weight of each class's samples (empty: all alike); scaled to a mean of 1 over the
+    // samples, so the learning rates keep their meaning.
+    std::vector<float> vecClassWeights;
 };
 
 // Refines W and the prototypes by minimizing the softmax loss of the true class among its

@@ -15,7 +15,7 @@
 struct SampleOptions
 {
     std::vector<int> vecCleanSizes = {24, 32, 40, 48};   // one undisturbed sample per size
-    int nDegraded = 14;                              // random degradations
+    int nDegraded = 11;                              // random degradations
     DegradationRange range;
     std::uint64_t qwSeed = 1;
     int nThreads = 8;

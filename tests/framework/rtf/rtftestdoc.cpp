@@ -27,6 +27,43 @@ SRun RunOf(const QTextCharFormat& fmt, const QString& strText)
     return run;
 }
 
+// The character formats that must survive writing and reading again.
+struct SLook
+{
+    QString strFamily;
+    double dPoints;
+    int nWeight;
+    bool bItalic, bUnderline, bStrike;
+    int nCapitals;
+    QRgb fg, bg;
+
+    bool operator==(const SLook&) const = default;
+};
+
+SLook LookOf(const QTextCharFormat& fmt)
+{
+    const QStringList families = fmt.fontFamilies().toStringList();
+    return SLook{families.isEmpty() ? QString() : families.first(), fmt.fontPointSize(),
+                 fmt.fontWeight() >= QFont::DemiBold ? 1 : 0, fmt.fontItalic(), fmt.fontUnderline(),
+                 fmt.fontStrikeOut(), static_cast<int>(fmt.fontCapitalization()),
+                 fmt.hasProperty(QTextFormat::ForegroundBrush) ? fmt.foreground().color().rgb() : 0,
+                 fmt.hasProperty(QTextFormat::BackgroundBrush) ? fmt.background().color().rgb() : 0};
+}
+
+QString Describe(const SLook& look)
+{
+    return QStringLiteral("'%1' %2pt weight %3 italic %4 underline %5 strike %6 capitals %9 fg %7 bg %8")
+        .arg(look.strFamily)
+        .arg(look.dPoints)
+        .arg(look.nWeight)
+        .arg(look.bItalic)
+        .arg(look.bUnderline)
+        .arg(look.bStrike)
+        .arg(look.fg, 0, 16)
+        .arg(look.bg, 0, 16)
+        .arg(look.nCapitals);
+}
+
 bool SameFormat(const SRun& a, const SRun& b)
 {
     SRun x = a;
@@ -112,6 +149,56 @@ SRun RunAt(const QTextDocument& doc, int nPosition)
     cursor.setPosition(nPosition);
     cursor.setPosition(nPosition + 1, QTextCursor::KeepAnchor);
     return RunOf(cursor.charFormat(), cursor.selectedText());
+}
+
+QString LookDifference(const QTextDocument& a, const QTextDocument& b)
+{
+    QTextBlock blockA = a.begin();
+    QTextBlock blockB = b.begin();
+    for (int nBlock = 0; blockA.isValid() && blockB.isValid(); blockA = blockA.next(), blockB = blockB.next(), ++nBlock)
+    {
+        if (blockA.text() != blockB.text())
+            return QStringLiteral("paragraph %1: text '%2' became '%3'").arg(nBlock).arg(blockA.text(), blockB.text());
+        if ((blockA.blockFormat().alignment() & Qt::AlignHorizontal_Mask)
+            != (blockB.blockFormat().alignment() & Qt::AlignHorizontal_Mask))
+            return QStringLiteral("paragraph %1: alignment changed").arg(nBlock);
+        // The paragraph mark, when it has a format of its own (a document that was never
+        // given one is written with the default format).
+        const QTextCharFormat markA = blockA.charFormat();
+        if (markA.hasProperty(QTextFormat::FontPointSize))
+        {
+            const SLook lookA = LookOf(markA);
+            SLook lookB = LookOf(blockB.charFormat());
+            if (lookA.strFamily.isEmpty())
+                lookB.strFamily.clear();
+            if (!(lookA == lookB))
+                return QStringLiteral("paragraph %1, mark: %2 became %3").arg(nBlock).arg(Describe(lookA), Describe(lookB));
+        }
+        for (auto it = blockA.begin(); !it.atEnd(); ++it)
+        {
+            const QTextFragment frag = it.fragment();
+            if (frag.charFormat().isImageFormat())
+                continue;
+            for (int i = 0; i < frag.length(); ++i)
+            {
+                // A cursor's format is that of the character before it.
+                QTextCursor cursor(const_cast<QTextDocument*>(&b));
+                cursor.setPosition(frag.position() + i - blockA.position() + blockB.position() + 1);
+                const SLook lookA = LookOf(frag.charFormat());
+                SLook lookB = LookOf(cursor.charFormat());
+                if (lookA.strFamily.isEmpty())
+                    lookB.strFamily.clear();
+                if (!(lookA == lookB))
+                    return QStringLiteral("paragraph %1, character %2: %3 became %4")
+                        .arg(nBlock)
+                        .arg(frag.position() + i - blockA.position())
+                        .arg(Describe(lookA), Describe(lookB));
+            }
+        }
+    }
+    if (blockA.isValid() != blockB.isValid())
+        return QStringLiteral("the paragraph count changed from %1 to %2").arg(a.blockCount()).arg(b.blockCount());
+    return QString();
 }
 
 void PrintTo(const QString& str, std::ostream* pOut)

@@ -48,6 +48,12 @@ QString PlainText(const QTextDocument& doc);
 // The format of one character of the document, as a run holding only that character.
 SRun RunAt(const QTextDocument& doc, int nPosition);
 
+// Where b differs from a in text, alignment, the look of a character or of a paragraph mark
+// (when a's mark has a size of its own), as one line for a failure message; empty when they
+// agree. A character of a without a face of its own is written in the document's default
+// face, so only faces that a gives are compared.
+QString LookDifference(const QTextDocument& a, const QTextDocument& b);
+
 // Readable failure messages for QString and the description types.
 void PrintTo(const QString& str, std::ostream* pOut);
 void PrintTo(const SRun& run, std::ostream* pOut);

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 
@@ -194,9 +195,19 @@ blue}
     // An old-style font table without entry groups, \ucN scoped to its group, negative \uN.
     {"ScopedUcAndNegativeUnicode",
      QByteArray(R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}{\uc2\u-255 xx}\u-255 y{\uc0\u26684}z\tab\~\_\-\par})"),
-     u"！！格z\t\u00A0\u2011",
+     u"！！格z\t\u00A0\u2011\u00AD",
      {},
      {}},
+
+    // WordPad's paragraph defaults name an associated font the table does not hold; the runs'
+    // faces stay, and so does a face over a \fN that names no font.
+    {"UnknownAssociatedFontKeepsTheFaces",
+     QByteArray(R"({\rtf1\ansi\ansicpg936\deff0\deflang1033\deflangfe2052{\fonttbl{\f0\fnil\fcharset0 Times New Roman;}{\f5\fnil\fcharset134 \'ba\'da\'cc\'e5;}{\f6\fnil\fcharset134 \'cb\'ce\'cc\'e5;}}
+\viewkind4\uc1\pard\dbch\af11\loch\f5\fs24\'d6\'d0\'ce\'c4\loch\f6\'c4\'e3\'ba\'c3\f9  still\f0  Roman\dbch\af6\af12\'d7\'d6\par
+})"),
+     u"中文你好 still Roman字",
+     {},
+     {{u"中文", u"黑体", 12}, {u"你好 still", u"宋体", 12}, {u" Roman", u"Times New Roman", 12}, {u"字", u"宋体", 12}}},
 
     // Tabs and control characters in a face name are dropped, not kept in the name.
     {"ControlCharactersInFaceName",
@@ -278,6 +289,33 @@ TEST_P(CCorpus, ReadsTextAndFormats)
 
 INSTANTIATE_TEST_SUITE_P(Rtf, CCorpus, ::testing::ValuesIn(kCorpus),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// Capitals and small capitals change how the text shows; zero-width break marks are text.
+TEST(RtfReader, CapitalsAndZeroWidthBreaks)
+{
+    QTextDocument doc;
+    ASSERT_EQ(ReadRtf(R"({\rtf1{\fonttbl{\f0 Arial;}}\f0 {\caps ab}{\scaps cd}{\caps\scaps0 e}f\zwbo g\zwnbo h})", &doc).status,
+              RtfStatus::Ok);
+    EXPECT_EQ(PlainText(doc), QStringLiteral("abcdef\u200Bg\u2060h"));
+    const QFont::Capitalization kWanted[] = {QFont::AllUppercase, QFont::AllUppercase, QFont::SmallCaps,
+                                             QFont::SmallCaps, QFont::AllUppercase, QFont::MixedCase};
+    for (int i = 0; i < 6; ++i)
+    {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(i + 1);
+        EXPECT_EQ(cursor.charFormat().fontCapitalization(), kWanted[i]) << i;
+    }
+    // Written and read again, the same.
+    QTextDocument copy;
+    ASSERT_EQ(ReadRtf(WriteRtf(doc), &copy).status, RtfStatus::Ok);
+    EXPECT_EQ(PlainText(copy), PlainText(doc));
+    for (int i = 0; i < 6; ++i)
+    {
+        QTextCursor cursor(&copy);
+        cursor.setPosition(i + 1);
+        EXPECT_EQ(cursor.charFormat().fontCapitalization(), kWanted[i]) << i;
+    }
+}
 
 QByteArray PngHex(const QImage& image)
 {

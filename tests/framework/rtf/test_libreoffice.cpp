@@ -289,7 +289,7 @@ TEST_F(CLibreOffice, ReadsWhatGlyraWrites)
         {Qt::AlignRight,
          {MakeRun("下划线", "宋体", 10.5, false, false, true), MakeRun("strike", "DejaVu Sans", 14, false, false, false, true)}},
         {Qt::AlignJustify, {MakeRun("𠀀字", strZen, 12, false, true), MakeRun("～！", "AR PL UMing TW", 9, true)}},
-        {Qt::AlignLeft, {MakeRun("plain", "Liberation Sans", 12)}},
+        {Qt::AlignLeft, {MakeRun("plain op\u00ADtional non\u2011breaking", "Liberation Sans", 12)}},
     };
     QTextDocument doc;
     BuildDocument(spec, &doc);
@@ -357,7 +357,7 @@ const char kOdfDocument[] = R"(<?xml version="1.0" encoding="UTF-8"?>
  </office:automatic-styles>
  <office:body><office:text>
   <text:p text:style-name="P1"><text:span text:style-name="T1">中文粗体 Bold 𠀀</text:span></text:p>
-  <text:p text:style-name="P2"><text:span text:style-name="T2">斜体 italic</text:span><text:span text:style-name="T3">线line</text:span></text:p>
+  <text:p text:style-name="P2"><text:span text:style-name="T2">斜体 ita&#xAD;lic</text:span><text:span text:style-name="T3">线line</text:span></text:p>
  </office:text></office:body>
 </office:document>
 )";
@@ -378,7 +378,8 @@ TEST_F(CLibreOffice, GlyraReadsWhatLibreOfficeWrites)
     const RtfReadResult result = ReadRtf(rtf, &doc);
     ASSERT_EQ(result.status, RtfStatus::Ok) << result.message.toStdString();
     const QString strText = PlainText(doc);
-    ASSERT_EQ(strText, QStringLiteral("中文粗体 Bold 𠀀\n斜体 italic线line")) << rtf.constData();
+    // The optional hyphen comes as \-.
+    ASSERT_EQ(strText, QStringLiteral("中文粗体 Bold 𠀀\n斜体 ita\u00ADlic线line")) << rtf.constData();
     ASSERT_EQ(doc.blockCount(), 2);
     EXPECT_EQ(doc.firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_EQ(doc.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -393,7 +394,7 @@ TEST_F(CLibreOffice, GlyraReadsWhatLibreOfficeWrites)
         {u"Bold", MakeRun("", "Liberation Serif", 11, true)},
         {u"𠀀", MakeRun("", "WenQuanYi Zen Hei", 20, true)},
         {u"斜体", MakeRun("", "宋体", 9, false, true)},
-        {u"italic", MakeRun("", "Liberation Serif", 9, false, true)},
+        {u"ita\u00ADlic", MakeRun("", "Liberation Serif", 9, false, true)},
         {u"线", MakeRun("", "WenQuanYi Zen Hei", 14, false, false, true, true)},
         {u"line", MakeRun("", "Liberation Serif", 14, false, false, true, true)},
     };

@@ -3,6 +3,8 @@
 #include "framework/rtf/rtfcodec.h"
 #include "tests/framework/rtf/rtftestdoc.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -39,11 +41,11 @@ const SMalformed kMalformed[] = {
     {"TruncatedInHexEscape", "{\\rtf1 a\\'4", RtfStatus::Truncated, u"a4"},
     {"ExtraClosingBrace", "{\\rtf1 abc}}def}", RtfStatus::Unbalanced, u"abc"},
     {"TrailingNulAndNewline", QByteArray("{\\rtf1 abc}\r\n\0", 14), RtfStatus::Ok, u"abc"},
-    {"HundredThousandOpenGroups", "{\\rtf1 x" + Repeat("{", 100000), RtfStatus::TooDeep, u"x"},
+    {"HundredThousandOpenGroups", "{\\rtf1 x" + Repeat("{", 100000) + "y", RtfStatus::Truncated, u"xy"},
     {"HundredThousandNestedGroups", "{\\rtf1 x" + Repeat("{", 100000) + "y" + Repeat("}", 100000) + "z}",
-     RtfStatus::TooDeep, u"xz"},
-    {"DeepButAllowed", "{\\rtf1 x" + Repeat("{", kRtfMaxDepth - 1) + "y" + Repeat("}", kRtfMaxDepth - 1) + "z}",
      RtfStatus::Ok, u"xyz"},
+    {"HundredThousandNestedFormats", "{\\rtf1 x" + Repeat("{\\b a", 100000) + Repeat("}", 100000) + "z}",
+     RtfStatus::Ok, nullptr},
     {"HugeNumbers",
      "{\\rtf1\\fs99999999999999999999 a\\u99999999999999999 b\\uc99999999999 c\\f-99999999999 d"
      "\\cf2147483648 e\\ansicpg99999999999 \\'e9\\bin99999999999999 }",
@@ -95,6 +97,99 @@ TEST_P(CMalformed, GivesStatusAndReadableText)
 
 INSTANTIATE_TEST_SUITE_P(Rtf, CMalformed, ::testing::ValuesIn(kMalformed),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// Every seed of the fuzzer, among them the inputs it once failed on, keeps the fuzzer's own
+// promise: what was read writes out and reads back the same.
+TEST(RtfFuzzSeeds, ReadBackTheSameAfterWriting)
+{
+    const QDir seeds(QStringLiteral(GLYRA_RTF_SEEDS));
+    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
+    // Inputs whose cut-short font entry left a ";" in a face name.
+    EXPECT_TRUE(names.contains(QStringLiteral("roundtrip-face-semicolon-1.rtf")));
+    EXPECT_TRUE(names.contains(QStringLiteral("roundtrip-face-semicolon-2.rtf")));
+    for (const QString& strName : names)
+    {
+        SCOPED_TRACE(strName.toStdString());
+        QFile file(seeds.filePath(strName));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        const RtfReadResult result = ReadRtf(file.readAll(), &doc);
+        EXPECT_EQ(result.message.isEmpty(), result.IsComplete());
+        QTextDocument copy;
+        ASSERT_EQ(ReadRtf(WriteRtf(doc), &copy).status, RtfStatus::Ok);
+        EXPECT_EQ(LookDifference(doc, copy), QString());
+    }
+}
+
+// A face name ends at the first ";" of its entry, however the file wrote it.
+TEST(RtfReader, FirstSemicolonEndsTheFontEntry)
+{
+    const struct
+    {
+        const char* pszRtf;
+        const char* pszFace;
+    } kCases[] = {
+        {"{\\rtf1{\\fonttbl{\\f1 Song;}}\\f1 a}", "Song"},
+        {"{\\rtf1{\\fonttbl{\\f1 er\\u59 more;}}\\f1 a}", "er"},
+        {"{\\rtf1{\\fonttbl{\\f1 er\\'3bmore;}}\\f1 a}", "er"},
+        {"{\\rtf1{\\fonttbl{\\f1 er\\uc0\\u59\\u59;}}\\f1 a}", "er"},
+        {"{\\rtf1{\\fonttbl{\\f1 A\\{B\\};}}\\f1 a}", "A{B}"},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.pszRtf);
+        QTextDocument doc;
+        ASSERT_EQ(ReadRtf(c.pszRtf, &doc).status, RtfStatus::Ok);
+        EXPECT_EQ(RunAt(doc, 0).strFamily, QString::fromUtf8(c.pszFace));
+        QTextDocument copy;
+        ASSERT_EQ(ReadRtf(WriteRtf(doc), &copy).status, RtfStatus::Ok);
+        EXPECT_EQ(RunAt(copy, 0).strFamily, QString::fromUtf8(c.pszFace));
+    }
+}
+
+// Word processors read nesting of any depth in full: the text and formatting of every level
+// stay, and the properties around a group come back when it closes.
+TEST(RtfReader, DeepNestingKeepsTextAndFormatting)
+{
+    constexpr int kDepth = 100000;
+    QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}}\\f0 x";
+    for (int i = 0; i < kDepth; ++i)
+        rtf += i % 2 == 0 ? "{\\b\\f1 a" : "{{\\b0\\f0 b";
+    rtf += "\\i y" + Repeat("}", kDepth + kDepth / 2) + "z}";
+    QTextDocument doc;
+    ASSERT_EQ(ReadRtf(rtf, &doc).status, RtfStatus::Ok);
+    const QString strText = PlainText(doc);
+    ASSERT_EQ(strText.size(), kDepth + 3);
+    EXPECT_EQ(strText.count(QLatin1Char('a')), kDepth / 2);
+    EXPECT_EQ(strText.count(QLatin1Char('b')), kDepth / 2);
+    // Each level's own format, the deepest one's, and the outer one's after the last brace.
+    const SRun first = RunAt(doc, 1);
+    EXPECT_TRUE(first.bBold);
+    EXPECT_EQ(first.strFamily, QStringLiteral("B"));
+    const SRun second = RunAt(doc, 2);
+    EXPECT_FALSE(second.bBold);
+    EXPECT_EQ(second.strFamily, QStringLiteral("A"));
+    const SRun deepest = RunAt(doc, kDepth + 1);
+    EXPECT_EQ(deepest.strText, QStringLiteral("y"));
+    EXPECT_TRUE(deepest.bItalic);
+    EXPECT_FALSE(deepest.bBold);
+    const SRun last = RunAt(doc, kDepth + 2);
+    EXPECT_EQ(last.strText, QStringLiteral("z"));
+    EXPECT_FALSE(last.bBold || last.bItalic);
+    EXPECT_EQ(last.strFamily, QStringLiteral("A"));
+}
+
+// Beyond the levels the reader can hold, the deeper groups are left out and the read says so;
+// the text around them stays.
+TEST(RtfReader, MoreLevelsThanItHoldsSaysSoAndKeepsTheRest)
+{
+    const QByteArray rtf = "{\\rtf1 x" + Repeat("{\\b ", kRtfMaxDepth) + "y" + Repeat("}", kRtfMaxDepth) + "z}";
+    QTextDocument doc;
+    const RtfReadResult result = ReadRtf(rtf, &doc);
+    EXPECT_EQ(result.status, RtfStatus::TooDeep);
+    EXPECT_EQ(PlainText(doc), QStringLiteral("xz"));
+    EXPECT_FALSE(RunAt(doc, 1).bBold);
+}
 
 TEST(RtfReader, ManyParagraphsAreAllRead)
 {

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QUrl>
@@ -53,7 +54,7 @@ const SRoundTrip kRoundTrips[] = {
       {Qt::AlignJustify, {Run("两端对齐", kMsSong, 72)}},
       {Qt::AlignLeft, {Run("left", kSong, 0.5)}}}},
     {"EscapesAndSpecialCharacters",
-     {{Qt::AlignLeft, {Run("a\\b{c}d\te\u2028f\u00A0g ; é ü ＡＢ！\uE000\uFFFD", kMsSong, 12)}}}},
+     {{Qt::AlignLeft, {Run("a\\b{c}d\te\u2028f\u00A0g ; é ü ＡＢ！\uE000\uFFFD hy\u00ADphen non\u2011break", kMsSong, 12)}}}},
     {"BeyondTheBasicPlane",
      {{Qt::AlignLeft, {Run("𠀀𪚥 and 😀", kSong, 14)}}}},
     {"EffectsDoNotLeakAcrossParagraphs",
@@ -134,6 +135,10 @@ const SOutputForm kForms[] = {
       {Qt::AlignJustify, {Run("c", kMsSong, 12)}}, {Qt::AlignLeft, {Run("d", kMsSong, 12)}}},
      {"\\qc", "\\qr", "\\qj", "\\ql", "\\uc1"},
      {}},
+    {"HyphensAsControlSymbols",
+     {{Qt::AlignLeft, {Run("op\u00ADtional non\u2011breaking", kMsSong, 12)}}},
+     {"op\\-tional non\\_breaking"},
+     {"\\u173", "\\u8209"}},
     {"EffectsAsControlWords",
      {{Qt::AlignLeft, {Bold(Italic(Under(Strike(Run("e", kMsSong, 12)))))}}},
      {"\\b\\i\\ul\\strike"},
@@ -178,6 +183,58 @@ TEST(RtfWriter, WritesTheDefaultSizeWhenTheFormatHasNone)
     ASSERT_TRUE(ReadRtf(rtf, &copy).IsComplete());
     EXPECT_EQ(RunAt(copy, 0).dPoints, 15.0);
     EXPECT_EQ(RunAt(copy, 0).strFamily, QStringLiteral("MS Song"));
+}
+
+// A paragraph's mark comes back with its own format, not its neighbour's: typing into an
+// empty line of a reopened file gives the text the format that line had.
+TEST(RtfRoundTrip, EveryParagraphMarkKeepsItsFormat)
+{
+    QTextCharFormat title;
+    title.setFontFamilies({kSong});
+    title.setFontPointSize(24);
+    title.setFontWeight(QFont::Bold);
+    QTextCharFormat body;
+    body.setFontFamilies({kZen});
+    body.setFontPointSize(9);
+    body.setFontItalic(true);
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.setBlockCharFormat(title);
+    cursor.insertText(QStringLiteral("标题"), title);
+    for (const char* psz : {"one", "", "two", ""})
+    {
+        cursor.insertBlock(QTextBlockFormat(), body);
+        cursor.insertText(QString::fromLatin1(psz), body);
+    }
+
+    QTextDocument copy;
+    ASSERT_TRUE(ReadRtf(WriteRtf(doc), &copy).IsComplete());
+    ASSERT_EQ(copy.blockCount(), 5);
+    EXPECT_EQ(LookDifference(doc, copy), QString());
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next())
+    {
+        const bool bTitle = block.blockNumber() == 0;
+        EXPECT_EQ(block.charFormat().fontPointSize(), bTitle ? 24.0 : 9.0) << block.blockNumber();
+        EXPECT_EQ(block.charFormat().fontFamilies().toStringList().value(0), bTitle ? kSong : kZen);
+        EXPECT_EQ(block.charFormat().fontWeight() >= QFont::DemiBold, bTitle) << block.blockNumber();
+        EXPECT_EQ(block.charFormat().fontItalic(), !bTitle) << block.blockNumber();
+    }
+}
+
+// The mark of a file from elsewhere takes the properties in force at its \par.
+TEST(RtfReader, ParagraphMarkTakesThePropertiesAtItsPar)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRtf("{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}}\\f0\\fs48 big\\par\\f1\\fs18 small\\par\\par}", &doc)
+                    .IsComplete());
+    ASSERT_EQ(doc.blockCount(), 3);
+    const double kPoints[] = {24.0, 9.0, 9.0};
+    const char* kFaces[] = {"A", "B", "B"};
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+    {
+        EXPECT_EQ(block.charFormat().fontPointSize(), kPoints[block.blockNumber()]) << block.blockNumber();
+        EXPECT_EQ(block.charFormat().fontFamilies().toStringList().value(0), QString::fromLatin1(kFaces[block.blockNumber()]));
+    }
 }
 
 TEST(RtfWriter, PicturesRoundTripAsPng)

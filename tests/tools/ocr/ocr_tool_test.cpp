@@ -30,19 +30,23 @@ namespace {
 
 // One prototype of the test model: with an all-zero matrix every glyph projects to the
 // origin, so a prototype's distance is 99 v^2 whatever the glyph, and the ranking is known.
+// pszUtf8 is the character as the tool must print it, written out as bytes.
 struct TestPrototype
 {
     std::uint16_t code;
     std::uint16_t flags;
     float value;
+    const char* pszUtf8;
 };
 
 // Fifteen prototypes, deliberately not in distance order: the simplified ones (flags 1 and 3)
 // are twelve, the traditional ones (flags 2 and 3) four.
 const std::vector<TestPrototype> kPrototypes = {
-    {0x4E00, 1, 0.9f}, {0x4E8C, 1, 0.1f}, {0x4E09, 2, 0.05f}, {0x56DB, 1, 0.7f}, {0x4E94, 3, 0.3f},
-    {0x516D, 1, 0.2f}, {0x4E03, 1, 1.3f}, {0x516B, 2, 0.6f}, {0x4E5D, 1, 0.4f}, {0x5341, 1, 1.1f},
-    {0x767E, 1, 1.0f}, {0x5343, 2, 0.8f}, {0x4E07, 1, 1.2f}, {0x0041, 1, 1.4f}, {0x00E9, 1, 1.5f},
+    {0x4E00, 1, 0.9f, "\xE4\xB8\x80"},  {0x4E8C, 1, 0.1f, "\xE4\xBA\x8C"}, {0x4E09, 2, 0.05f, "\xE4\xB8\x89"},
+    {0x56DB, 1, 0.7f, "\xE5\x9B\x9B"},  {0x4E94, 3, 0.3f, "\xE4\xBA\x94"}, {0x516D, 1, 0.2f, "\xE5\x85\xAD"},
+    {0x4E03, 1, 1.3f, "\xE4\xB8\x83"},  {0x516B, 2, 0.6f, "\xE5\x85\xAB"}, {0x4E5D, 1, 0.4f, "\xE4\xB9\x9D"},
+    {0x5341, 1, 1.1f, "\xE5\x8D\x81"},  {0x767E, 1, 1.0f, "\xE7\x99\xBE"}, {0x5343, 2, 0.8f, "\xE5\x8D\x83"},
+    {0x4E07, 1, 1.2f, "\xE4\xB8\x87"},  {0x0041, 1, 1.4f, "A"},            {0x00E9, 1, 1.5f, "\xC3\xA9"},
 };
 
 std::string ExpectedDistance(float v)
@@ -54,25 +58,6 @@ std::string ExpectedDistance(float v)
     char szText[64];
     std::snprintf(szText, sizeof szText, "%.3f", std::sqrt(static_cast<double>(fSquared)) * 100.0);
     return szText;
-}
-
-std::string Utf8(std::uint16_t wCode)
-{
-    std::string s;
-    if (wCode < 0x80)
-        s += static_cast<char>(wCode);
-    else if (wCode < 0x800)
-    {
-        s += static_cast<char>(0xC0 | wCode >> 6);
-        s += static_cast<char>(0x80 | (wCode & 0x3F));
-    }
-    else
-    {
-        s += static_cast<char>(0xE0 | wCode >> 12);
-        s += static_cast<char>(0x80 | (wCode >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (wCode & 0x3F));
-    }
-    return s;
 }
 
 // The prototypes a mask selects, nearest first.
@@ -175,7 +160,7 @@ std::string TsvLine(int nSquare, int nRank, const TestPrototype& p)
 {
     char szCode[16];
     std::snprintf(szCode, sizeof szCode, "U+%04X", p.code);
-    return std::to_string(nSquare) + "\t" + std::to_string(nRank) + "\t" + szCode + "\t" + Utf8(p.code) + "\t" +
+    return std::to_string(nSquare) + "\t" + std::to_string(nRank) + "\t" + szCode + "\t" + p.pszUtf8 + "\t" +
            ExpectedDistance(p.value);
 }
 
@@ -192,7 +177,7 @@ TEST_F(OcrTool, PrintsTheTenNearestCandidates)
         char szCode[16];
         std::snprintf(szCode, sizeof szCode, "U+%04X", ranked[static_cast<std::size_t>(i)].code);
         EXPECT_EQ(lines[static_cast<std::size_t>(i) + 1],
-                  "  " + std::to_string(i) + "  " + Utf8(ranked[static_cast<std::size_t>(i)].code) + "  " + szCode +
+                  "  " + std::to_string(i) + "  " + ranked[static_cast<std::size_t>(i)].pszUtf8 + "  " + szCode +
                       "  " + ExpectedDistance(ranked[static_cast<std::size_t>(i)].value));
     }
     EXPECT_TRUE(result.strErr.empty()) << result.strErr;
@@ -348,7 +333,7 @@ TEST_F(OcrTool, PagePrintsItsLinesAsLines)
 {
     WriteFile(m_dir / "lines.bmp", TwoLines().File());
     // Every glyph ranks the same under the test model: the nearest simplified prototype.
-    const std::string strFirst = Utf8(Ranked(1)[0].code);
+    const std::string strFirst = std::string(Ranked(1)[0].pszUtf8);
     const RunResult result = Run("--model model --page lines.bmp");
     EXPECT_EQ(result.nExit, 0) << result.strErr;
     EXPECT_EQ(result.strOut, strFirst + strFirst + strFirst + "\n" + strFirst + strFirst + "\n");
@@ -392,7 +377,7 @@ TEST_F(OcrTool, PageTsvGivesEachCellItsSquareAndTenCandidates)
         EXPECT_EQ(fields[5], breaks[i]);
         for (std::size_t k = 0; k < 10; ++k)
         {
-            EXPECT_EQ(fields[6 + 2 * k], Utf8(ranked[k].code));
+            EXPECT_EQ(fields[6 + 2 * k], std::string(ranked[k].pszUtf8));
             EXPECT_EQ(fields[7 + 2 * k], ExpectedDistance(ranked[k].value));
         }
     }
@@ -431,7 +416,7 @@ TEST_F(OcrTool, ParallelJobsPrintWhatOneJobPrints)
 TEST_F(OcrTool, SeveralPagesAreHeadedByTheirNames)
 {
     WriteFile(m_dir / "lines.bmp", TwoLines().File());
-    const std::string strFirst = Utf8(Ranked(1)[0].code);
+    const std::string strFirst = std::string(Ranked(1)[0].pszUtf8);
     const RunResult result = Run("--model model --jobs 2 --page lines.bmp lines.bmp");
     EXPECT_EQ(result.nExit, 0) << result.strErr;
     const std::string strText = strFirst + strFirst + strFirst + "\n" + strFirst + strFirst + "\n";

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,12 +18,16 @@
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "imageview/capture.h"
+#include "tools/train/atomicfile.h"
 #include "tools/train/bmpwrite.h"
 #include "tools/train/charset.h"
 #include "tools/train/degrade.h"
 #include "tools/train/fontlist.h"
+#include "tools/train/frequency.h"
 #include "tools/train/page.h"
+#include "tools/train/projection.h"
 #include "tools/train/random.h"
+#include "tools/train/scan.h"
 
 namespace {
 
@@ -239,17 +245,28 @@ TEST(Degradation, CleanSampleIsTheGlyphAndDegradedStaysNearIt)
     EXPECT_GT(w, 20);
     EXPECT_LT(w, 40);
     DegradationRange range;
+    int nRefused = 0;
+    int nScans = 0;
     for (int i = 0; i < 20; ++i)
     {
         Degradation d = RandomDegradation(range, rng);
-        ASSERT_TRUE(RenderSample(renderer, 0x56FD, d, rng, vecRaster, w, h));
+        nScans += d.nScanBits != 0 ? 1 : 0;
+        if (!RenderSample(renderer, 0x56FD, d, rng, vecRaster, w, h))
+        {
+            // Only a scan that wiped out or blotted the strokes is refused.
+            EXPECT_NE(d.nScanBits, 0) << "sample " << i;
+            ++nRefused;
+            continue;
+        }
         int n = 0;
         for (std::uint8_t b : vecRaster)
             n += b;
         double dScale = d.render.nPixelSize / 32.0;
         EXPECT_GT(n, nClean * dScale * dScale * 0.3) << "sample " << i;
-        EXPECT_LT(n, nClean * dScale * dScale * 3.0) << "sample " << i;
+        EXPECT_LT(n, nClean * dScale * dScale * 3.5) << "sample " << i;
     }
+    EXPECT_GE(nScans, 8) << "most degraded samples are scans";
+    EXPECT_LE(nRefused, 3);
     EXPECT_FALSE(RenderSample(renderer, 0x570B, CleanDegradation(32), rng, vecRaster, w, h));
 }
 
@@ -263,8 +280,8 @@ TEST(Training, SmallRunLoadsAndRecognizesItsCharacters)
     CTempDir dirA;
     CTempDir dirB;
     ASSERT_FALSE(dirA.Path().empty());
-    std::string strCommon = std::string(GLYRA_TRAIN_EXE) + " --quiet --no-holdout --sets simplified --limit 300"
-        " --font " + kSongFont + " --degraded 4 --epochs 1";
+    std::string strCommon = std::string(GLYRA_TRAIN_EXE) + " --quiet --no-holdout --no-punctuation --sets simplified"
+        " --limit 300 --font " + kSongFont + " --degraded 4 --epochs 1";
     ASSERT_EQ(std::system((strCommon + " --threads 4 --out " + dirA.Path().string() + " > /dev/null").c_str()), 0);
     ASSERT_EQ(std::system((strCommon + " --threads 2 --out " + dirB.Path().string() + " > /dev/null").c_str()), 0);
 
@@ -274,6 +291,9 @@ TEST(Training, SmallRunLoadsAndRecognizesItsCharacters)
     EXPECT_EQ(vecParam.size(), 300u * sizeof(PrototypeRecord));
     EXPECT_EQ(vecMatrix, ReadAll(dirB.Path() / "matrix.dat")) << "training is deterministic";
     EXPECT_EQ(vecParam, ReadAll(dirB.Path() / "param.dat")) << "training is deterministic";
+    // The note beside the model names the fonts it was trained on.
+    std::vector<char> vecNote = ReadAll(dirA.Path() / "model.txt");
+    EXPECT_EQ(std::string(vecNote.begin(), vecNote.end()), "Fonts: AR PL SungtiL GB\nPrototypes: 300\n");
 
     auto pEngine = std::make_unique<COcrEngine>();
     ASSERT_NE(pEngine->LoadModel((dirA.Path() / "matrix.dat").c_str(), (dirA.Path() / "param.dat").c_str()), 0);
@@ -328,9 +348,180 @@ TEST(Training, CharactersWithoutRenderingsAreLeftOut)
     ASSERT_LT(nHas, kLimit) << "the GB font lacks some of the first Big5 hanzi";
 
     CTempDir dir;
-    std::string strCommand = std::string(GLYRA_TRAIN_EXE) + " --quiet --no-holdout --sets traditional --limit "
+    std::string strCommand = std::string(GLYRA_TRAIN_EXE) + " --quiet --no-holdout --no-punctuation --sets traditional --limit "
         + std::to_string(kLimit) + " --font " + kSongFont + " --degraded 2 --epochs 0 --threads 2 --out "
         + dir.Path().string() + " > /dev/null";
     ASSERT_EQ(std::system(strCommand.c_str()), 0);
     EXPECT_EQ(ReadAll(dir.Path() / "param.dat").size(), static_cast<size_t>(nHas) * sizeof(PrototypeRecord));
+}
+
+TEST(Charset, MarksAreTextPunctuationAndFullWidthFormsWithoutLookalikes)
+{
+    const std::vector<std::uint16_t>& vec = CjkPunctuation();
+    auto has = [&](std::uint16_t w) { return std::binary_search(vec.begin(), vec.end(), w); };
+    ASSERT_TRUE(std::is_sorted(vec.begin(), vec.end()));
+    // ，。、；：？！「」『』《》（）… from GB2312 rows 1 and 3 and Big5.
+    for (std::uint16_t w : {0xFF0C, 0x3002, 0x3001, 0xFF1B, 0xFF1A, 0xFF1F, 0xFF01, 0x300C, 0x300D, 0x300E,
+                            0x300F, 0x300A, 0x300B, 0xFF08, 0xFF09, 0x2026, 0x201C, 0x201D, 0x2018, 0x00B7})
+        EXPECT_TRUE(has(w)) << std::hex << w;
+    for (std::uint16_t w = 0xFF10; w <= 0xFF19; ++w)
+        EXPECT_TRUE(has(w)) << "full-width digit " << std::hex << w;
+    for (std::uint16_t w = 0xFF21; w <= 0xFF3A; ++w)
+        EXPECT_TRUE(has(w)) << "full-width capital " << std::hex << w;
+    // Look-alikes of a more common character, vertical and small forms, the ideographic space,
+    // and symbols that are not punctuation stay out.
+    for (std::uint16_t w : {0xFF0E, 0x30FB, 0x2014, 0xFF3F, 0x2019, 0xFF4F, 0xFF58, 0xFE35, 0xFE50, 0x3000, 0x00D7, 0x2192})
+        EXPECT_FALSE(has(w)) << std::hex << w;
+    EXPECT_TRUE(has(0xFF41)) << "ａ differs from Ａ";
+}
+
+namespace {
+
+void WriteText(const std::filesystem::path& path, const std::string& str)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << str;
+}
+
+} // namespace
+
+// The two Rime list formats: a word list with counts, and a dictionary whose entries follow a
+// YAML header and give a character once per reading.
+TEST(Frequency, ListsCountSingleCharactersAndAddUpReadings)
+{
+    CTempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    WriteText(dir.Path() / "essay.txt", "\xe7\x9a\x84\t500\n\xe9\x80\xb2\t40\n\xe9\x80\xb2\xe5\x8e\xbb\t9999\n"
+                                        "\xe8\xbf\xb8\t2\r\nbad line\n\xe6\x97\xa5\tx\n");
+    WriteText(dir.Path() / "dict.yaml", "# header\n---\nname: t\n\xe8\xbf\x9b\tno\t77\n...\n\n"
+                                        "\xe8\xbf\x9b\tjin\t30\n\xe8\xbf\x9b\tjinn\t10\n\xe8\xbf\xb8\tbeng\t1\n");
+    std::map<std::uint16_t, double> map;
+    ASSERT_TRUE(ReadFrequencyList((dir.Path() / "essay.txt").string(), 1, false, map));
+    EXPECT_EQ(map.size(), 3u) << "的 進 迸; the word 進去 and the malformed lines do not count";
+    EXPECT_EQ(map[0x7684], 500);
+    EXPECT_EQ(map[0x9032], 40);
+    EXPECT_EQ(map[0x8FF8], 2);
+    ASSERT_TRUE(ReadFrequencyList((dir.Path() / "dict.yaml").string(), 2, true, map));
+    EXPECT_EQ(map.size(), 2u);
+    EXPECT_EQ(map[0x8FDB], 40) << "进: two readings, the line before the header end skipped";
+    EXPECT_FALSE(ReadFrequencyList((dir.Path() / "missing.txt").string(), 1, false, map));
+
+    // Shares within each set, and weights that favour the frequent character.
+    const std::vector<CharsetEntry> vecClasses = {{0x7684, 3}, {0x8FDB, 1}, {0x8FF8, 3}, {0x9032, 2}, {0xFF0C, 3}};
+    CharFrequencies freq;
+    std::string strFailed;
+    ASSERT_TRUE(LoadFrequencies((dir.Path() / "dict.yaml").string(), (dir.Path() / "essay.txt").string(), vecClasses,
+                                freq, strFailed));
+    EXPECT_DOUBLE_EQ(freq.Share(0, 0x8FDB), 40.0 / 41.0);
+    EXPECT_DOUBLE_EQ(freq.Share(1, 0x7684), 500.0 / 542.0);
+    EXPECT_EQ(freq.Share(0, 0x7684), 0.0) << "the simplified list lacks 的 here";
+    const std::vector<float> vecWeights = ClassWeights(freq, vecClasses, 1.0);
+    ASSERT_EQ(vecWeights.size(), vecClasses.size());
+    EXPECT_GT(vecWeights[1], vecWeights[2]) << "进 outweighs 迸";
+    EXPECT_GT(vecWeights[3], vecWeights[2]) << "進 outweighs 迸";
+    EXPECT_FLOAT_EQ(vecWeights[4], 1.0f) << "a mark no list counts weighs 1";
+    EXPECT_FALSE(LoadFrequencies((dir.Path() / "nothing").string(), (dir.Path() / "essay.txt").string(), vecClasses,
+                                 freq, strFailed));
+    EXPECT_EQ(strFailed, (dir.Path() / "nothing").string());
+}
+
+// A scanned square goes through the BMP reader and the capture: at 8 and 24 bits Otsu finds the
+// ink whatever the paper and ink levels; at 1 bit a dark threshold keeps more ink than a light.
+TEST(Scan, SquaresComeBackThroughTheCaptureAtEveryDepth)
+{
+    GreyImage square;
+    square.Resize(30, 30);
+    for (int y = 8; y < 22; ++y)
+        for (int x = 8; x < 22; ++x)
+            square.At(x, y) = (x < 11 || y < 11 || x >= 19 || y >= 19) ? 1.0f : 0.0f;   // a frame 3 px wide
+    int nFrame = 0;
+    for (float f : square.vecPixels)
+        nFrame += f > 0.5f ? 1 : 0;
+    BlurGrey(square, 0.8);
+    for (int nBits : {8, 24})
+    {
+        ScanParams scan;
+        scan.nBits = nBits;
+        scan.dPaper = 190;
+        scan.dInk = 90;
+        scan.dTilt = 10;
+        scan.dNoise = 4;
+        CRandom rng(5);
+        PageBitmap bitmap;
+        ScanToBitmap(square, scan, rng, bitmap);
+        std::vector<std::uint8_t> vecRaster;
+        int w = 0, h = 0;
+        ASSERT_TRUE(CaptureBitmapSquare(bitmap, 0, 0, 30, vecRaster, w, h)) << nBits;
+        ASSERT_EQ(w, 30);
+        ASSERT_EQ(h, 30);
+        int nInk = 0;
+        for (std::uint8_t b : vecRaster)
+        {
+            ASSERT_LE(b, 1);
+            nInk += b;
+        }
+        EXPECT_GT(nInk, nFrame * 8 / 10) << nBits;
+        EXPECT_LT(nInk, nFrame * 12 / 10) << nBits;
+        EXPECT_EQ(vecRaster[0], 0) << "paper in the corner";
+        EXPECT_EQ(vecRaster[static_cast<size_t>(9 * 30 + 9)], 1) << "ink on the frame";
+    }
+    int nInk[2] = {0, 0};
+    for (int nDark = 0; nDark < 2; ++nDark)
+    {
+        ScanParams scan;
+        scan.nBits = 1;
+        scan.dThreshold = nDark ? 0.25 : 0.65;
+        CRandom rng(6);
+        PageBitmap bitmap;
+        ScanToBitmap(square, scan, rng, bitmap);
+        std::vector<std::uint8_t> vecRaster;
+        int w = 0, h = 0;
+        ASSERT_TRUE(CaptureBitmapSquare(bitmap, 0, 0, 30, vecRaster, w, h));
+        for (std::uint8_t b : vecRaster)
+            nInk[nDark] += b;
+    }
+    EXPECT_GT(nInk[0], nFrame / 2);
+    EXPECT_GT(nInk[1], nInk[0] + 10) << "a dark scan thickens the strokes";
+}
+
+// A model write that cannot finish leaves the previous model whole: neither file is replaced,
+// and no temporary is left behind.
+TEST(ModelFiles, FailedWriteKeepsThePreviousPair)
+{
+    CTempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string strDir = dir.Path().string();
+    WriteText(dir.Path() / "matrix.dat", "old matrix");
+    WriteText(dir.Path() / "param.dat", "old param");
+    // A folder where the prototype file's temporary should go: it cannot be written.
+    std::filesystem::create_directory(dir.Path() / "param.dat.tmp");
+
+    ProjectionModel model;
+    model.vecMean = Eigen::VectorXd::Zero(SampleSet::kDims);
+    model.vecScale = Eigen::VectorXd::Ones(SampleSet::kDims);
+    model.matW = MatrixRowF::Zero(SampleSet::kDims, ProjectionModel::kOut);
+    model.matPrototypes = MatrixRowF::Zero(1, ProjectionModel::kOut);
+    const std::vector<CharsetEntry> vecClasses = {{0x4E00, 3}};
+    EXPECT_EQ(WriteModel(model, vecClasses, {true}, strDir), ModelWriteError::ParamFailed);
+    std::vector<char> vecMatrix = ReadAll(dir.Path() / "matrix.dat");
+    EXPECT_EQ(std::string(vecMatrix.begin(), vecMatrix.end()), "old matrix");
+    std::vector<char> vecParam = ReadAll(dir.Path() / "param.dat");
+    EXPECT_EQ(std::string(vecParam.begin(), vecParam.end()), "old param");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "matrix.dat.tmp"));
+
+    std::filesystem::remove(dir.Path() / "param.dat.tmp");
+    EXPECT_EQ(WriteModel(model, vecClasses, {true}, strDir), ModelWriteError::None);
+    EXPECT_EQ(ReadAll(dir.Path() / "matrix.dat").size(), static_cast<size_t>(COcrEngine::kMatrixBytes));
+    EXPECT_EQ(ReadAll(dir.Path() / "param.dat").size(), sizeof(PrototypeRecord));
+
+    // The single-file writer: a failed write keeps the old file too.
+    std::filesystem::create_directory(dir.Path() / "page.bmp.tmp");
+    WriteText(dir.Path() / "page.bmp", "old page");
+    EXPECT_FALSE(WriteFileReplacing((dir.Path() / "page.bmp").string(), "new", 3));
+    std::vector<char> vecPage = ReadAll(dir.Path() / "page.bmp");
+    EXPECT_EQ(std::string(vecPage.begin(), vecPage.end()), "old page");
+    std::filesystem::remove(dir.Path() / "page.bmp.tmp");
+    EXPECT_TRUE(WriteFileReplacing((dir.Path() / "page.bmp").string(), "new", 3));
+    vecPage = ReadAll(dir.Path() / "page.bmp");
+    EXPECT_EQ(std::string(vecPage.begin(), vecPage.end()), "new");
 }

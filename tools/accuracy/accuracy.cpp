@@ -1,8 +1,11 @@
-// glyra-accuracy: renders test pages from the given fonts and sizes (1-, 8- and 24-bit BMP,
-// clean and degraded like a scan), reads each page back as a BMP, cuts the square around
-// every character with the capture core, binarizes it (grey-level table at 1 bit, Otsu at
-// 8 and 24 bits), recognizes it with the engine and the shipped model, and prints top-1 and
-// top-10 accuracy per font, set, size, condition and depth, with the time per character.
+// glyra-accuracy: renders test pages from the given fonts and sizes (1-, 8- and 24-bit BMP;
+// clean, degraded like a print, and scanned: blur, noise, paper and ink levels, skew, a fixed
+// threshold at 1 bit), reads each page back as a BMP, cuts the square around every character
+// with the capture core, binarizes it (grey-level table at 1 bit, Otsu at 8 and 24 bits),
+// recognizes it with the engine and the shipped model, and prints top-1 and top-10 accuracy
+// per font, set, size, condition and depth, uniform over characters and weighted by their
+// frequency in running text, with the time per character. Punctuation and full-width forms
+// are counted apart, with their confusions.
 
 #include <algorithm>
 #include <chrono>
@@ -19,9 +22,11 @@
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "imageview/recognize.h"
+#include "tools/ocr/exedir.h"
 #include "tools/train/bmpwrite.h"
 #include "tools/train/charset.h"
 #include "tools/train/fontlist.h"
+#include "tools/train/frequency.h"
 #include "tools/train/page.h"
 #include "tools/train/parallel.h"
 
@@ -33,13 +38,15 @@ struct Options
     std::vector<FontSpec> vecFonts;
     std::vector<int> vecSizes = {24, 32, 40, 48};
     std::vector<int> vecBits = {1, 8, 24};
-    std::vector<int> vecConditions = {0, 1};     // 0 clean, 1 degraded
+    std::vector<int> vecConditions = {0, 1, 2};  // 0 clean, 1 degraded, 2 scan
     std::vector<int> vecSets = {0, 1};           // bit numbers: 0 simplified, 1 traditional
     int nEvery = 1;
     int nThreads = 8;
     int nConfusions = 0;
-    bool bPunctuation = false;
+    bool bPunctuation = true;
     std::string strSaveDir;
+    std::string strFreqSimplified = kDefaultSimplifiedFrequencies;
+    std::string strFreqTraditional = kDefaultTraditionalFrequencies;
 };
 
 struct Tally
@@ -49,6 +56,10 @@ struct Tally
     std::int64_t nTop10 = 0;
     std::int64_t nNoResult = 0;   // the capture or the engine refused the square
     double dSeconds = 0;
+    // The same weighted by each character's share of running text.
+    double dWeight = 0;
+    double dWeightTop1 = 0;
+    double dWeightTop10 = 0;
 
     void Add(const Tally& t)
     {
@@ -57,7 +68,14 @@ struct Tally
         nTop10 += t.nTop10;
         nNoResult += t.nNoResult;
         dSeconds += t.dSeconds;
+        dWeight += t.dWeight;
+        dWeightTop1 += t.dWeightTop1;
+        dWeightTop10 += t.dWeightTop10;
     }
+    double Top1() const { return nTotal ? 100.0 * static_cast<double>(nTop1) / static_cast<double>(nTotal) : 0.0; }
+    double Top10() const { return nTotal ? 100.0 * static_cast<double>(nTop10) / static_cast<double>(nTotal) : 0.0; }
+    double WeightedTop1() const { return dWeight > 0 ? 100.0 * dWeightTop1 / dWeight : 0.0; }
+    double WeightedTop10() const { return dWeight > 0 ? 100.0 * dWeightTop10 / dWeight : 0.0; }
 };
 
 // One page of one test configuration.
@@ -78,15 +96,18 @@ void PrintUsage()
         "usage: glyra-accuracy [options]\n"
         "  --model DIR        folder of matrix.dat and param.dat (default: beside this program)\n"
         "  --font SPEC        test font PATH[#FACE][@SETS] (repeat; default: the fonts held out\n"
-        "                     of training)\n"
+        "                     of training and Droid Sans Fallback)\n"
         "  --sizes L          em sizes in pixels (default 24,32,40,48)\n"
         "  --bits L           depths (default 1,8,24)\n"
-        "  --conditions L     clean, degraded or both (default clean,degraded)\n"
+        "  --conditions L     any of clean, degraded, scan, comma-separated (default all)\n"
         "  --sets L           simplified, traditional or both (default both)\n"
         "  --every K          test every K-th character of each set (default 1: all)\n"
         "  --threads N        worker threads, one engine each (default 8)\n"
         "  --confusions N     list N misrecognized characters per configuration\n"
-        "  --punctuation      test the full-width punctuation too, as part of both sets\n"
+        "  --no-punctuation   leave out the punctuation and full-width forms (default: tested\n"
+        "                     apart from the hanzi, with their confusions, when the model has them)\n"
+        "  --freq-simplified F, --freq-traditional F  character frequency lists (default: those\n"
+        "                     of rime-data-pinyin-simp and rime-essay)\n"
         "  --save-pages DIR   keep the rendered pages as BMP files\n");
 }
 
@@ -109,23 +130,14 @@ bool ParseList(const std::string& str, std::vector<int>& vecOut, int nLow, int n
     }
 }
 
-std::string ProgramDir(const char* pszArgv0)
-{
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec)
-        p = std::filesystem::absolute(pszArgv0, ec);
-    return p.parent_path().string();
-}
-
 bool ParseArgs(int argc, char** argv, Options& opt)
 {
     for (int i = 1; i < argc; ++i)
     {
         std::string a = argv[i];
-        if (a == "--punctuation")
+        if (a == "--punctuation" || a == "--no-punctuation")
         {
-            opt.bPunctuation = true;
+            opt.bPunctuation = a == "--punctuation";
             continue;
         }
         if (i + 1 >= argc)
@@ -145,10 +157,28 @@ bool ParseArgs(int argc, char** argv, Options& opt)
         else if (a == "--conditions")
         {
             opt.vecConditions.clear();
-            if (v == "clean" || v == "clean,degraded" || v == "both") opt.vecConditions.push_back(0);
-            if (v == "degraded" || v == "clean,degraded" || v == "both") opt.vecConditions.push_back(1);
-            bOk = !opt.vecConditions.empty();
+            size_t nPos = 0;
+            while (bOk)
+            {
+                size_t nComma = v.find(',', nPos);
+                std::string s = v.substr(nPos, nComma == std::string::npos ? std::string::npos : nComma - nPos);
+                int n = s == "clean" ? 0 : s == "degraded" ? 1 : s == "scan" ? 2 : -1;
+                if (s == "both")
+                    opt.vecConditions.insert(opt.vecConditions.end(), {0, 1});
+                else if (n < 0)
+                    bOk = false;
+                else
+                    opt.vecConditions.push_back(n);
+                if (nComma == std::string::npos)
+                    break;
+                nPos = nComma + 1;
+            }
+            std::sort(opt.vecConditions.begin(), opt.vecConditions.end());
+            opt.vecConditions.erase(std::unique(opt.vecConditions.begin(), opt.vecConditions.end()), opt.vecConditions.end());
+            bOk = bOk && !opt.vecConditions.empty();
         }
+        else if (a == "--freq-simplified") opt.strFreqSimplified = v;
+        else if (a == "--freq-traditional") opt.strFreqTraditional = v;
         else if (a == "--sets")
         {
             opt.vecSets.clear();
@@ -172,27 +202,83 @@ bool ParseArgs(int argc, char** argv, Options& opt)
         }
     }
     if (opt.vecFonts.empty())
-        opt.vecFonts = DefaultHeldOutFonts();
+        opt.vecFonts = DefaultReportFonts();
     return true;
 }
 
 const char* SetName(int nSet) { return nSet == 0 ? "simplified" : "traditional"; }
-const char* ConditionName(int n) { return n == 0 ? "clean" : "degraded"; }
+const char* ConditionName(int n) { return n == 0 ? "clean" : n == 1 ? "degraded" : "scan"; }
 
 void PrintRow(const char* pszFont, const char* pszSet, const std::string& strSize, const char* pszCond,
               const std::string& strBits, const Tally& t)
 {
     double dN = static_cast<double>(std::max<std::int64_t>(1, t.nTotal));
-    std::printf("%-16s %-12s %-6s %-9s %-5s %7lld %8.2f%% %8.2f%% %6lld %8.0f\n", pszFont, pszSet,
-                strSize.c_str(), pszCond, strBits.c_str(), static_cast<long long>(t.nTotal),
-                100.0 * static_cast<double>(t.nTop1) / dN, 100.0 * static_cast<double>(t.nTop10) / dN,
-                static_cast<long long>(t.nNoResult), 1e6 * t.dSeconds / dN);
+    std::printf("%-21s %-12s %-6s %-9s %-5s %7lld %8.2f%% %8.2f%% %8.2f%% %6lld %8.0f\n", pszFont, pszSet,
+                strSize.c_str(), pszCond, strBits.c_str(), static_cast<long long>(t.nTotal), t.Top1(), t.Top10(),
+                t.WeightedTop1(), static_cast<long long>(t.nNoResult), 1e6 * t.dSeconds / dN);
 }
 
 void PrintHeader()
 {
-    std::printf("%-16s %-12s %-6s %-9s %-5s %7s %9s %9s %6s %8s\n", "font", "set", "size", "condition",
-                "bits", "chars", "top-1", "top-10", "none", "us/char");
+    std::printf("%-21s %-12s %-6s %-9s %-5s %7s %9s %9s %9s %6s %8s\n", "font", "set", "size", "condition",
+                "bits", "chars", "top-1", "top-10", "text top-1", "none", "us/char");
+}
+
+// One recognized square of a page: how it came out.
+struct Outcome
+{
+    std::uint16_t wCode = 0;
+    std::uint16_t wFirst = 0;    // the first candidate, 0 for none
+    int nRank = -1;              // rank of the right character among the first ten, -1 beyond
+    bool bResult = false;
+};
+
+// Renders one page, reads it through the BMP reader and recognizes every square.
+bool RunPage(COcrEngine& engine, CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes,
+             const PageOptions& po, int nMask, const std::string& strSavePath, std::vector<Outcome>& vecOut,
+             double& dSeconds, int nLimit)
+{
+    PageBitmap bitmap;
+    std::vector<PageSquare> vecSquares;
+    if (!RenderPage(renderer, vecCodes, po, bitmap, vecSquares))
+        return false;
+    std::vector<std::uint8_t> vecBmp = EncodeBmp(bitmap);
+    if (!strSavePath.empty())
+        WriteBmpFile(strSavePath, bitmap);
+    // The page goes through the BMP reader like a file the user opens.
+    CDib dib;
+    CMemoryDibStream stream(vecBmp.data(), vecBmp.size());
+    if (!dib.Read(stream))
+        return false;
+    GreyLevels greyLevels{};
+    ComputeGreyLevels(dib, greyLevels, false);
+    GlyphRaster raster;
+    vecOut.clear();
+    auto t0 = std::chrono::steady_clock::now();
+    for (const PageSquare& sq : vecSquares)
+    {
+        if (nLimit > 0 && static_cast<int>(vecOut.size()) == nLimit)
+            break;
+        Outcome o;
+        o.wCode = sq.wCode;
+        SquareRanking ranking;
+        RecognizeSquare(engine, dib, greyLevels, sq.nX, sq.nY, sq.nSide, static_cast<std::uint16_t>(nMask), raster,
+                        ranking);
+        if (ranking.pCandidates)
+        {
+            o.bResult = true;
+            o.wFirst = ranking.nCount > 0 ? ranking.pCandidates[0].code : 0;
+            for (int k = 0; k < std::min(10, ranking.nCount); ++k)
+                if (ranking.pCandidates[k].code == sq.wCode)
+                {
+                    o.nRank = k;
+                    break;
+                }
+        }
+        vecOut.push_back(o);
+    }
+    dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return true;
 }
 
 } // namespace
@@ -206,7 +292,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (opt.strModel.empty())
-        opt.strModel = ProgramDir(argv[0]);
+        opt.strModel = ExecutableDirectory(argc > 0 ? argv[0] : nullptr).string();
     std::string strMatrix = opt.strModel + "/matrix.dat";
     std::string strParam = opt.strModel + "/param.dat";
     // The characters the model holds, with their flags: only those can be recognized.
@@ -229,9 +315,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "glyra-accuracy: cannot enumerate GB2312 and Big5\n");
         return 1;
     }
-    // The test characters of each set, every K-th.
+    const std::vector<std::uint16_t>& vecMarks = CjkPunctuation();
+    auto isMark = [&](std::uint16_t w) { return std::binary_search(vecMarks.begin(), vecMarks.end(), w); };
+    CharFrequencies freq;
+    {
+        std::string strFailed;
+        if (!LoadFrequencies(opt.strFreqSimplified, opt.strFreqTraditional, vecAll, freq, strFailed))
+            std::fprintf(stderr, "glyra-accuracy: cannot read the character frequencies in %s; the text"
+                         " columns stay 0\n", strFailed.c_str());
+    }
+    // The test characters of each set: every K-th hanzi, and every mark the model holds.
     std::vector<std::uint16_t> vecSetCodes[2];
     int nLacking[2] = {0, 0};
+    int nMarksInModel = 0;
     for (int s = 0; s < 2; ++s)
     {
         int n = 0;
@@ -240,12 +336,14 @@ int main(int argc, char** argv)
             if (!(e.flags & (1 << s)))
                 continue;
             auto it = mapModel.find(e.code);
+            const bool bMark = isMark(e.code);
             if (it == mapModel.end() || !(it->second & (1 << s)))
             {
-                ++nLacking[s];
+                nLacking[s] += bMark ? 0 : 1;
                 continue;
             }
-            if (n++ % opt.nEvery == 0)
+            nMarksInModel += bMark && s == 0 ? 1 : 0;
+            if (bMark || n++ % opt.nEvery == 0)
                 vecSetCodes[s].push_back(e.code);
         }
     }
@@ -283,8 +381,20 @@ int main(int argc, char** argv)
         }
     }
 
+    auto pageOptions = [&](const PageTask& task) {
+        PageOptions po;
+        po.nPixelSize = task.nSize;
+        po.nColumns = kColumns;
+        po.nBits = task.nBits;
+        po.bDegraded = task.nCondition == 1;
+        po.bScan = task.nCondition == 2;
+        po.qwSeed = 1000u * static_cast<std::uint64_t>(task.nPage) + static_cast<std::uint64_t>(task.nFont);
+        return po;
+    };
     std::vector<Tally> vecTallies(vecTasks.size());
+    std::vector<Tally> vecMarkTallies(vecTasks.size());
     std::vector<std::vector<std::pair<std::uint16_t, std::uint16_t>>> vecConfused(vecTasks.size());
+    std::vector<std::vector<std::pair<std::uint16_t, std::uint16_t>>> vecMarkConfused(vecTasks.size());
     std::mutex mutexProgress;
     std::int64_t nPagesDone = 0;
     auto tStart = std::chrono::steady_clock::now();
@@ -301,63 +411,46 @@ int main(int argc, char** argv)
             if (!s_pEngine->LoadModel(strMatrix.c_str(), strParam.c_str()))
                 return;
         }
-        PageOptions po;
-        po.nPixelSize = task.nSize;
-        po.nColumns = kColumns;
-        po.nBits = task.nBits;
-        po.bDegraded = task.nCondition == 1;
-        po.qwSeed = 1000u * static_cast<std::uint64_t>(task.nPage) + static_cast<std::uint64_t>(task.nFont);
-        PageBitmap bitmap;
-        std::vector<PageSquare> vecSquares;
-        if (!RenderPage(renderer, task.vecCodes, po, bitmap, vecSquares))
-            return;
-        std::vector<std::uint8_t> vecBmp = EncodeBmp(bitmap);
+        std::string strSave;
         if (!opt.strSaveDir.empty())
         {
             char sz[256];
             std::snprintf(sz, sizeof(sz), "/%s-%s-%d-%s-%d-%d.bmp", spec.strLabel.c_str(), SetName(task.nSet),
                           task.nSize, ConditionName(task.nCondition), task.nBits, task.nPage);
-            WriteBmpFile(opt.strSaveDir + sz, bitmap);
+            strSave = opt.strSaveDir + sz;
         }
-        // The page goes through the BMP reader like a file the user opens.
-        CDib dib;
-        CMemoryDibStream stream(vecBmp.data(), vecBmp.size());
-        if (!dib.Read(stream))
+        std::vector<Outcome> vecOutcomes;
+        double dSeconds = 0;
+        if (!RunPage(*s_pEngine, renderer, task.vecCodes, pageOptions(task), 1 << task.nSet, strSave, vecOutcomes,
+                     dSeconds, 0))
             return;
-        GreyLevels greyLevels{};
-        ComputeGreyLevels(dib, greyLevels, false);
         Tally tally;
-        GlyphRaster raster;
-        const int nMask = 1 << task.nSet;
-        for (const PageSquare& sq : vecSquares)
+        Tally marks;
+        for (const Outcome& o : vecOutcomes)
         {
-            ++tally.nTotal;
-            auto t0 = std::chrono::steady_clock::now();
-            SquareRanking ranking;
-            RecognizeSquare(*s_pEngine, dib, greyLevels, sq.nX, sq.nY, sq.nSide, static_cast<std::uint16_t>(nMask),
-                            raster, ranking);
-            const Candidate* pCand = ranking.pCandidates;
-            const int nCount = ranking.nCount;
-            tally.dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            if (!pCand)
+            const bool bMark = isMark(o.wCode);
+            Tally& a = bMark ? marks : tally;
+            const double dShare = freq.Share(task.nSet, o.wCode);
+            ++a.nTotal;
+            a.dWeight += dShare;
+            if (!o.bResult)
             {
-                ++tally.nNoResult;
+                ++a.nNoResult;
                 continue;
             }
-            int nRank = -1;
-            for (int k = 0; k < std::min(10, nCount); ++k)
-                if (pCand[k].code == sq.wCode)
-                {
-                    nRank = k;
-                    break;
-                }
-            tally.nTop1 += nRank == 0 ? 1 : 0;
-            tally.nTop10 += nRank >= 0 ? 1 : 0;
-            if (nRank != 0 && nCount > 0
-                && static_cast<int>(vecConfused[static_cast<size_t>(t)].size()) < opt.nConfusions)
-                vecConfused[static_cast<size_t>(t)].push_back({sq.wCode, pCand[0].code});
+            a.nTop1 += o.nRank == 0 ? 1 : 0;
+            a.nTop10 += o.nRank >= 0 ? 1 : 0;
+            a.dWeightTop1 += o.nRank == 0 ? dShare : 0.0;
+            a.dWeightTop10 += o.nRank >= 0 ? dShare : 0.0;
+            auto& confused = bMark ? vecMarkConfused[static_cast<size_t>(t)] : vecConfused[static_cast<size_t>(t)];
+            if (o.nRank != 0 && o.wFirst != 0 && (bMark || static_cast<int>(confused.size()) < opt.nConfusions))
+                confused.push_back({o.wCode, o.wFirst});
         }
+        const double dPer = vecOutcomes.empty() ? 0.0 : dSeconds / static_cast<double>(vecOutcomes.size());
+        tally.dSeconds = dPer * static_cast<double>(tally.nTotal);
+        marks.dSeconds = dPer * static_cast<double>(marks.nTotal);
         vecTallies[static_cast<size_t>(t)] = tally;
+        vecMarkTallies[static_cast<size_t>(t)] = marks;
         std::lock_guard<std::mutex> lock(mutexProgress);
         ++nPagesDone;
         std::fprintf(stderr, "\rpages: %lld / %zu", static_cast<long long>(nPagesDone), vecTasks.size());
@@ -375,45 +468,21 @@ int main(int argc, char** argv)
         const FontSpec& spec = opt.vecFonts[static_cast<size_t>(task.nFont)];
         CGlyphRenderer renderer;
         auto pEngine = std::make_unique<COcrEngine>();
-        PageOptions po;
-        po.nPixelSize = task.nSize;
-        po.nColumns = kColumns;
-        po.nBits = task.nBits;
-        po.bDegraded = task.nCondition == 1;
-        PageBitmap bitmap;
-        std::vector<PageSquare> vecSquares;
-        CDib dib;
+        std::vector<Outcome> vecOutcomes;
         if (renderer.Open(spec.strPath, spec.nFaceIndex) == FontError::None
             && pEngine->LoadModel(strMatrix.c_str(), strParam.c_str())
-            && RenderPage(renderer, task.vecCodes, po, bitmap, vecSquares))
-        {
-            std::vector<std::uint8_t> vecBmp = EncodeBmp(bitmap);
-            CMemoryDibStream stream(vecBmp.data(), vecBmp.size());
-            if (dib.Read(stream))
-            {
-                GreyLevels greyLevels{};
-                ComputeGreyLevels(dib, greyLevels, false);
-                GlyphRaster raster;
-                auto t0 = std::chrono::steady_clock::now();
-                for (const PageSquare& sq : vecSquares)
-                {
-                    if (nAlone == 500)
-                        break;
-                    SquareRanking ranking;
-                    RecognizeSquare(*pEngine, dib, greyLevels, sq.nX, sq.nY, sq.nSide,
-                                    static_cast<std::uint16_t>(1 << task.nSet), raster, ranking);
-                    ++nAlone;
-                }
-                dAloneSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            }
-        }
+            && RunPage(*pEngine, renderer, task.vecCodes, pageOptions(task), 1 << task.nSet, std::string(), vecOutcomes,
+                       dAloneSeconds, 500))
+            nAlone = static_cast<int>(vecOutcomes.size());
     }
 
     // Detailed table: one row per font, set, size, condition and depth.
-    std::printf("model: %s (%zu characters; it lacks %d of the simplified and %d of the traditional set,"
-                " which are not tested)\n", opt.strModel.c_str(), mapModel.size(), nLacking[0], nLacking[1]);
-    std::printf("characters tested: 1 in %d of each set; us/char = capture and recognition per character,\n"
-                "measured on each of %d threads running at once (see the single-thread figure below)\n\n",
+    std::printf("model: %s (%zu characters; it lacks %d of the simplified and %d of the traditional hanzi,"
+                " which are not tested; %d marks)\n", opt.strModel.c_str(), mapModel.size(), nLacking[0], nLacking[1],
+                nMarksInModel);
+    std::printf("hanzi tested: 1 in %d of each set; text top-1 = top-1 weighted by each character's share of\n"
+                "running text; us/char = capture and recognition per character, measured on each of %d threads\n"
+                "running at once (see the single-thread figure below)\n\n",
                 opt.nEvery, opt.nThreads);
     PrintHeader();
     using Key = std::tuple<int, int, int, int, int>;
@@ -421,14 +490,28 @@ int main(int argc, char** argv)
     std::map<std::tuple<int, int, int>, Tally> mapSummary;   // font, set, condition
     std::map<std::tuple<int, int>, Tally> mapBySize;          // set, size (all fonts)
     std::map<std::tuple<int, int>, Tally> mapByBits;          // condition, bits
-    std::map<int, std::vector<std::pair<std::uint16_t, std::uint16_t>>> mapConfusions;
+    std::map<std::tuple<int, int, int>, Tally> mapMarks;      // condition, bits, size
+    std::map<std::pair<std::uint16_t, std::uint16_t>, int> mapMarkConfusions;
+    // The targets: clean 24-48 px at every depth; grey scan 24-32 px at 8 bits; 1-bit
+    // scan 24-32 px; running text clean.
+    Tally targetClean, targetGrey, targetBilevel;
     for (size_t t = 0; t < vecTasks.size(); ++t)
     {
         const PageTask& k = vecTasks[t];
-        mapDetail[{k.nFont, k.nSet, k.nSize, k.nCondition, k.nBits}].Add(vecTallies[t]);
-        mapSummary[{k.nFont, k.nSet, k.nCondition}].Add(vecTallies[t]);
-        mapBySize[{k.nSet, k.nSize}].Add(vecTallies[t]);
-        mapByBits[{k.nCondition, k.nBits}].Add(vecTallies[t]);
+        const Tally& a = vecTallies[t];
+        mapDetail[{k.nFont, k.nSet, k.nSize, k.nCondition, k.nBits}].Add(a);
+        mapSummary[{k.nFont, k.nSet, k.nCondition}].Add(a);
+        mapBySize[{k.nSet, k.nSize}].Add(a);
+        mapByBits[{k.nCondition, k.nBits}].Add(a);
+        mapMarks[{k.nCondition, k.nBits, k.nSize}].Add(vecMarkTallies[t]);
+        if (k.nCondition == 0 && k.nSize >= 24 && k.nSize <= 48)
+            targetClean.Add(a);
+        if (k.nCondition == 2 && k.nBits == 8 && k.nSize >= 24 && k.nSize <= 32)
+            targetGrey.Add(a);
+        if (k.nCondition == 2 && k.nBits == 1 && k.nSize >= 24 && k.nSize <= 32)
+            targetBilevel.Add(a);
+        for (const auto& pr : vecMarkConfused[t])
+            ++mapMarkConfusions[pr];
     }
     for (const auto& [key, tally] : mapDetail)
     {
@@ -455,6 +538,42 @@ int main(int argc, char** argv)
         PrintRow("all", "all", "all", ConditionName(std::get<0>(key)), std::to_string(std::get<1>(key)), tally);
     std::printf("\n");
     PrintRow("total", "all", "all", "all", "all", total);
+
+    std::printf("\ntargets (hanzi of all tested fonts and sets)\n");
+    std::printf("%-44s %8s %9s %9s\n", "condition", "chars", "top-1", "top-10");
+    auto targetRow = [](const char* psz, const Tally& t, bool bWeighted) {
+        if (t.nTotal == 0)
+            std::printf("%-44s %8s %9s %9s\n", psz, "-", "not run", "");
+        else if (bWeighted)
+            std::printf("%-44s %8lld %8.2f%% %9s\n", psz, static_cast<long long>(t.nTotal), t.WeightedTop1(), "");
+        else
+            std::printf("%-44s %8lld %8.2f%% %8.2f%%\n", psz, static_cast<long long>(t.nTotal), t.Top1(), t.Top10());
+    };
+    targetRow("clean, 24-48 px, 1/8/24 bits", targetClean, false);
+    targetRow("grey scan, 24-32 px, 8 bits", targetGrey, false);
+    targetRow("1-bit scan, 24-32 px", targetBilevel, false);
+    targetRow("running text (frequency-weighted), clean", targetClean, true);
+
+    if (!mapMarks.empty() && nMarksInModel > 0)
+    {
+        std::printf("\npunctuation and full-width forms (all fonts and sets)\n");
+        PrintHeader();
+        for (const auto& [key, tally] : mapMarks)
+            if (tally.nTotal > 0)
+                PrintRow("marks", "all", std::to_string(std::get<2>(key)), ConditionName(std::get<0>(key)),
+                         std::to_string(std::get<1>(key)), tally);
+        std::vector<std::pair<int, std::pair<std::uint16_t, std::uint16_t>>> vecTop;
+        for (const auto& [pr, n] : mapMarkConfusions)
+            vecTop.push_back({n, pr});
+        std::sort(vecTop.begin(), vecTop.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        std::printf("\nmarks misread (expected -> first candidate, count over all conditions):\n");
+        for (size_t i = 0; i < vecTop.size() && i < 60; ++i)
+            std::printf(" %s>%s %d%s", Utf8FromCode(vecTop[i].second.first).c_str(),
+                        Utf8FromCode(vecTop[i].second.second).c_str(), vecTop[i].first, (i % 10 == 9) ? "\n" : "");
+        std::printf("\n");
+    }
     std::printf("wall time %.1f s with %d threads\n", dWall, opt.nThreads);
     if (nAlone > 0)
         std::printf("time per character, one thread alone: %.0f us (%d characters of the first page,"

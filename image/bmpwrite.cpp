@@ -1,6 +1,6 @@
-#include "tools/train/bmpwrite.h"
+#include "image/bmpwrite.h"
 
-#include <cstdio>
+#include <cstddef>
 
 namespace {
 
@@ -38,9 +38,9 @@ std::vector<std::uint8_t> EncodeBmp(const PageBitmap& bitmap)
     Put32(vec, static_cast<std::uint32_t>(bitmap.nHeight));
     Put16(vec, 1);
     Put16(vec, static_cast<std::uint32_t>(nBits));
-    Put32(vec, 0);          // BI_RGB
+    Put32(vec, 0); // BI_RGB
     Put32(vec, nImage);
-    Put32(vec, 11811);      // 300 dots per inch
+    Put32(vec, 11811); // 300 dots per inch
     Put32(vec, 11811);
     Put32(vec, nColors);
     Put32(vec, 0);
@@ -56,10 +56,10 @@ std::vector<std::uint8_t> EncodeBmp(const PageBitmap& bitmap)
     // Rows bottom-up, each padded to four bytes.
     for (int y = bitmap.nHeight - 1; y >= 0; --y)
     {
-        size_t nRowStart = vec.size();
+        std::size_t nRowStart = vec.size();
         if (nBits == 1)
         {
-            const std::uint8_t* pRow = bitmap.vecPixels.data() + static_cast<size_t>(y) * bitmap.nWidth;
+            const std::uint8_t* pRow = bitmap.vecPixels.data() + static_cast<std::size_t>(y) * bitmap.nWidth;
             std::uint8_t byAcc = 0;
             for (int x = 0; x < bitmap.nWidth; ++x)
             {
@@ -75,15 +75,15 @@ std::vector<std::uint8_t> EncodeBmp(const PageBitmap& bitmap)
         }
         else if (nBits == 8)
         {
-            const std::uint8_t* pRow = bitmap.vecPixels.data() + static_cast<size_t>(y) * bitmap.nWidth;
+            const std::uint8_t* pRow = bitmap.vecPixels.data() + static_cast<std::size_t>(y) * bitmap.nWidth;
             vec.insert(vec.end(), pRow, pRow + bitmap.nWidth);
         }
         else
         {
-            const std::uint8_t* pRow = bitmap.vecPixels.data() + static_cast<size_t>(y) * bitmap.nWidth * 3;
+            const std::uint8_t* pRow = bitmap.vecPixels.data() + static_cast<std::size_t>(y) * bitmap.nWidth * 3;
             for (int x = 0; x < bitmap.nWidth; ++x)
             {
-                vec.push_back(pRow[3 * x + 2]);  // stored blue, green, red
+                vec.push_back(pRow[3 * x + 2]); // stored blue, green, red
                 vec.push_back(pRow[3 * x + 1]);
                 vec.push_back(pRow[3 * x + 0]);
             }
@@ -92,22 +92,4 @@ std::vector<std::uint8_t> EncodeBmp(const PageBitmap& bitmap)
             vec.push_back(0);
     }
     return vec;
-}
-
-bool WriteBmpFile(const std::string& strPath, const PageBitmap& bitmap)
-{
-    std::vector<std::uint8_t> vec = EncodeBmp(bitmap);
-    std::string strTemp = strPath + ".tmp";
-    std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
-    if (!pFile)
-        return false;
-    bool bOk = std::fwrite(vec.data(), 1, vec.size(), pFile) == vec.size();
-    bOk = (std::fclose(pFile) == 0) && bOk;
-    if (!bOk)
-    {
-        std::remove(strTemp.c_str());
-        return false;
-    }
-    std::remove(strPath.c_str());
-    return std::rename(strTemp.c_str(), strPath.c_str()) == 0;
 }

@@ -1,0 +1,189 @@
+#include "frame/mainframe.h"
+
+#include "document/glyradoc.h"
+#include "document/glyraview.h"
+#include "frame/stylebar.h"
+#include "frame/toolbaricons.h"
+#include "framework/help.h"
+#include "framework/menubuilder.h"
+#include "imageview/imageview.h"
+#include "imageview/recognize.h"
+#include "imageview/resultctrl.h"
+#include "framework/profile.h"
+#include "resources/menus.h"
+#include "resources/resource.h"
+#include "resources/resourcefiles.h"
+#include "resources/strings.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Prompt(int nId)
+{
+    return LoadResString(nId);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* pParent)
+    : CFrameWnd(pParent)
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    // The help pages and the icon live in the resources library.
+    InitGlyraResources();
+    for (int nId : {ID_VIEW_TOOLBAR, ID_VIEW_STYLEBAR, ID_VIEW_STATUS_BAR}) {
+        MapCommand(nId, [this, nId] { OnBarCheck(nId); });
+        MapUpdate(nId, [this](CCmdUI& cmdUI) { OnUpdateControlBarMenu(cmdUI); });
+    }
+    // The help commands: the contents, the active pane's page, and the page of the pane the
+    // next click lands on.
+    MapCommand(ID_HELP_FINDER, [] { ShowHelpIndex(); });
+    MapCommand(ID_DEFAULT_HELP, [] { ShowHelpIndex(); });
+    MapCommand(ID_HELP, [this] { ShowHelpForActiveView(this); });
+    MapCommand(ID_CONTEXT_HELP, [this] { EnterContextHelpMode(this); });
+    MapCommand(ID_NEXT_PANE, [this] { OnNextPane(1); });
+    MapCommand(ID_PREV_PANE, [this] { OnNextPane(-1); });
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The panes let go of the document before it goes: it outlives the frame.
+    if (m_pImageView != nullptr)
+        m_pImageView->SetDocument(nullptr);
+    if (m_pTextView != nullptr)
+        m_pTextView->SetDocument(nullptr);
+}
+
+int CMainFrame::OnCreate(CGlyraDoc& document)
+{
+    if (!OnCreateClient(document))
+        return -1;
+
+    BuildMenuBar(*this, MainMenu(), MainAccelerators(), &Prompt);
+
+    m_mainToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_mainToolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_mainToolBar->setIconSize(QSize(16, 15));
+    m_mainToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    BuildToolBar(*this, *m_mainToolBar, MainToolBarButtons(), &ToolBarIcon);
+    addToolBar(Qt::TopToolBarArea, m_mainToolBar);
+    SetControlBar(AFX_IDW_TOOLBAR, m_mainToolBar);
+
+    m_statusBar = statusBar();
+    // The message pane: prompts replace the idle text while they are shown.
+    m_pIdleText = new QLabel(LoadResString(AFX_IDS_IDLEMESSAGE), m_statusBar);
+    m_statusBar->addWidget(m_pIdleText, 1);
+    for (const char* pszIndicator : {"CAP", "NUM", "SCRL"}) {
+        auto* pIndicator = new QLabel(QString::fromLatin1(pszIndicator), m_statusBar);
+        pIndicator->setFrameShape(QFrame::Panel);
+        pIndicator->setFrameShadow(QFrame::Sunken);
+        // Qt reports no lock-key state: the indicators keep their place, unlit.
+        pIndicator->setEnabled(false);
+        m_statusBar->addPermanentWidget(pIndicator);
+    }
+    SetControlBar(AFX_IDW_STATUS_BAR, m_statusBar);
+
+    m_styleBar = new CStyleBar(this, this);
+    m_styleBar->setWindowTitle(QStringLiteral("Styles"));
+    m_styleBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_styleBar);
+    SetControlBar(ID_VIEW_STYLEBAR, m_styleBar);
+
+    // Fixed along the top, above the panes; it takes part in no docking.
+    m_resultBar = new CResultBar(centralWidget());
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->insertWidget(0, m_resultBar);
+    SetControlBar(IDD_RESULT_BAR, m_resultBar);
+    for (int i = 0; i < CResultBar::kControls; ++i)
+        m_resultCtrls[static_cast<std::size_t>(i)] = m_resultBar->GetControl(IDC_RESULT_FIRST + i);
+    return 0;
+}
+
+bool CMainFrame::OnCreateClient(CGlyraDoc& document)
+{
+    const int nImageWidth = GetProfileInt(QStringLiteral("Settings"), QStringLiteral("ImageWidth"), 200);
+
+    auto* pClient = new QWidget(this);
+    auto* pLayout = new QVBoxLayout(pClient);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    m_splitter = new QSplitter(Qt::Horizontal, pClient);
+    m_splitter->setObjectName(QStringLiteral("Splitter"));
+    m_splitter->setChildrenCollapsible(false);
+    pLayout->addWidget(m_splitter, 1);
+    setCentralWidget(pClient);
+
+    m_pImageView = new CImageView(m_splitter);
+    m_pTextView = new CGlyraView(m_splitter);
+    m_splitter->addWidget(m_pImageView);
+    m_splitter->addWidget(m_pTextView);
+    // Panes may get small: a stored window size is kept rather than grown to their hints.
+    m_pImageView->setMinimumSize(16, 16);
+    m_pTextView->setMinimumSize(16, 16);
+    // The image pane keeps its width as the window grows; the text pane takes the rest.
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({nImageWidth, 1});
+    m_pImageView->SetDocument(&document);
+    m_pTextView->SetDocument(&document);
+    AddView(m_pImageView);
+    AddView(m_pTextView);
+    SetActiveView(m_pImageView);
+    m_bSplitterReady = true;
+    return true;
+}
+
+CResultCtrl* CMainFrame::GetResultCtrl(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < CResultBar::kControls ? m_resultCtrls[static_cast<std::size_t>(nIndex)] : nullptr;
+}
+
+void CMainFrame::SetResultCode(int nIndex, std::uint16_t wCode)
+{
+    if (CResultCtrl* pControl = GetResultCtrl(nIndex))
+        pControl->SetCode(wCode);
+}
+
+void CMainFrame::SetResultTip(int nIndex, float fSquaredDistance)
+{
+    if (CResultCtrl* pControl = GetResultCtrl(nIndex))
+        pControl->setToolTip(QString::fromStdString(DistanceText(fSquaredDistance)));
+}
+
+void CMainFrame::ClearResultTip(int nIndex)
+{
+    if (CResultCtrl* pControl = GetResultCtrl(nIndex))
+        pControl->setToolTip(QString());
+}
+
+void CMainFrame::OnBarCheck(int nId)
+{
+    if (QWidget* pBar = GetControlBar(nId))
+        pBar->setVisible(!pBar->isVisibleTo(this));
+}
+
+void CMainFrame::OnUpdateControlBarMenu(CCmdUI& cmdUI)
+{
+    QWidget* pBar = GetControlBar(cmdUI.GetId());
+    cmdUI.Enable(pBar != nullptr);
+    cmdUI.SetCheck(pBar != nullptr && pBar->isVisibleTo(this) ? CHECK_ON : CHECK_OFF);
+}
+
+void CMainFrame::OnNextPane(int nStep)
+{
+    const std::array<CView*, 2> panes = {m_pImageView, m_pTextView};
+    const int nPanes = static_cast<int>(panes.size());
+    int nNext = 0;
+    for (int i = 0; i < nPanes; ++i) {
+        if (panes[static_cast<std::size_t>(i)] == GetActiveView())
+            nNext = (i + nStep + nPanes) % nPanes;
+    }
+    CView* pNext = panes[static_cast<std::size_t>(nNext)];
+    SetActiveView(pNext);
+    pNext->GetWidget()->setFocus(Qt::OtherFocusReason);
+}

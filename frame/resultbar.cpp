@@ -1,0 +1,61 @@
+#include "frame/resultbar.h"
+
+#include "imageview/resultctrl.h"
+#include "resources/resource.h"
+#include "resources/strings.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace {
+
+// Template 131: 457 x 29 units in 8-point "MS Sans Serif"; control k at 17 + 45k, label at 7 + 45k.
+const QSize kTemplateUnits(457, 29);
+
+QFont TemplateFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    return font;
+}
+
+} // namespace
+
+QRect DialogUnitsToPixels(const QFont& font, const QRect& rectUnits)
+{
+    const QFontMetrics metrics(font);
+    // The average over the 52 letters, as dialog base units have always been measured.
+    const QString strLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int nAverage = (metrics.horizontalAdvance(strLetters) / 26 + 1) / 2;
+    const int nHeight = metrics.height();
+    auto x = [&](int n) { return n * nAverage / 4; };
+    auto y = [&](int n) { return n * nHeight / 8; };
+    return QRect(QPoint(x(rectUnits.left()), y(rectUnits.top())),
+                 QPoint(x(rectUnits.left() + rectUnits.width()) - 1, y(rectUnits.top() + rectUnits.height()) - 1));
+}
+
+CResultBar::CResultBar(QWidget* pParent)
+    : QWidget(pParent)
+{
+    setObjectName(QStringLiteral("ResultBar"));
+    const QFont font = TemplateFont();
+    setFont(font);
+    m_size = DialogUnitsToPixels(font, QRect(QPoint(0, 0), kTemplateUnits)).size();
+    setFixedHeight(m_size.height());
+    for (int k = 0; k < kControls; ++k) {
+        auto* pLabel = new QLabel(QString::number(k) + QStringLiteral(" : "), this);
+        pLabel->setGeometry(DialogUnitsToPixels(font, QRect(7 + 45 * k, 9, 10, 9)));
+        const int nId = IDC_RESULT_FIRST + k;
+        auto* pControl = new CResultCtrl(nId, this);
+        pControl->setGeometry(DialogUnitsToPixels(font, QRect(17 + 45 * k, 2, 28, 25)));
+        pControl->setStatusTip(LoadResString(nId));
+        m_controls[static_cast<std::size_t>(k)] = pControl;
+    }
+}
+
+CResultCtrl* CResultBar::GetControl(int nId) const
+{
+    const int k = nId - IDC_RESULT_FIRST;
+    return k >= 0 && k < kControls ? m_controls[static_cast<std::size_t>(k)] : nullptr;
+}

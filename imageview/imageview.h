@@ -1,0 +1,88 @@
+#pragma once
+// The image pane: the page image at its natural size with the selection square, an inverted
+// dashed outline whose top-left corner follows the pointer (the pointer itself is hidden over
+// the image). A click recognizes the square; digits and Space insert a candidate, the keypad's
+// + and - resize the square, the page and arrow keys scroll. The pane owns the square and the
+// character-set mask and keeps them in the profile between runs.
+
+#include "framework/scrollview.h"
+#include "imageview/capture.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QPen>
+#include <QPoint>
+
+#include <cstdint>
+
+class CCmdUI;
+class CGlyraDoc;
+
+class CImageView : public CScrollView
+{
+    Q_OBJECT
+public:
+    // Reads "Settings"/"SquareSize" and "Settings"/"CharSet" (low 16 bits) from the profile.
+    explicit CImageView(QWidget* pParent = nullptr);
+    // Writes the square's side and the mask back to the profile.
+    ~CImageView() override;
+
+    CGlyraDoc* GetGlyraDoc() const;
+
+    // Converts the page for drawing, repaints and sets the scroll sizes to the image's size.
+    void OnInitialUpdate() override;
+    // HINT_NEW_IMAGE: as OnInitialUpdate; any other hint repaints the pane.
+    void OnUpdate(CView* pSender, long lHint) override;
+    // Help context 0x50002 for any point of the pane.
+    unsigned OnHelpHitTest(const QPoint& point) const override;
+
+    // Scrolling, then the square jumps to where the pointer now is over the image.
+    void OnHScroll(int nSBCode) override;
+    void OnVScroll(int nSBCode) override;
+
+    // The outline moves to the pointer's position (viewport coordinates).
+    void OnMouseMove(QPoint ptClient);
+    // The capture: recognizes the square under the mask and shows the ranking in the main
+    // window's result controls. The point is not used: the square is where the pointer left it.
+    void OnLButtonDown();
+    // Changes the side by nStep, kept within 1 … the larger image dimension. Nothing happens
+    // without an image.
+    void ResizeSquare(std::int32_t nStep);
+
+    void OnCharsetSimplified();
+    void OnCharsetTraditional();
+    void OnUpdateCharsetSimplified(CCmdUI& cmdUI) const;
+    void OnUpdateCharsetTraditional(CCmdUI& cmdUI) const;
+
+    QPoint GetSquareCorner() const { return m_ptSquare; }
+    std::int32_t GetSquareSize() const { return m_nSquareSize; }
+    std::uint16_t GetCharSet() const { return m_wCharSet; }
+
+protected:
+    // The image, then the outline inverted once over whatever part is repainted.
+    void OnDraw(QPainter& painter, const QRegion& regionLogical) override;
+    // Inverts the outline's pixels: columns x and x + S, rows y and y + S, dashed.
+    void DrawSquare(QPainter& painter) const;
+
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+
+private:
+    // The square's area on screen, outline included, to be repainted.
+    void InvalidateSquare();
+    void FollowPointer();
+    void InsertCandidate(int nIndex);
+
+    QCursor m_hCursor;
+    QPen m_penSquare;
+    QPoint m_ptSquare{0, 0};
+    std::int32_t m_nSquareSize;
+    std::uint16_t m_wCharSet;
+
+    // The page converted for drawing once per loaded image, not once per paint.
+    QImage m_imagePage;
+    GlyphRaster m_raster; // the capture's scratch, kept so that clicks reuse it
+    bool m_bSettingSizes = false;
+};

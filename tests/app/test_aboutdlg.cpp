@@ -1,0 +1,105 @@
+// The About box: name, version, the model's characters per set counted from the prototypes'
+// flags, and the fonts named in "model.txt" (left out when the file says nothing).
+#include "app/aboutdlg.h"
+#include "engine/ocrengine.h"
+#include "tests/engine/modelbuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AboutTest : public testing::Test
+{
+protected:
+    AboutTest()
+    {
+        // Two simplified, one traditional, one in both sets.
+        testmodel::WriteModel(m_dir.path().toStdString(), {},
+                              {{0x4E00, 1, {}}, {0x4E01, 1, {}}, {0x6771, 2, {}}, {0x4E09, 3, {}}});
+        const std::string strDir = m_dir.path().toStdString();
+        m_engine.LoadModel((strDir + "/matrix.dat").c_str(), (strDir + "/param.dat").c_str());
+    }
+    void WriteInfo(const QByteArray& contents)
+    {
+        QFile file(m_dir.filePath("model.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+    }
+    static QString LabelText(const CAboutDlg& dialog, const char* pszName)
+    {
+        const auto* pLabel = dialog.findChild<QLabel*>(pszName);
+        return pLabel != nullptr ? pLabel->text() : QStringLiteral("(none)");
+    }
+
+    QTemporaryDir m_dir;
+    COcrEngine m_engine;
+};
+
+TEST_F(AboutTest, CountsThePrototypesOfEachSet)
+{
+    ASSERT_TRUE(m_engine.IsLoaded());
+    const CModelSummary summary = SummarizeModel(m_engine, m_dir.path());
+    EXPECT_EQ(summary.nPrototypes, 4);
+    EXPECT_EQ(summary.nSimplified, 3);
+    EXPECT_EQ(summary.nTraditional, 2);
+    const CAboutDlg dialog(summary);
+    EXPECT_EQ(LabelText(dialog, "version"), "Glyra version " GLYRA_VERSION);
+    EXPECT_EQ(LabelText(dialog, "model"),
+              "Recognition model: 4 characters\nSimplified set: 3 characters\nTraditional set: 2 characters");
+}
+
+TEST_F(AboutTest, NamesTheFontsOfModelTxtOrLeavesTheLineOut)
+{
+    const struct
+    {
+        const char* pszName;
+        QByteArray contents; // null: no file
+        QString strFonts;    // empty: no line
+    } cases[] = {
+        {"no file", QByteArray(), ""},
+        {"plain", "Fonts: AR PL SungtiL GB, cwTeXKai\n", "AR PL SungtiL GB, cwTeXKai"},
+        {"other keys, CRLF, BOM, key in another case",
+         "\xEF\xBB\xBF"
+         "Characters: 6763\r\nfonts:  WenQuanYi Zen Hei \r\n",
+         "WenQuanYi Zen Hei"},
+        {"no Fonts line", "Characters: 6763\n", ""},
+        {"empty value", "Fonts:\n", ""},
+        {"markup shown as text", "Fonts: <b>Bold</b>\n", "<b>Bold</b>"},
+    };
+    for (const auto& c : cases)
+    {
+        QFile::remove(m_dir.filePath("model.txt"));
+        if (!c.contents.isNull())
+            WriteInfo(c.contents);
+        const CModelSummary summary = SummarizeModel(m_engine, m_dir.path());
+        EXPECT_EQ(summary.strFonts, c.strFonts) << c.pszName;
+        const CAboutDlg dialog(summary);
+        const auto* pFonts = dialog.findChild<QLabel*>("fonts");
+        if (c.strFonts.isEmpty())
+        {
+            EXPECT_EQ(pFonts, nullptr) << c.pszName;
+        }
+        else
+        {
+            ASSERT_NE(pFonts, nullptr) << c.pszName;
+            EXPECT_EQ(pFonts->text(), "Trained on the fonts: " + c.strFonts) << c.pszName;
+            EXPECT_EQ(pFonts->textFormat(), Qt::PlainText);
+        }
+    }
+}
+
+TEST_F(AboutTest, AnEngineWithoutAModelSaysSo)
+{
+    const COcrEngine empty;
+    const CModelSummary summary = SummarizeModel(empty, m_dir.path());
+    EXPECT_FALSE(summary.bLoaded);
+    EXPECT_EQ(summary.nPrototypes, 0);
+    EXPECT_EQ(LabelText(CAboutDlg(summary), "model"), "No recognition model is loaded.");
+}
+
+} // namespace

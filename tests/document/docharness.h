@@ -1,0 +1,134 @@
+#pragma once
+// What the document's image commands need around them in a test: an application object that
+// offers the engine (loaded from a small model whose ranking is known) and the recent-image
+// list, a document whose file dialog answers from a queue, and a message sink for the image
+// class.
+
+#include "document/glyradoc.h"
+#include "document/glyraservices.h"
+#include "engine/ocrengine.h"
+#include "framework/docmanager.h"
+#include "framework/recentfilelist.h"
+#include "framework/winapp.h"
+#include "image/dib.h"
+#include "tests/engine/modelbuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testpane {
+
+inline constexpr std::uint16_t kSimplifiedBase = 0x4E00;  // codes of the simplified prototypes
+inline constexpr std::uint16_t kTraditionalBase = 0x5000; // codes of the traditional prototypes
+
+// With an all-zero matrix every glyph projects to the origin, so the distance of a prototype
+// is the square of its first value and the ranking is known whatever the glyph: simplified
+// prototype k (code 0x4E00 + k, value k + 1) ranks k-th under mask 1, traditional prototype k
+// (code 0x5000 + k, value k + 1.5) ranks k-th under mask 2.
+inline std::vector<testmodel::Prototype> KnownPrototypes(int nSimplified, int nTraditional)
+{
+    std::vector<testmodel::Prototype> prototypes;
+    for (int k = nSimplified - 1; k >= 0; --k)
+        prototypes.push_back({static_cast<std::uint16_t>(kSimplifiedBase + k), 1, {static_cast<float>(k + 1)}});
+    for (int k = 0; k < nTraditional; ++k)
+        prototypes.push_back({static_cast<std::uint16_t>(kTraditionalBase + k), 2, {static_cast<float>(k) + 1.5f}});
+    return prototypes;
+}
+
+// The document with its file dialog replaced by a queue of answers (empty string = cancel).
+class CScriptedDoc : public CGlyraDoc
+{
+public:
+    void AnswerDialog(const QString& strPath) { m_answers.push_back(strPath); }
+    const QString& LastInitialDir() const { return m_strLastInitialDir; }
+    int DialogCount() const { return m_nDialogs; }
+
+protected:
+    bool PromptImageFileName(QString& strPath, const QString& strInitialDir) override
+    {
+        ++m_nDialogs;
+        m_strLastInitialDir = strInitialDir;
+        if (m_answers.empty())
+            return false;
+        strPath = m_answers.front();
+        m_answers.pop_front();
+        return !strPath.isEmpty();
+    }
+
+private:
+    std::deque<QString> m_answers;
+    QString m_strLastInitialDir;
+    int m_nDialogs = 0;
+};
+
+// The application object of the tests: the engine, loaded from a model written into a
+// temporary folder, and a recent-image list as the program makes it.
+class CTestApp : public CWinApp, public IGlyraServices
+{
+public:
+    CTestApp(int nSimplified = 12, int nTraditional = 12)
+    {
+        SetDocManager(std::make_unique<CDocManager>(std::make_unique<CScriptedDoc>(),
+                                                    QStringLiteral("RichText Files (*.rtf)|*.rtf||"),
+                                                    QStringLiteral(".rtf")));
+        m_pRecentImageList =
+            std::make_unique<CRecentFileList>(0, QStringLiteral("Recent Image List"), QStringLiteral("Image%d"), 4, 30);
+        // A negative count leaves the engine unloaded, for a test that loads another model.
+        if (nSimplified >= 0)
+            LoadKnownModel(nSimplified, nTraditional);
+    }
+
+    // Loads a model of known ranking; false when it could not be loaded.
+    bool LoadKnownModel(int nSimplified, int nTraditional)
+    {
+        const std::filesystem::path dir = m_modelDir.path().toStdString();
+        testmodel::WriteModel(dir, {}, KnownPrototypes(nSimplified, nTraditional));
+        return m_engine.LoadModel((dir / "matrix.dat").string().c_str(), (dir / "param.dat").string().c_str()) != 0;
+    }
+
+    COcrEngine& GetEngine() override { return m_engine; }
+    CRecentFileList* GetRecentImageList() override { return m_pRecentImageList.get(); }
+
+    CScriptedDoc& Doc() { return *static_cast<CScriptedDoc*>(GetDocManager()->GetDocument()); }
+
+    COcrEngine m_engine;
+    std::unique_ptr<CRecentFileList> m_pRecentImageList;
+
+private:
+    QTemporaryDir m_modelDir;
+};
+
+// Records what the image class reports instead of printing it.
+class CDibMessages
+{
+public:
+    CDibMessages()
+    {
+        m_previous = SetDibMessageSink([this](const std::string& strText) { m_texts.push_back(strText); });
+    }
+    ~CDibMessages() { SetDibMessageSink(m_previous); }
+    const std::vector<std::string>& Texts() const { return m_texts; }
+    void Clear() { m_texts.clear(); }
+
+private:
+    DibMessageSink m_previous;
+    std::vector<std::string> m_texts;
+};
+
+inline bool WriteBytes(const QString& strPath, const std::vector<std::uint8_t>& bytes)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+           static_cast<qint64>(bytes.size());
+}
+
+} // namespace testpane

@@ -1,0 +1,310 @@
+// The main window under the offscreen platform: its bars, panes, result tooltips and the
+// placement, bar layout and pane width it keeps in the profile.
+#include "frame/mainframe.h"
+
+#include "document/glyradoc.h"
+#include "document/glyraservices.h"
+#include "document/glyraview.h"
+#include "engine/ocrengine.h"
+#include "frame/stylebar.h"
+#include "frame/windowpos.h"
+#include "framework/help.h"
+#include "framework/profile.h"
+#include "framework/winapp.h"
+#include "imageview/imageview.h"
+#include "imageview/resultctrl.h"
+#include "resources/resource.h"
+#include "tests/framework/testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The application the frame runs in: no model is needed to build and place the window.
+class CFrameTestApp : public CWinApp, public IGlyraServices
+{
+public:
+    COcrEngine& GetEngine() override { return m_engine; }
+    CRecentFileList* GetRecentImageList() override { return nullptr; }
+
+    // A new main window over the document, as start-up makes it (not yet shown).
+    CMainFrame& CreateFrame(CGlyraDoc& document)
+    {
+        auto pFrame = std::make_unique<CMainFrame>();
+        EXPECT_EQ(pFrame->OnCreate(document), 0);
+        CMainFrame& frame = *pFrame;
+        SetMainWnd(std::move(pFrame));
+        return frame;
+    }
+    void CloseFrame()
+    {
+        if (GetMainWnd() != nullptr)
+            GetMainWnd()->close();
+        SetMainWnd(nullptr);
+    }
+
+private:
+    COcrEngine m_engine;
+};
+
+class MainFrameTest : public testing::Test
+{
+protected:
+    ~MainFrameTest() override { m_app.CloseFrame(); }
+
+    // Builds and shows the frame as start-up does, and lets the window system settle.
+    CMainFrame& Start(int nCmdShow = -1)
+    {
+        m_app.CloseFrame();
+        CMainFrame& frame = m_app.CreateFrame(m_document);
+        frame.ActivateFrame(nCmdShow);
+        QCoreApplication::processEvents();
+        return frame;
+    }
+    QString Stored(const char* pszKey) { return GetProfileString("Settings", pszKey); }
+
+    CTempProfile m_profile;
+    CMessageRecorder m_messages;
+    CGlyraDoc m_document;
+    CFrameTestApp m_app;
+};
+
+TEST_F(MainFrameTest, FirstRunHasTheBarsAtTheTopAndA200PixelImagePane)
+{
+    CMainFrame& frame = Start();
+    EXPECT_EQ(frame.GetSplitter()->sizes().value(0), 200);
+    EXPECT_EQ(frame.GetActiveView(), frame.GetImageView());
+    const auto toolBars = frame.findChildren<QToolBar*>();
+    ASSERT_EQ(toolBars.size(), 2);
+    for (QToolBar* pBar : toolBars) {
+        EXPECT_EQ(frame.toolBarArea(pBar), Qt::TopToolBarArea) << pBar->objectName().toStdString();
+        EXPECT_TRUE(pBar->isVisible());
+    }
+    EXPECT_EQ(frame.GetControlBar(ID_VIEW_STYLEBAR)->windowTitle(), QStringLiteral("Styles"));
+    // The result bar runs along the top above the panes, outside the docking.
+    QWidget* pResultBar = frame.GetControlBar(IDD_RESULT_BAR);
+    ASSERT_NE(pResultBar, nullptr);
+    EXPECT_LT(pResultBar->mapTo(&frame, QPoint(0, 0)).y(), frame.GetSplitter()->mapTo(&frame, QPoint(0, 0)).y());
+    bool bIdleText = false;
+    for (QLabel* pLabel : frame.statusBar()->findChildren<QLabel*>())
+        bIdleText = bIdleText || (pLabel->isVisible() && pLabel->text() == QStringLiteral("For Help, press F1"));
+    EXPECT_TRUE(bIdleText);
+    EXPECT_TRUE(Stored("WindowPos").isEmpty());
+}
+
+TEST_F(MainFrameTest, MaximizedWindowComesBackMaximizedWithItsNormalRectangle)
+{
+    WriteProfileString("Settings", "WindowPos", "0,1,-1,-1,-1,-1,30,40,530,440");
+    CMainFrame& frame = Start();
+    frame.showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame.isMaximized());
+    m_app.CloseFrame();
+    const QString strStored = Stored("WindowPos");
+    EXPECT_TRUE(strStored.startsWith("2,3,")) << strStored.toStdString();
+    EXPECT_TRUE(strStored.endsWith(",30,40,530,440")) << strStored.toStdString();
+
+    CMainFrame& again = Start();
+    EXPECT_TRUE(again.isMaximized());
+    again.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again.frameGeometry(), QRect(30, 40, 500, 400));
+}
+
+TEST_F(MainFrameTest, MinimizedWindowIsStoredWithoutFlagsAndComesBackMinimized)
+{
+    CMainFrame& frame = Start();
+    frame.showMinimized();
+    QCoreApplication::processEvents();
+    m_app.CloseFrame();
+    EXPECT_TRUE(Stored("WindowPos").startsWith("0,2,")) << Stored("WindowPos").toStdString();
+    EXPECT_TRUE(Start().isMinimized());
+}
+
+TEST_F(MainFrameTest, AShowCommandOtherThanNormalOverridesTheStoredOne)
+{
+    WriteProfileString("Settings", "WindowPos", "0,1,-1,-1,-1,-1,10,20,810,620");
+    EXPECT_TRUE(Start(SW_SHOWMINIMIZED).isMinimized());
+}
+
+TEST_F(MainFrameTest, StoredPlacementRestoresTheOuterRectangle)
+{
+    WriteProfileString("Settings", "WindowPos", "0,1,-1,-1,-1,-1,10,20,810,620");
+    CMainFrame& frame = Start();
+    EXPECT_FALSE(frame.isMaximized());
+    EXPECT_FALSE(frame.isMinimized());
+    EXPECT_EQ(frame.frameGeometry(), QRect(QPoint(10, 20), QPoint(809, 619)));
+}
+
+TEST_F(MainFrameTest, NineNumbersAreIgnoredAsIfAbsent)
+{
+    WriteProfileString("Settings", "WindowPos", "0,3,-1,-1,-1,-1,10,20,810");
+    CMainFrame& frame = Start();
+    EXPECT_FALSE(frame.isMaximized());
+    EXPECT_NE(frame.frameGeometry().topLeft(), QPoint(10, 20));
+}
+
+TEST_F(MainFrameTest, ImageWidthIsReadAtStartAndWrittenOnClose)
+{
+    WriteProfileInt("Settings", "ImageWidth", 350);
+    CMainFrame& frame = Start();
+    EXPECT_EQ(frame.GetSplitter()->sizes().value(0), 350);
+    const int nTotal = frame.GetSplitter()->sizes().value(0) + frame.GetSplitter()->sizes().value(1);
+    frame.GetSplitter()->setSizes({250, nTotal - 250});
+    m_app.CloseFrame();
+    EXPECT_EQ(GetProfileInt("Settings", "ImageWidth", 0), 250);
+}
+
+TEST_F(MainFrameTest, BarLayoutComesBackWithThePlacement)
+{
+    CMainFrame& frame = Start();
+    auto* pStyleBar = static_cast<QToolBar*>(frame.GetControlBar(ID_VIEW_STYLEBAR));
+    frame.addToolBar(Qt::BottomToolBarArea, pStyleBar);
+    frame.GetControlBar(AFX_IDW_STATUS_BAR)->hide();
+    m_app.CloseFrame();
+    EXPECT_FALSE(Stored("DockState").isEmpty());
+
+    CMainFrame& again = Start();
+    EXPECT_EQ(again.toolBarArea(static_cast<QToolBar*>(again.GetControlBar(ID_VIEW_STYLEBAR))), Qt::BottomToolBarArea);
+    EXPECT_FALSE(again.GetControlBar(AFX_IDW_STATUS_BAR)->isVisible());
+}
+
+TEST_F(MainFrameTest, DamagedBarLayoutIsIgnored)
+{
+    WriteProfileString("Settings", "WindowPos", "0,1,-1,-1,-1,-1,10,20,810,620");
+    WriteProfileString("Settings", "DockState", "not base64 at all \x01");
+    CMainFrame& frame = Start();
+    EXPECT_EQ(frame.toolBarArea(static_cast<QToolBar*>(frame.GetControlBar(ID_VIEW_STYLEBAR))), Qt::TopToolBarArea);
+    EXPECT_TRUE(frame.GetControlBar(AFX_IDW_STATUS_BAR)->isVisible());
+}
+
+TEST_F(MainFrameTest, ResultTipsShowOneHundredTimesTheDistance)
+{
+    CMainFrame& frame = Start();
+    EXPECT_TRUE(frame.GetResultCtrl(0)->toolTip().isEmpty());   // nothing before the first capture
+    frame.SetResultTip(0, 2.25f);
+    frame.SetResultTip(9, 0.0f);
+    frame.SetResultTip(10, 1.0f);   // no such control: nothing happens
+    EXPECT_EQ(frame.GetResultCtrl(0)->toolTip(), QStringLiteral("150.000"));
+    EXPECT_EQ(frame.GetResultCtrl(9)->toolTip(), QStringLiteral("0.000"));
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_NE(frame.GetResultCtrl(i), nullptr);
+        EXPECT_EQ(frame.GetResultCtrl(i)->GetId(), IDC_RESULT_FIRST + i);
+    }
+}
+
+TEST_F(MainFrameTest, ViewCommandsToggleTheirBarAndMark)
+{
+    CMainFrame& frame = Start();
+    QAction* pAction = frame.GetAction(ID_VIEW_STYLEBAR);
+    for (bool bVisible : {false, true}) {
+        ASSERT_TRUE(frame.ExecuteCommand(ID_VIEW_STYLEBAR));
+        frame.UpdateAllActions();
+        EXPECT_EQ(frame.GetControlBar(ID_VIEW_STYLEBAR)->isVisible(), bVisible);
+        EXPECT_EQ(pAction->isChecked(), bVisible);
+    }
+    ASSERT_TRUE(frame.ExecuteCommand(ID_VIEW_STATUS_BAR));
+    EXPECT_FALSE(frame.statusBar()->isVisible());
+}
+
+TEST_F(MainFrameTest, F6AndShiftF6SwitchPanes)
+{
+    CMainFrame& frame = Start();
+    ASSERT_EQ(frame.GetActiveView(), frame.GetImageView());
+    QTest::keyClick(&frame, Qt::Key_F6);
+    EXPECT_EQ(frame.GetActiveView(), frame.GetTextView());
+    QTest::keyClick(&frame, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(frame.GetActiveView(), frame.GetImageView());
+}
+
+TEST_F(MainFrameTest, CommandsHaveTheirKeysAndPrompts)
+{
+    CMainFrame& frame = Start();
+    const struct {
+        int nId;
+        const char* pszKeys;
+    } cases[] = {
+        {ID_EDIT_UNDO, "Ctrl+Z, Alt+Backspace"}, {ID_EDIT_PASTE, "Ctrl+V, Shift+Ins"},
+        {ID_EDIT_REDO, "Ctrl+Y, Ctrl+Shift+Z"},  {ID_RELOAD_IMAGE, "Ctrl+R"},
+        {ID_CONTEXT_HELP, "Shift+F1"},           {ID_CHAR_BOLD, "Ctrl+B"},
+    };
+    for (const auto& c : cases) {
+        QStringList keys;
+        for (const QKeySequence& sequence : frame.GetAction(c.nId)->shortcuts())
+            keys << sequence.toString(QKeySequence::PortableText);
+        EXPECT_EQ(keys.join(", "), QString::fromLatin1(c.pszKeys)) << c.nId;
+    }
+    EXPECT_EQ(frame.GetAction(ID_LOAD_IMAGE)->statusTip(), QStringLiteral("Load an image file with a text to be OCRized"));
+    EXPECT_EQ(frame.GetAction(ID_FILE_NEW)->toolTip(), QStringLiteral("New"));
+    // Digits, Space, the arrows and the paging keys belong to the image pane: no command
+    // takes them from it.
+    for (QAction* pAction : frame.findChildren<QAction*>()) {
+        for (const QKeySequence& sequence : pAction->shortcuts()) {
+            const QKeyCombination key = sequence[0];
+            const bool bPaneKey = (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9) || key.key() == Qt::Key_Space ||
+                                  (key.key() >= Qt::Key_Home && key.key() <= Qt::Key_PageDown) ||
+                                  key.key() == Qt::Key_Plus || key.key() == Qt::Key_Minus;
+            EXPECT_FALSE(bPaneKey && (key.keyboardModifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+                << sequence.toString().toStdString();
+        }
+    }
+}
+
+TEST_F(MainFrameTest, F1ShowsThePageOfTheActivePane)
+{
+    CMainFrame& frame = Start();
+    for (CView* pView : {static_cast<CView*>(frame.GetImageView()), static_cast<CView*>(frame.GetTextView())}) {
+        frame.SetActiveView(pView);
+        frame.UpdateAllActions();
+        ASSERT_TRUE(frame.ExecuteCommand(ID_HELP));
+        ASSERT_NE(GetHelpWindow(), nullptr);
+        EXPECT_EQ(GetHelpWindow()->GetPage(), HelpContextPage(pView->OnHelpHitTest(QPoint())));
+    }
+    EXPECT_NE(HelpContextPage(HID_IMAGE_PANE), HelpContextPage(HID_TEXT_PANE));
+    GetHelpWindow()->close();
+}
+
+struct WindowPosCase {
+    const char* pszText;
+    bool bValid;
+    unsigned nShowCmd;
+    int nRight;
+};
+
+TEST(WindowPos, ParsesTenNumbersAndNothingLess)
+{
+    const WindowPosCase cases[] = {
+        {"0,1,-1,-1,-1,-1,10,20,810,620", true, 1, 810},
+        {"2,3,-1,-1,-1,-1,10,20,810,620,and more", true, 3, 810},
+        {"0, 1, -1,-1,-1,-1, 10,20,810,620", true, 1, 810},
+        {"0,-1,-1,-1,-1,-1,10,20,99999999999,620", true, 0xFFFFFFFFu, static_cast<int>(99999999999LL & 0xFFFFFFFF)},
+        {"0,1,-1,-1,-1,-1,10,20,810", false, 0, 0},
+        {"0,1,-1,-1,-1,-1,10,20,810,", false, 0, 0},
+        {"0 ,1,-1,-1,-1,-1,10,20,810,620", false, 0, 0},
+        {"", false, 0, 0},
+        {"maximized", false, 0, 0},
+    };
+    for (const WindowPosCase& c : cases) {
+        CWindowPlacement placement;
+        ASSERT_EQ(ParseWindowPos(QString::fromLatin1(c.pszText), placement), c.bValid) << c.pszText;
+        if (c.bValid) {
+            EXPECT_EQ(placement.showCmd, c.nShowCmd) << c.pszText;
+            EXPECT_EQ(placement.rcNormalPosition[2], c.nRight) << c.pszText;
+        }
+    }
+    CWindowPlacement placement;
+    ASSERT_TRUE(ParseWindowPos("2,3,-1,-1,-1,-1,10,20,810,620", placement));
+    EXPECT_EQ(FormatWindowPos(placement), QStringLiteral("2,3,-1,-1,-1,-1,10,20,810,620"));
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// The sample pages read through the window as a user reads them, with the shipped model: the
+// pane is scrolled to each listed square, the pointer put on its corner, and a click must show
+// the listed character in the first result control.
+#include "framework/profile.h"
+#include "tests/framework/testsupport.h"
+#include "tests/imageview/paneharness.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace testpane;
+
+namespace {
+
+struct SamplePage
+{
+    const char* pszName;
+    int nCharSet;
+    double dMinRate; // share of squares read at rank 0 (measured: 0.99, 1.00, 0.92, 0.997)
+};
+
+struct ListedSquare
+{
+    int x, y, nSide;
+    QString strChar;
+};
+
+std::vector<ListedSquare> ReadList(const QString& strPath)
+{
+    std::vector<ListedSquare> squares;
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return squares;
+    while (!file.atEnd())
+    {
+        const QStringList fields = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char('\t'));
+        if (fields.size() >= 4)
+            squares.push_back({fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3]});
+    }
+    return squares;
+}
+
+class SamplePageTest : public testing::TestWithParam<SamplePage>
+{
+protected:
+    CTempProfile m_profile;
+    CMessageRecorder m_messages;
+};
+
+TEST_P(SamplePageTest, ListedCharactersComeFirst)
+{
+    const SamplePage& page = GetParam();
+    const QString strDir = QStringLiteral(GLYRA_SOURCE_DIR);
+    const std::vector<ListedSquare> squares = ReadList(strDir + "/samples/" + page.pszName + ".tsv");
+    ASSERT_GT(squares.size(), 100u);
+
+    CPaneApp app(-1, 0);
+    ASSERT_NE(app.m_engine.LoadModel((strDir + "/model/matrix.dat").toLocal8Bit().constData(),
+                                     (strDir + "/model/param.dat").toLocal8Bit().constData()),
+              0);
+    app.Frame().resize(700, 560);
+    app.Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.Frame()));
+    CImageView& pane = app.Pane();
+    app.Doc().AnswerDialog(strDir + "/samples/" + page.pszName + ".bmp");
+    app.Doc().OnLoadImage();
+    ASSERT_GT(app.Doc().m_dib.GetImageSize().cx, 0);
+    app.Frame().ExecuteCommand(page.nCharSet == 2 ? ID_CHARSET_TRADITIONAL : ID_CHARSET_SIMPLIFIED);
+
+    int nFirst = 0;
+    for (const ListedSquare& square : squares)
+    {
+        pane.ResizeSquare(square.nSide - pane.GetSquareSize());
+        ASSERT_EQ(pane.GetSquareSize(), square.nSide);
+        // Scroll the corner into view, then point at it.
+        pane.horizontalScrollBar()->setValue(square.x - 20);
+        pane.verticalScrollBar()->setValue(square.y - 20);
+        const QPoint ptClient = QPoint(square.x, square.y) - pane.GetScrollPosition();
+        ASSERT_TRUE(pane.viewport()->rect().contains(ptClient));
+        QTest::mouseMove(pane.viewport(), ptClient);
+        QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::NoModifier, ptClient);
+        ASSERT_EQ(pane.GetSquareCorner(), QPoint(square.x, square.y));
+        if (QString(QChar(app.Frame().m_resultCtrls[0]->GetCode())) == square.strChar)
+            ++nFirst;
+    }
+    const double dRate = static_cast<double>(nFirst) / static_cast<double>(squares.size());
+    std::printf("%s: %d of %zu at rank 0\n", page.pszName, nFirst, squares.size());
+    EXPECT_GE(dRate, page.dMinRate);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+const SamplePage kPages[] = {
+    {"page-simplified-1bit", 1, 0.95},
+    {"page-simplified-8bit", 1, 0.95},
+    {"page-traditional-1bit", 2, 0.88},
+    {"page-traditional-24bit", 2, 0.95},
+};
+INSTANTIATE_TEST_SUITE_P(Pages, SamplePageTest, testing::ValuesIn(kPages),
+                         [](const testing::TestParamInfo<SamplePage>& info) {
+                             QString strName = QString::fromLatin1(info.param.pszName);
+                             return strName.remove(QLatin1Char('-')).toStdString();
+                         });
+
+} // namespace

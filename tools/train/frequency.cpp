@@ -1,0 +1,128 @@
+#include "tools/train/frequency.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// The code of a line's first field when it is exactly one character of the basic plane.
+bool SingleCode(const std::string& strField, std::uint16_t& wOut)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(strField.data());
+    if (strField.size() == 3 && (p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80)
+    {
+        wOut = static_cast<std::uint16_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReadFrequencyList(const std::string& strPath, int nCountColumn, bool bYamlHeader,
+                       std::map<std::uint16_t, double>& mapOut)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    if (!in)
+        return false;
+    mapOut.clear();
+    bool bInBody = !bYamlHeader;
+    std::string strLine;
+    while (std::getline(in, strLine))
+    {
+        if (!strLine.empty() && strLine.back() == '\r')
+            strLine.pop_back();
+        if (!bInBody)
+        {
+            bInBody = strLine == "...";
+            continue;
+        }
+        if (strLine.empty() || strLine[0] == '#')
+            continue;
+        std::vector<std::string> vecFields;
+        size_t nPos = 0;
+        for (;;)
+        {
+            size_t nTab = strLine.find('\t', nPos);
+            vecFields.push_back(strLine.substr(nPos, nTab == std::string::npos ? std::string::npos : nTab - nPos));
+            if (nTab == std::string::npos)
+                break;
+            nPos = nTab + 1;
+        }
+        std::uint16_t wCode = 0;
+        if (static_cast<int>(vecFields.size()) <= nCountColumn || !SingleCode(vecFields[0], wCode))
+            continue;
+        const std::string& strCount = vecFields[static_cast<size_t>(nCountColumn)];
+        char* pEnd = nullptr;
+        double d = std::strtod(strCount.c_str(), &pEnd);
+        if (pEnd == strCount.c_str() || !(d >= 0) || !std::isfinite(d))
+            continue;
+        mapOut[wCode] += d;
+    }
+    return !mapOut.empty();
+}
+
+double CharFrequencies::Share(int nSet, std::uint16_t wCode) const
+{
+    auto it = mapShare[nSet].find(wCode);
+    return it == mapShare[nSet].end() ? 0.0 : it->second;
+}
+
+bool LoadFrequencies(const std::string& strSimplified, const std::string& strTraditional,
+                     const std::vector<CharsetEntry>& vecClasses, CharFrequencies& out, std::string& strFailed)
+{
+    std::map<std::uint16_t, double> mapCounts[2];
+    if (!ReadFrequencyList(strSimplified, 2, true, mapCounts[0]))
+    {
+        strFailed = strSimplified;
+        return false;
+    }
+    if (!ReadFrequencyList(strTraditional, 1, false, mapCounts[1]))
+    {
+        strFailed = strTraditional;
+        return false;
+    }
+    for (int s = 0; s < 2; ++s)
+    {
+        out.mapShare[s].clear();
+        double dSum = 0;
+        for (const CharsetEntry& e : vecClasses)
+            if (e.flags & (1 << s))
+            {
+                auto it = mapCounts[s].find(e.code);
+                if (it != mapCounts[s].end())
+                    dSum += it->second;
+            }
+        if (dSum <= 0)
+            continue;
+        for (const CharsetEntry& e : vecClasses)
+            if (e.flags & (1 << s))
+            {
+                auto it = mapCounts[s].find(e.code);
+                if (it != mapCounts[s].end() && it->second > 0)
+                    out.mapShare[s][e.code] = it->second / dSum;
+            }
+    }
+    return true;
+}
+
+std::vector<float> ClassWeights(const CharFrequencies& freq, const std::vector<CharsetEntry>& vecClasses,
+                                double dStrength)
+{
+    int nInSet[2] = {0, 0};
+    for (const CharsetEntry& e : vecClasses)
+        for (int s = 0; s < 2; ++s)
+            nInSet[s] += (e.flags & (1 << s)) ? 1 : 0;
+    std::vector<float> vecWeights(vecClasses.size(), 1.0f);
+    for (size_t c = 0; c < vecClasses.size(); ++c)
+    {
+        double dRatio = 0;
+        for (int s = 0; s < 2; ++s)
+            if ((vecClasses[c].flags & (1 << s)) && nInSet[s] > 0)
+                dRatio = std::max(dRatio, freq.Share(s, vecClasses[c].code) * nInSet[s]);
+        vecWeights[c] = static_cast<float>(1.0 + dStrength * std::log1p(dRatio));
+    }
+    return vecWeights;
+}
