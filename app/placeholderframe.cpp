@@ -2,6 +2,7 @@
 
 #include "document/glyradoc.h"
 #include "document/glyraview.h"
+#include "framework/help.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
 
@@ -59,6 +60,25 @@ CPlaceholderFrame::CPlaceholderFrame(CGlyraDoc& document, QWidget* pParent)
             pFormat->addSeparator();
             pStyleBar->addSeparator();
         }
+    }
+
+    // Help: the application has Help Index and About; the frame the others.
+    MapCommand(ID_HELP_FINDER, [] { ShowHelpIndex(); });
+    MapCommand(ID_HELP, [this] { ShowHelpForActiveView(this); });
+    MapCommand(ID_CONTEXT_HELP, [this] { EnterContextHelpMode(this); });
+    MapCommand(ID_DEFAULT_HELP, [] { ShowHelpIndex(); });
+    QMenu* pHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    AddItem(pHelp, ID_HELP_INDEX, QStringLiteral("Help &Index"));
+    AddItem(pHelp, ID_HELP_FINDER, QStringLiteral("&Help Topics"));
+    pHelp->addSeparator();
+    AddItem(pHelp, ID_APP_ABOUT, QStringLiteral("&About Glyra..."));
+    // F1 and Shift+F1 have no menu item.
+    for (auto [nId, key] : {std::pair{ID_HELP, QKeySequence(Qt::Key_F1)},
+                            std::pair{ID_CONTEXT_HELP, QKeySequence(Qt::SHIFT | Qt::Key_F1)}})
+    {
+        QAction* pAction = GetAction(nId);
+        pAction->setShortcut(key);
+        addAction(pAction);
     }
     statusBar()->showMessage(LoadResString(AFX_IDS_IDLEMESSAGE));
     resize(800, 600);
