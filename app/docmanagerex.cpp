@@ -43,7 +43,7 @@ bool CDocManagerEx::DoPromptFileName(QString& strFileName, int nTitleId, unsigne
     if (!strLastDir.isEmpty())
         dialog.setDirectory(strLastDir);
     if (!strInitialName.isEmpty())
-        ;
+        dialog.selectFile(strInitialName);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;
