@@ -105,7 +105,7 @@ TEST_P(SamplePages, ShippedModelReadsAtLeastItsCount)
         if (outcome == RecognizeOutcome::Ready && ranking.nCount > 0 && ranking.pCandidates[0].code == sq.wCode)
             ++nRight;
         else
-            strMisread += " " + std::to_string(sq.nX) + "," + std::to_string(sq.nY);
+            strMisread += ' ' + std::to_string(sq.nX) + ',' + std::to_string(sq.nY);
     }
     std::filesystem::current_path(oldDir);
     std::error_code ec;

@@ -47,8 +47,16 @@ std::string JobName(const PageJob& job)
 {
     std::string strName = job.strImage;
     if (job.block)
-        strName += " " + std::to_string(job.block->nX) + "," + std::to_string(job.block->nY) + "," +
-                   std::to_string(job.block->nWidth) + "," + std::to_string(job.block->nHeight);
+    {
+        // Appended piece by piece: GCC 12 at -O3 misreads "text" + std::string as overlapping.
+        const char* pszSeparator = " ";
+        for (const int n : {job.block->nX, job.block->nY, job.block->nWidth, job.block->nHeight})
+        {
+            strName += pszSeparator;
+            strName += std::to_string(n);
+            pszSeparator = ",";
+        }
+    }
     return strName;
 }
 
@@ -160,8 +168,12 @@ private:
                 const int nShown = std::min(ranking.nCount, kShownCandidates);
                 if (m_options.bTsv)
                     for (int k = 0; k < nShown; ++k)
-                        out += "\t" + OneField(Character(ranking.pCandidates[k].code)) + "\t" +
-                               DistanceText(ranking.pCandidates[k].distance);
+                    {
+                        out += '\t';
+                        out += OneField(Character(ranking.pCandidates[k].code));
+                        out += '\t';
+                        out += DistanceText(ranking.pCandidates[k].distance);
+                    }
                 else
                     AppendUtf8(out, nShown > 0 ? ranking.pCandidates[0].code : kReplacement);
             }
