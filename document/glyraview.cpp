@@ -62,6 +62,10 @@ void CGlyraView::OnInitialUpdate()
                          .left(kMaxFaceName);
     SetCharFormat(cf);
     g_strFaceName = cf.strFaceName;
+    // New or newly read text remembers no candidates: the result bar must not go on showing
+    // those of the text before.
+    if (CGlyraDoc* pDoc = GetGlyraDoc())
+        pDoc->OnTextCursorMoved();
 }
 
 unsigned CGlyraView::OnHelpHitTest(const QPoint&) const

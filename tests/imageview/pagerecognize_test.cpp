@@ -305,6 +305,23 @@ TEST_F(PageRecognizeTest, MovingOffTheRecognizedTextBringsBackTheClickRanking)
     EXPECT_EQ(Tip(1), QStringLiteral("250.000"));
 }
 
+TEST_F(PageRecognizeTest, ANewDocumentBringsBackTheClickRanking)
+{
+    Load(BoxPage({3}));
+    Command(ID_CHARSET_TRADITIONAL);
+    ClickFirstCharacter(); // 0x5000 + k
+    Command(ID_CHARSET_SIMPLIFIED);
+    Command(ID_RECOGNIZE_PAGE);
+    PlaceCursor(1);
+    ExpectBar(kSimplifiedBase, "on the page's text");
+    Doc().SetModifiedFlag(false);
+    m_pApp->GetDocManager()->OnFileNew();
+    EXPECT_EQ(Text(), QString());
+    ExpectBar(kTraditionalBase, "in the new document");
+    Key(Qt::Key_1);
+    EXPECT_EQ(Text(), QString(QChar(kTraditionalBase + 1)));
+}
+
 TEST_F(PageRecognizeTest, ASelectionIsDraggedWithTheRightButtonOrShiftAndDrawn)
 {
     Load(BoxPage({6, 6}));
