@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Builds Glyra and runs it: ./run.sh [file.rtf]
+# Builds Glyra and runs it with the shipped model: ./run.sh [options] [document.rtf]
+# (options as `glyra --help` lists them). The program starts in samples/, so that until a page
+# has been loaded once, Load Image's dialog opens on the sample pages.
 set -euo pipefail
-cd "$(dirname "$0")"
+
+# File names are relative to the folder run.sh was started from: made whole before changing folder.
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/tools/whole-args.sh"
+whole_args "$@"
+
+cd "$here"
 tools/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev fonts-wqy-zenhei
 if [ -f build/CMakeCache.txt ]; then
   cmake -S . -B build -G Ninja          # keep the options a test build chose
@@ -10,11 +18,7 @@ else
 fi
 cmake --build build -j"$(nproc)"
 
-# The image pane is not there yet: show the recognizer at work on the first characters
-# of a sample page, then open the program with its text pane.
-sample=samples/page-simplified-8bit
-if [ -x build/bin/glyra-ocr ] && [ -f "$sample.bmp" ]; then
-  echo "Recognizing the first characters of $sample.bmp:"
-  head -n 8 "$sample.tsv" | build/bin/glyra-ocr --batch - "$sample.bmp" || true
-fi
-exec build/bin/glyra "$@"
+# The model is beside the program in build/bin/. Each recognition writes temp.raw to the
+# current folder, here samples/ (git ignores it).
+cd samples
+exec ../build/bin/glyra ${WHOLE_ARGS[@]+"${WHOLE_ARGS[@]}"}

@@ -95,6 +95,8 @@ CAboutDlg::CAboutDlg(const CModelSummary& model, QWidget* pParent) : QDialog(pPa
     if (!model.strFonts.isEmpty())
         AddLabel(pLayout, QStringLiteral("fonts"), QStringLiteral("Trained on the fonts: %1").arg(model.strFonts));
 
+    // Wide enough for the model's lines to stand unbroken.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 48);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     pLayout->addWidget(pButtons);

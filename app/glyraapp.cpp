@@ -55,11 +55,7 @@ bool CGlyraApp::InitInstance()
 {
     // Help, the version and a command line that cannot be used end the program here, before
     // any setting is read or window made.
-    const CCommandLineInfo cmdInfo =
-        ParseCommandLine(QCoreApplication::arguments(),
-                         QStringLiteral("%1\n\nOpens the RTF document named, or a new one. Qt's own options, such "
-                                        "as -platform, -style and -reverse, are accepted too.")
-                             .arg(LoadResString(AFX_IDS_APP_TITLE)));
+    const CCommandLineInfo cmdInfo = ParseCommandLine(QCoreApplication::arguments(), CommandLineDescription());
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::ShowInfo || cmdInfo.m_nShellCommand == CCommandLineInfo::BadUsage)
         return ProcessShellCommand(cmdInfo);
 
@@ -118,6 +114,13 @@ void CGlyraApp::WriteRecentImageList()
         return;
     m_pRecentImageList->WriteList();
     m_pRecentImageList.reset();
+}
+
+QString CGlyraApp::CommandLineDescription()
+{
+    return QStringLiteral("%1\n\nOpens the RTF document named, or a new one. Qt's own options, such as "
+                          "-platform, -style and -reverse, are accepted too.")
+        .arg(LoadResString(AFX_IDS_APP_TITLE));
 }
 
 void CGlyraApp::OnAppAbout()

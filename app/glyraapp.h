@@ -43,6 +43,9 @@ public:
 
     CGlyraDoc* GetGlyraDoc() const;
 
+    // The opening of the command line's help text.
+    static QString CommandLineDescription();
+
     // Help > About Glyra: the About box, modal.
     void OnAppAbout();
     // Help > Help Index: the contents of the help.

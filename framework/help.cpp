@@ -27,6 +27,8 @@ void ShowHelpPage(const QUrl& page)
     {
         s_pHelpWindow = new CHelpWindow;
         s_pHelpWindow->setAttribute(Qt::WA_DeleteOnClose);
+        // The program ends when its main window closes, help or no help.
+        s_pHelpWindow->setAttribute(Qt::WA_QuitOnClose, false);
         // Gone before the application object, whether or not the user closed it.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, s_pHelpWindow.data(), &QObject::deleteLater);
     }

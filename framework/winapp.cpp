@@ -200,7 +200,12 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& s
         return usage(parser.errorText());
     if (parser.isSet(helpOption)) {
         info.m_nShellCommand = CCommandLineInfo::ShowInfo;
-        info.m_strMessage = parser.helpText();
+        // The usage line names the program as it was called, without its folder.
+        QString strHelp = parser.helpText();
+        const qsizetype nNameEnd = strHelp.indexOf(QLatin1Char(' '), 7);
+        if (strHelp.startsWith(QLatin1String("Usage: ")) && nNameEnd > 7)
+            strHelp.replace(7, nNameEnd - 7, strProgram);
+        info.m_strMessage = strHelp;
         return info;
     }
     if (parser.isSet(versionOption)) {

@@ -872,17 +872,40 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
         }
     }
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    line.cells.clear();
-    line.slots.clear();
+    std::vector<Box> cells;
+    std::vector<double> slots;
     for (std::size_t i = 0; i < parts.size();)
     {
         Box cell;
         const long k = parts[i].first;
+        const std::size_t nFirst = i;
         for (; i < parts.size() && parts[i].first == k; ++i)
             cell.Add(parts[i].second);
-        line.cells.push_back(cell);
-        line.slots.push_back(dPhase + static_cast<double>(k) * dPitch);
+        // Marks side by side and apart that together stay short, such as digits or Latin
+        // letters set closer than the pitch, are no character: the line is off the grid.
+        // Western text runs in lines only.
+        std::vector<Box> members;
+        for (std::size_t j = nFirst; j < i; ++j)
+            members.push_back(parts[j].second);
+        std::vector<Box> runs;
+        std::sort(members.begin(), members.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
+        for (const Box& m : members)
+        {
+            if (!runs.empty() && m.u0 - runs.back().u1 <= 0.12 * line.dWidth)
+                runs.back().Add(m);
+            else
+                runs.push_back(m);
+        }
+        int nLetters = 0;
+        for (const Box& run : runs)
+            nLetters += run.Across() >= 0.4 * line.dWidth && run.Along() < 0.6 * line.dWidth ? 1 : 0;
+        if (!bVertical && nLetters > 1 && cell.Across() < 0.8 * line.dWidth)
+            return false;
+        cells.push_back(cell);
+        slots.push_back(dPhase + static_cast<double>(k) * dPitch);
     }
+    line.cells = std::move(cells);
+    line.slots = std::move(slots);
     return true;
 }
 

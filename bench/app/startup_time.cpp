@@ -1,113 +1,101 @@
-// Prints how long the program takes from the start of main() to a shown main window whose event
-// loop has gone idle, with the model beside this program loaded, and the resident memory once a
-// 300-dpi 24-bit A4 page is loaded and drawn. Run it from the build's bin/ folder (the model is
-// found beside the executable); a temporary profile is used, never the user's.
-//   startup_time [runs]
+// Time from the start of the program to its shown, idle main window with the shipped model
+// (beside this tool in build/bin/): the program's start-up, run in a fresh process each
+// time, from the process's creation to the event loop's first wait after the window is on
+// the screen. Prints the median, the fastest and the slowest of the runs.
+//   startup_time [runs]     (default 20; QT_QPA_PLATFORM and DISPLAY are passed on)
 #include "app/glyraapp.h"
-#include "document/glyradoc.h"
 #include "framework/frame.h"
-#include "framework/messagebox.h"
-#include "image/dib.h"
-#include "resources/resource.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QProcess>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-// The process's resident set in MB where the system reports it (Linux), else -1.
-double ResidentMegabytes()
+// One start-up: prints "idle <ms since main>" when the window is shown and the loop waits.
+int RunChild(int argc, char* argv[])
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1.0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1.0;
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    QApplication application(argc, argv);
+    CGlyraApp theApp;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+        CFrameWnd* pFrame = AfxGetMainWnd();
+        if (pFrame == nullptr || !pFrame->isVisible() || pFrame->windowHandle() == nullptr ||
+            !pFrame->windowHandle()->isExposed())
+            return;
+        static bool s_bDone = false;
+        if (s_bDone)
+            return;
+        s_bDone = true;
+        std::printf("idle %.3f\n", static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
+        std::fflush(stdout);
+        pFrame->close();
+    });
+    return theApp.Run();
 }
 
-// A 24-bit A4 page at 300 dpi, as a BMP file in memory, grey paper with dark marks.
-std::vector<std::uint8_t> A4Page()
+double Median(std::vector<double> values)
 {
-    const int nWidth = 2480, nHeight = 3508;
-    const std::uint32_t nStride = (nWidth * 3 + 3) / 4 * 4;
-    const std::uint32_t nPixels = nStride * nHeight;
-    std::vector<std::uint8_t> file(54 + nPixels, 0);
-    auto put32 = [&](std::size_t nAt, std::uint32_t n) {
-        for (int i = 0; i < 4; ++i)
-            file[nAt + i] = static_cast<std::uint8_t>(n >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(file.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, nWidth);
-    put32(22, nHeight);
-    file[26] = 1;
-    file[28] = 24;
-    for (int y = 0; y < nHeight; ++y)
-        for (int x = 0; x < nWidth * 3; ++x)
-            file[54 + static_cast<std::size_t>(y) * nStride + x] = (x / 3 + y) % 97 < 8 ? 30 : 235;
-    return file;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QElapsedTimer sinceMain;
-    sinceMain.start();
-    QTemporaryDir profile;
-    qputenv("XDG_CONFIG_HOME", profile.path().toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    SetMessageSink([](const QString& strText, unsigned) {
-        std::fprintf(stderr, "message: %s\n", strText.toUtf8().constData());
-        return IDOK;
-    });
+    // The child takes no arguments of its own: the program's command line must stay empty.
+    if (qEnvironmentVariableIsSet("GLYRA_STARTUP_CHILD"))
+        return RunChild(argc, argv);
 
-    CGlyraApp theApp;
-    if (!theApp.InitInstance()) {
-        std::fprintf(stderr, "start-up failed\n");
-        return 1;
+    const int nRuns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    QCoreApplication application(argc, argv);
+    std::vector<double> total, inProcess;
+    for (int i = 0; i <= nRuns; ++i)
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GLYRA_STARTUP_CHILD", "1");
+        child.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForStarted(10000))
+            return std::fprintf(stderr, "startup_time: the program did not start\n"), 1;
+        double dSinceMain = -1;
+        double dTotal = -1;
+        while (dTotal < 0 && child.waitForReadyRead(30000))
+        {
+            while (child.canReadLine())
+            {
+                const QByteArray line = child.readLine().trimmed();
+                if (line.startsWith("idle "))
+                {
+                    dTotal = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+                    dSinceMain = line.mid(5).toDouble();
+                }
+            }
+        }
+        child.waitForFinished(30000);
+        if (dTotal < 0)
+            return std::fprintf(stderr, "startup_time: no shown, idle window (is the model beside the tool?)\n"), 1;
+        if (i == 0)
+            continue; // the first run warms the disk cache
+        total.push_back(dTotal);
+        inProcess.push_back(dSinceMain);
     }
-    // The first time the event loop would wait: the window is shown and drawn.
-    qint64 nIdleMs = -1;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &application,
-                     [&] {
-                         if (nIdleMs < 0) {
-                             nIdleMs = sinceMain.elapsed();
-                             QApplication::quit();
-                         }
-                     });
-    QApplication::exec();
-    std::printf("start to idle window: %lld ms (model %s)\n", static_cast<long long>(nIdleMs),
-                theApp.m_engine.IsLoaded() ? "loaded" : "missing");
-    std::printf("resident memory, idle window: %.1f MB\n", ResidentMegabytes());
-
-    const std::vector<std::uint8_t> page = A4Page();
-    CGlyraDoc* pDoc = theApp.GetGlyraDoc();
-    CMemoryDibStream stream(page.data(), page.size());
-    if (pDoc == nullptr || !pDoc->m_dib.Read(stream))
-        return 1;
-    pDoc->UpdateGreyLevels(false);
-    pDoc->UpdateAllViews(nullptr, HINT_NEW_IMAGE);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    std::printf("resident memory, 300-dpi 24-bit A4 page loaded and drawn: %.1f MB\n", ResidentMegabytes());
-
-    theApp.GetMainWnd()->close();
-    theApp.ExitInstance();
+    std::printf("start to shown, idle window, %d warm runs (ms): median %.1f, min %.1f, max %.1f\n", nRuns,
+                Median(total), *std::min_element(total.begin(), total.end()),
+                *std::max_element(total.begin(), total.end()));
+    std::printf("of which in the program from main() (ms): median %.1f\n", Median(inProcess));
     return 0;
 }

@@ -1,8 +1,13 @@
 // The About box: name, version, the model's characters per set counted from the prototypes'
 // flags, and the fonts named in "model.txt" (left out when the file says nothing).
 #include "app/aboutdlg.h"
+#include "app/glyraapp.h"
 #include "engine/ocrengine.h"
+#include "framework/help.h"
+#include "framework/stdids.h"
+#include "tests/app/modalhelper.h"
 #include "tests/engine/modelbuilder.h"
+#include "tests/framework/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,6 +105,46 @@ TEST_F(AboutTest, AnEngineWithoutAModelSaysSo)
     EXPECT_FALSE(summary.bLoaded);
     EXPECT_EQ(summary.nPrototypes, 0);
     EXPECT_EQ(LabelText(CAboutDlg(summary), "model"), "No recognition model is loaded.");
+}
+
+} // namespace
+
+namespace {
+
+// The application object with its model in a folder of the test's.
+class CTestApp : public CGlyraApp
+{
+public:
+    explicit CTestApp(QString strDir) : m_strDir(std::move(strDir)) {}
+
+protected:
+    QString ModuleDirectory() const override { return m_strDir; }
+
+private:
+    QString m_strDir;
+};
+
+TEST_F(AboutTest, TheApplicationsCommandsShowTheAboutBoxAndTheHelpContents)
+{
+    CTempProfile profile;
+    WriteInfo("Fonts: AR PL UKai CN\n");
+    CTestApp app(m_dir.path());
+    ASSERT_TRUE(app.LoadOcrModel());
+    QString strModel, strFonts;
+    OnNextModal<CAboutDlg>([&](CAboutDlg* pDialog) {
+        strModel = LabelText(*pDialog, "model");
+        strFonts = LabelText(*pDialog, "fonts");
+        pDialog->accept();
+    });
+    EXPECT_TRUE(app.OnCmdMsg(ID_APP_ABOUT));
+    EXPECT_TRUE(strModel.startsWith("Recognition model: 4 characters\n")) << strModel.toStdString();
+    EXPECT_EQ(strFonts, "Trained on the fonts: AR PL UKai CN");
+
+    EXPECT_TRUE(app.OnCmdMsg(ID_HELP_INDEX));
+    ASSERT_NE(GetHelpWindow(), nullptr);
+    EXPECT_EQ(GetHelpWindow()->GetPage().toString(), "qrc:/help/index.html");
+    EXPECT_TRUE(GetHelpWindow()->isVisible());
+    // The help window goes with the application object.
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,20 @@ TEST_F(ContextHelpTest, F1ShowsThePageOfTheActivePane)
     EXPECT_EQ(ShownPage(), "qrc:/help/textpane.html");
     // One window, reused.
     EXPECT_EQ(QApplication::topLevelWidgets().count(GetHelpWindow()), 1);
+}
+
+TEST_F(ContextHelpTest, AnOpenHelpWindowDoesNotKeepTheProgramRunning)
+{
+    ShowHelpIndex();
+    ASSERT_TRUE(GetHelpWindow()->isVisible());
+    bool bTimedOut = false;
+    QTimer::singleShot(0, &m_frame, [this] { m_frame.close(); });
+    QTimer::singleShot(10000, qApp, [&bTimedOut] {
+        bTimedOut = true;
+        QApplication::quit();
+    });
+    QApplication::exec();
+    EXPECT_FALSE(bTimedOut) << "the event loop went on after the main window closed";
 }
 
 } // namespace

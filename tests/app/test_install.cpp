@@ -21,12 +21,18 @@ struct CResult
 };
 
 CResult RunIn(const QString& strFolder, const QString& strProgram, const QStringList& arguments,
-              const QString& strConfig = {})
+              const QString& strConfig = {}, bool bDisplay = true)
 {
     QProcess process;
     process.setWorkingDirectory(strFolder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!bDisplay)
+    {
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+    }
     if (!strConfig.isEmpty())
         env.insert("XDG_CONFIG_HOME", strConfig);
     process.setProcessEnvironment(env);
@@ -123,9 +129,14 @@ TEST_F(InstallTest, TheProgramFindsItsModelThroughTheLinkFromAnyFolder)
             << strFolder.toStdString() << ": " << run.strStdout.toStdString();
         EXPECT_FALSE(run.strStdout.contains("message|")) << run.strStdout.toStdString();
     }
-    const CResult version = RunIn(ReadOnlyFolder(), Installed("bin/glyra"), {"--version"});
-    EXPECT_EQ(version.nExitCode, 0);
+    // Help and the version need no display.
+    const CResult version = RunIn(ReadOnlyFolder(), Installed("bin/glyra"), {"--version"}, {}, false);
+    EXPECT_EQ(version.nExitCode, 0) << version.strStderr.toStdString();
     EXPECT_EQ(version.strStdout, "glyra " GLYRA_VERSION "\n");
+    const CResult help = RunIn(ReadOnlyFolder(), Installed("bin/glyra"), {"--help"}, {}, false);
+    EXPECT_EQ(help.nExitCode, 0) << help.strStderr.toStdString();
+    EXPECT_TRUE(help.strStdout.startsWith("Usage: glyra [options] [document]\n")) << help.strStdout.toStdString();
+    EXPECT_TRUE(help.strStdout.contains("--print <file>"));
 }
 
 TEST_F(InstallTest, RecognitionFromAReadOnlyFolderCostsOnlyTempRaw)

@@ -178,7 +178,7 @@ TEST_F(StartupTest, HelpVersionAndBadCommandLinesEndBeforeAnythingIsReadOrShown)
         const char* pszStderr; // a part of standard error
     } cases[] = {
         {{"--help"}, 0, "--print <file>", ""},
-        {{"-h"}, 0, "[document]", ""},
+        {{"-h"}, 0, "Usage: glyra-startprobe [options] [document]\n", ""},
         {{"--version"}, 0, "glyra-startprobe 0.1\n", ""},
         {{"--bogus"}, 2, "", "Unknown option 'bogus'."},
         {{"/p", "x.rtf"}, 2, "", "Only one document can be opened at a time."},

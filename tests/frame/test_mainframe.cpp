@@ -206,6 +206,19 @@ TEST_F(MainFrameTest, ResultTipsShowOneHundredTimesTheDistance)
     }
 }
 
+TEST_F(MainFrameTest, ResultControlsShowTheirPromptInTheStatusBar)
+{
+    CMainFrame& frame = Start();
+    CResultCtrl* pControl = frame.GetResultCtrl(3);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(pControl, &enter);
+    EXPECT_EQ(frame.statusBar()->currentMessage(),
+              QStringLiteral("4th OCR result. Click on the control or press \"3\" key to insert the character in text view."));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pControl, &leave);
+    EXPECT_TRUE(frame.statusBar()->currentMessage().isEmpty());
+}
+
 TEST_F(MainFrameTest, ViewCommandsToggleTheirBarAndMark)
 {
     CMainFrame& frame = Start();

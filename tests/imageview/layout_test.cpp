@@ -40,6 +40,7 @@ public:
     //   O  a frame with a bar (one piece)      |  three bars, like 川
     //   s  a stroke with two dots, like 小     c  two halves, a left-right compound
     //   ,  a low mark, like a comma            W  a solid block as wide as two characters
+    //   8  a digit: narrow, shorter than a character, on the baseline
     void Glyph(char ch, int x, int y, int nInk = 0)
     {
         switch (ch)
@@ -65,6 +66,13 @@ public:
             Fill(x + 13, y + 3, 10, kSize - 6, nInk);
             break;
         case ',': Fill(x + 3, y + kSize - 7, 4, 6, nInk); break;
+        case '8':
+            Fill(x + 1, y + 6, 10, 2, nInk);
+            Fill(x + 1, y + 13, 10, 2, nInk);
+            Fill(x + 1, y + 20, 10, 2, nInk);
+            Fill(x + 1, y + 6, 2, 16, nInk);
+            Fill(x + 9, y + 6, 2, 16, nInk);
+            break;
         case 'W': Fill(x + 1, y + 1, kPitch + kSize - 2, kSize - 2, nInk); break;
         default: break;
         }
@@ -241,6 +249,25 @@ TEST(Layout, JoinsPartsAndKeepsMarksApartOffTheGrid)
         EXPECT_LT(cell.nInkRight, nLeft + nWidth);
         EXPECT_LE(cell.nX, cell.nInkLeft);
         EXPECT_GE(cell.nX + cell.nSide - 1, cell.nInkRight);
+    }
+}
+
+TEST(Layout, KeepsEachDigitOfARunApart)
+{
+    // Digits set closer than characters, between two characters: one cell each.
+    CCanvas canvas(300, 100);
+    const int lefts[] = {20, 50, 64, 78, 92, 110};
+    const char text[] = "O8888O";
+    for (int i = 0; i < 6; ++i)
+        canvas.Glyph(text[i], lefts[i], 30);
+    CLoadedPage page(canvas.Bmp(8));
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    ASSERT_EQ(page.layout.cells.size(), 6u);
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_GE(page.layout.cells[static_cast<std::size_t>(i)].nInkLeft, lefts[i]);
+        EXPECT_LE(page.layout.cells[static_cast<std::size_t>(i)].nInkRight, lefts[i] + (text[i] == '8' ? 11 : 23));
     }
 }
 

@@ -128,7 +128,8 @@ std::string ParseArguments(int argc, char** argv, Options& options)
         }
         else if (arg == "--vertical" || arg == "--horizontal")
         {
-            const LayoutDirection direction = arg == "--vertical" ? LayoutDirection::Vertical : LayoutDirection::Horizontal;
+            const LayoutDirection direction =
+                arg == "--vertical" ? LayoutDirection::Vertical : LayoutDirection::Horizontal;
             if (options.direction != LayoutDirection::Detect && options.direction != direction)
                 return "give either --vertical or --horizontal";
             options.direction = direction;
