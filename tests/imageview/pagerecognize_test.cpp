@@ -305,6 +305,23 @@ TEST_F(PageRecognizeTest, MovingOffTheRecognizedTextBringsBackTheClickRanking)
     EXPECT_EQ(Tip(1), QStringLiteral("250.000"));
 }
 
+TEST_F(PageRecognizeTest, AClickOnBlankPaperLeavesTheRememberedCandidatesInForce)
+{
+    Load(BoxPage({3}));
+    ClickFirstCharacter();
+    Command(ID_CHARSET_TRADITIONAL);
+    Command(ID_RECOGNIZE_PAGE);
+    PlaceCursor(1);
+    ExpectBar(kTraditionalBase, "on the page's text");
+    // Back to the image pane by a click that recognizes nothing.
+    const QPoint ptPaper(250, 200);
+    QTest::mouseMove(Pane().viewport(), ptPaper);
+    QTest::mouseClick(Pane().viewport(), Qt::LeftButton, Qt::NoModifier, ptPaper);
+    ExpectBar(kTraditionalBase, "after a click on paper");
+    Key(Qt::Key_6);
+    EXPECT_EQ(Text(), QString(kTraditional) + QChar(kTraditionalBase + 6) + kTraditional);
+}
+
 TEST_F(PageRecognizeTest, ANewDocumentBringsBackTheClickRanking)
 {
     Load(BoxPage({3}));
