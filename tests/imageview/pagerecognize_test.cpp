@@ -154,6 +154,14 @@ TEST_F(PageRecognizeTest, ThePageGoesInAtTheCursorAsOneUndoStepWithItsBreaks)
     EXPECT_EQ(Text(), QStringLiteral("AB")) << "one undo step takes the whole page back";
 }
 
+TEST_F(PageRecognizeTest, TwoCharactersSideBySideAreOneLine)
+{
+    // Each alone in its column, they could be vertical writing; a row is read as a line.
+    Load(BoxPage({2}));
+    Command(ID_RECOGNIZE_PAGE);
+    EXPECT_EQ(TextPane().document()->toRawText(), QString(2, kSimplified));
+}
+
 TEST_F(PageRecognizeTest, ASelectionReplacedByThePageAndTheMaskInForceIsUsed)
 {
     Load(BoxPage({4}));
