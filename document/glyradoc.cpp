@@ -24,6 +24,7 @@
 #include <QTextDocument>
 #include <QTextFormat>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -240,12 +241,48 @@ void CGlyraDoc::OnResultClick(int nCtrlId, int nCode)
         InsertCandidate(nCtrlId - IDC_RESULT_FIRST);
 }
 
+namespace {
+
+// The slots of the engine's last ranking that the result controls show.
+CRememberedCandidates RankingOf(const COcrEngine& engine)
+{
+    CRememberedCandidates ranking;
+    int nCount = 0;
+    const Candidate* pCandidates = engine.GetCandidates(&nCount);
+    if (pCandidates == nullptr)
+        return ranking;
+    // Later slots hold an earlier ranking's leftovers, and a small model has fewer than ten.
+    ranking.nCount = std::min({nCount, engine.GetPrototypeCount(), CRememberedCandidates::kSlots});
+    ranking.nCount = std::max(ranking.nCount, 0);
+    for (int i = 0; i < ranking.nCount; ++i)
+    {
+        ranking.codes[static_cast<std::size_t>(i)] = pCandidates[i].code;
+        ranking.distances[static_cast<std::size_t>(i)] = pCandidates[i].distance;
+    }
+    return ranking;
+}
+
+} // namespace
+
 void CGlyraDoc::InsertCandidate(int nIndex)
 {
     CGlyraView* pView = GetTextView();
     IGlyraServices* pServices = GetGlyraServices();
     if (pView == nullptr || pServices == nullptr || nIndex < 0)
         return;
+    int nPos = 0;
+    CRememberedCandidates remembered;
+    if (GetCursorCandidates(remembered, &nPos))
+    {
+        pView->ReplaceRememberedChar(nPos, nIndex);
+        return;
+    }
+    if (m_bClickRankingKept)
+    {
+        if (nIndex < m_clickRanking.nCount && m_clickRanking.codes[static_cast<std::size_t>(nIndex)] != 0)
+            pView->InsertChar(m_clickRanking.codes[static_cast<std::size_t>(nIndex)]);
+        return;
+    }
     const COcrEngine& engine = pServices->GetEngine();
     int nCount = 0;
     const Candidate* pCandidates = engine.GetCandidates(&nCount);
@@ -256,6 +293,52 @@ void CGlyraDoc::InsertCandidate(int nIndex)
     const std::uint16_t wCode = pCandidates[nIndex].code;
     if (wCode != 0)
         pView->InsertChar(wCode);
+}
+
+void CGlyraDoc::KeepClickRanking()
+{
+    IGlyraServices* pServices = GetGlyraServices();
+    if (m_bClickRankingKept || pServices == nullptr)
+        return;
+    m_clickRanking = RankingOf(pServices->GetEngine());
+    m_bClickRankingKept = true;
+}
+
+void CGlyraDoc::OnImageClick()
+{
+    m_bClickRankingKept = false;
+    KeepClickRanking();
+    m_bClickSinceCursorMove = true;
+}
+
+void CGlyraDoc::OnPageRecognized()
+{
+    m_bClickSinceCursorMove = true;
+}
+
+void CGlyraDoc::OnTextCursorMoved()
+{
+    m_bClickSinceCursorMove = false;
+    UpdateAllViews(GetTextView(), HINT_CANDIDATES);
+}
+
+bool CGlyraDoc::GetCursorCandidates(CRememberedCandidates& candidates, int* pnPos) const
+{
+    const CGlyraView* pView = GetTextView();
+    int nPos = 0;
+    if (m_bClickSinceCursorMove || pView == nullptr || !pView->FindRememberedChar(nPos, candidates))
+        return false;
+    if (pnPos != nullptr)
+        *pnPos = nPos;
+    return true;
+}
+
+CRememberedCandidates CGlyraDoc::GetClickRanking() const
+{
+    if (m_bClickRankingKept)
+        return m_clickRanking;
+    IGlyraServices* pServices = GetGlyraServices();
+    return pServices != nullptr ? RankingOf(pServices->GetEngine()) : CRememberedCandidates{};
 }
 
 bool CGlyraDoc::OnOpenDocument(const QString& strPathName)

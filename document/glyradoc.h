@@ -4,6 +4,7 @@
 // Reload, the recent images, Paste of an image) and the insertion of a recognized candidate
 // live here; both panes are its views. The image is not part of the saved document.
 
+#include "document/candidates.h"
 #include "framework/richeditdoc.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
@@ -64,7 +65,30 @@ public:
     // Inserts the character of candidate slot nIndex (0 = best) into the text pane in place of
     // its selection. Nothing happens without a text pane, for a slot beyond the last ranking
     // (or beyond the model's slots) and for an empty slot (before the first recognition).
+    // While remembered candidates are in force (GetCursorCandidates), the character they
+    // belong to is replaced by its candidate nIndex instead.
     void InsertCandidate(int nIndex);
+
+    // Which ranking the digits and the result controls choose from. A click's recognition
+    // is the one until the user moves the text cursor; then, while the cursor stands on a
+    // recognized character that remembers its candidates, those are, until the next click.
+    //
+    // A square was recognized by a click: its ranking, the engine's, is kept and is in force.
+    void OnImageClick();
+    // Keeps the engine's present ranking as the click's one, before anything else (reading a
+    // page) makes the engine rank again; once kept, only a click replaces it.
+    void KeepClickRanking();
+    // A page or block was read into the text: the click's ranking is in force again.
+    void OnPageRecognized();
+    // The user moved the text cursor: remembered candidates where it now stands are in force.
+    // The views are told HINT_CANDIDATES.
+    void OnTextCursorMoved();
+    // The remembered candidates in force, and the position of their character; false when
+    // the click's ranking is.
+    bool GetCursorCandidates(CRememberedCandidates& candidates, int* pnPos = nullptr) const;
+    // The click's ranking as the result controls show it: the slots of the last ranking, at
+    // most ten, no more than the model holds.
+    CRememberedCandidates GetClickRanking() const;
 
     void OnLoadImage();
     void OnReloadImage();
@@ -92,4 +116,9 @@ private:
     // the grey levels are rebuilt and the views told HINT_NEW_IMAGE. bOpened tells whether the
     // file could be opened.
     bool ReadImageFile(const QString& strPath, bool& bOpened);
+
+    // The click's ranking once kept; until then the engine's array is read as it stands.
+    CRememberedCandidates m_clickRanking;
+    bool m_bClickRankingKept = false;
+    bool m_bClickSinceCursorMove = false;
 };

@@ -6,6 +6,7 @@
 #include "framework/winapp.h"
 #include "resources/resource.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -32,9 +33,17 @@ CGlyraView::CGlyraView(QWidget* pParent)
     MapUpdate(ID_PARA_LEFT, [this](CCmdUI& cmdUI) { OnUpdateParaAlign(cmdUI, PFA_LEFT); });
     MapCommand(ID_PARA_RIGHT, [this] { OnParaRight(); });
     MapUpdate(ID_PARA_RIGHT, [this](CCmdUI& cmdUI) { OnUpdateParaAlign(cmdUI, PFA_RIGHT); });
+    m_cursorConnection = connect(this, &QTextEdit::cursorPositionChanged, this, [this] { OnCursorMoved(); });
+    m_selectionConnection = connect(this, &QTextEdit::selectionChanged, this, [this] { OnCursorMoved(); });
 }
 
-CGlyraView::~CGlyraView() = default;
+CGlyraView::~CGlyraView()
+{
+    // The base lets go of the text after this object is gone: its cursor moves must not
+    // reach it any more.
+    disconnect(m_cursorConnection);
+    disconnect(m_selectionConnection);
+}
 
 CGlyraDoc* CGlyraView::GetGlyraDoc() const
 {
@@ -53,6 +62,10 @@ void CGlyraView::OnInitialUpdate()
                          .left(kMaxFaceName);
     SetCharFormat(cf);
     g_strFaceName = cf.strFaceName;
+    // New or newly read text remembers no candidates: the result bar must not go on showing
+    // those of the text before.
+    if (CGlyraDoc* pDoc = GetGlyraDoc())
+        pDoc->OnTextCursorMoved();
 }
 
 unsigned CGlyraView::OnHelpHitTest(const QPoint&) const
@@ -62,11 +75,143 @@ unsigned CGlyraView::OnHelpHitTest(const QPoint&) const
 
 void CGlyraView::InsertChar(std::uint16_t wCode)
 {
-    // The same call typing makes, so the character gets the format typed text gets.
+    // The same call typing makes, so the character gets the format typed text gets; a
+    // character chosen from a click's ranking remembers nothing.
     QTextCursor cursor = textCursor();
-    cursor.insertText(QString(QChar(wCode)));
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::ObjectType);
+    format.clearProperty(kRememberedCandidatesProperty);
+    m_bInsertingRecognized = true;
+    cursor.insertText(QString(QChar(wCode)), format);
     setTextCursor(cursor);
+    m_bInsertingRecognized = false;
+    ForgetTypingCandidates();
     document()->setModified(true);
+}
+
+void CGlyraView::InsertRecognizedText(const std::vector<CRecognizedChar>& chars)
+{
+    if (chars.empty())
+        return;
+    QTextCursor cursor = textCursor();
+    QTextCharFormat plain = cursor.charFormat();
+    plain.clearProperty(QTextFormat::ObjectType);
+    plain.clearProperty(kRememberedCandidatesProperty);
+    m_bInsertingRecognized = true;
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    for (const CRecognizedChar& ch : chars)
+    {
+        QTextCharFormat format = plain;
+        SetRememberedCandidates(format, ch.wCode, ch.candidates);
+        cursor.insertText(QString(QChar(ch.wCode)), format);
+        if (ch.afterBreak == CRecognizedChar::Break::Line)
+            cursor.insertText(QString(QChar(QChar::LineSeparator)), plain);
+        else if (ch.afterBreak == CRecognizedChar::Break::Paragraph)
+            cursor.insertBlock(cursor.blockFormat(), plain);
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    m_bInsertingRecognized = false;
+    ForgetTypingCandidates();
+    document()->setModified(true);
+}
+
+bool CGlyraView::GetFormatAt(int nPos, QTextCharFormat& format) const
+{
+    const QTextDocument* pText = document();
+    // The last position is the end of the text, no character.
+    if (pText == nullptr || nPos < 0 || nPos >= pText->characterCount() - 1)
+        return false;
+    const QTextBlock block = pText->findBlock(nPos);
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+    {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.contains(nPos))
+        {
+            format = fragment.charFormat();
+            return true;
+        }
+    }
+    return false; // the block's own separator
+}
+
+bool CGlyraView::GetRememberedAt(int nPos, CRememberedCandidates& candidates) const
+{
+    QTextCharFormat format;
+    if (!GetFormatAt(nPos, format))
+        return false;
+    return GetRememberedCandidates(format, document()->characterAt(nPos).unicode(), candidates);
+}
+
+bool CGlyraView::FindRememberedChar(int& nPos, CRememberedCandidates& candidates) const
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+    {
+        nPos = cursor.selectionStart();
+        return cursor.selectionEnd() - nPos == 1 && GetRememberedAt(nPos, candidates);
+    }
+    const int nCaret = cursor.position();
+    for (int nAt : {nCaret, nCaret - 1})
+    {
+        if (GetRememberedAt(nAt, candidates))
+        {
+            nPos = nAt;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CGlyraView::ReplaceRememberedChar(int nPos, int nIndex)
+{
+    CRememberedCandidates candidates;
+    QTextCharFormat format;
+    if (!GetRememberedAt(nPos, candidates) || nIndex < 0 || nIndex >= candidates.nCount || !GetFormatAt(nPos, format))
+        return false;
+    const std::uint16_t wCode = candidates.codes[static_cast<std::size_t>(nIndex)];
+    if (wCode == 0)
+        return false;
+    SetRememberedCandidates(format, wCode, candidates);
+    QTextCursor view = textCursor();
+    const int nAnchor = view.anchor();
+    const int nPosition = view.position();
+    m_bInsertingRecognized = true;
+    QTextCursor cursor(document());
+    cursor.setPosition(nPos);
+    cursor.setPosition(nPos + 1, QTextCursor::KeepAnchor);
+    cursor.beginEditBlock();
+    cursor.insertText(QString(QChar(wCode)), format);
+    cursor.endEditBlock();
+    // One character for one: the caret or the selection stays on the same place.
+    view.setPosition(nAnchor);
+    view.setPosition(nPosition, QTextCursor::KeepAnchor);
+    setTextCursor(view);
+    m_bInsertingRecognized = false;
+    ForgetTypingCandidates();
+    document()->setModified(true);
+    return true;
+}
+
+void CGlyraView::ForgetTypingCandidates()
+{
+    if (textCursor().hasSelection())
+        return; // the format given with a selection would change the selection itself
+    QTextCharFormat format = currentCharFormat();
+    if (!format.hasProperty(kRememberedCandidatesProperty))
+        return;
+    format.clearProperty(kRememberedCandidatesProperty);
+    setCurrentCharFormat(format);
+}
+
+void CGlyraView::OnCursorMoved()
+{
+    if (m_bInsertingRecognized)
+        return;
+    ForgetTypingCandidates();
+    if (CGlyraDoc* pDoc = GetGlyraDoc())
+        pDoc->OnTextCursorMoved();
 }
 
 void CGlyraView::SetFaceName(const QString& strFaceName)

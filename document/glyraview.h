@@ -1,13 +1,17 @@
 #pragma once
 // The text pane: the document's rich text, with the default character format taken from
 // the profile, the bold/italic/underline toggles, the three alignments, the insertion of
-// one recognized character, and the face and size operations of the style bar.
+// one recognized character or of a recognized page whose characters remember their
+// candidates, and the face and size operations of the style bar.
 
+#include "document/candidates.h"
 #include "framework/richeditview.h"
 
+#include <QMetaObject>
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class CGlyraDoc;
 
@@ -33,6 +37,18 @@ public:
     // Replaces the selection, or inserts at the caret, with the one UTF-16 code unit wCode, in
     // the format typed text would get there, and marks the document modified.
     void InsertChar(std::uint16_t wCode);
+    // Replaces the selection, or inserts at the caret, with the recognized characters and their
+    // breaks, as one step of undo, and marks the document modified. Each character with
+    // candidates remembers them in its format; the caret ends after the text.
+    void InsertRecognizedText(const std::vector<CRecognizedChar>& chars);
+    // The recognized character the text cursor stands on: the one selected character, or
+    // with no selection the character after the caret, else the one before it. False when that
+    // character remembers no candidates. nPos is its position in the text.
+    bool FindRememberedChar(int& nPos, CRememberedCandidates& candidates) const;
+    // Replaces the character at nPos by its remembered candidate nIndex as one step of undo,
+    // keeping the memory on the new character and the cursor where it was. False (nothing
+    // changes) when the character remembers no such candidate.
+    bool ReplaceRememberedChar(int nPos, int nIndex);
     // Applies the face (cut to 31 characters) to the selection, writes it to
     // "Font"/"FaceName" at once and makes it g_strFaceName. An empty name changes nothing.
     void SetFaceName(const QString& strFaceName);
@@ -56,4 +72,20 @@ protected:
 
 private:
     void OnCharEffect(std::uint32_t dwBit);
+    // The cursor moved: text typed next must not claim the candidates of the character before
+    // it, and the document decides again which candidates the result bar shows.
+    void OnCursorMoved();
+    // The candidates that the character at nPos remembers; false when it remembers none.
+    bool GetRememberedAt(int nPos, CRememberedCandidates& candidates) const;
+    // The format of the character at nPos; false when there is none.
+    bool GetFormatAt(int nPos, QTextCharFormat& format) const;
+    // Text typed at the caret gets the format of the character before it: without that
+    // character's candidates.
+    void ForgetTypingCandidates();
+
+    // Set while the pane itself inserts or replaces recognized text: those cursor moves are
+    // not the user's.
+    bool m_bInsertingRecognized = false;
+    QMetaObject::Connection m_cursorConnection;
+    QMetaObject::Connection m_selectionConnection;
 };

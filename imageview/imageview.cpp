@@ -9,10 +9,14 @@
 #include "framework/profile.h"
 #include "framework/winapp.h"
 #include "image/dib_qt.h"
+#include "document/candidates.h"
+#include "document/glyraview.h"
+#include "imageview/layout.h"
 #include "imageview/recognize.h"
 #include "imageview/resultdisplay.h"
 #include "resources/resource.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +24,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +35,21 @@ const QString kCharSetKey = QStringLiteral("CharSet");
 constexpr std::int32_t kDefaultSquareSize = 32;
 constexpr std::uint16_t kDefaultCharSet = 1;
 constexpr int kResultSlots = IDC_RESULT_LAST - IDC_RESULT_FIRST + 1;
+constexpr std::uint16_t kReplacementChar = 0xFFFD; // a cell that could not be recognized
+
+// The selection: a light wash over the block and a line round it.
+const QColor kSelectionFill(0, 120, 215, 48);
+const QColor kSelectionLine(0, 90, 180);
+
+// Shows the wait cursor while a page is read.
+class CWaitCursor
+{
+public:
+    CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
 
 // The outline's dash pattern along its perimeter, in pixels.
 constexpr int kDashOn = 6;
@@ -96,6 +117,12 @@ CImageView::CImageView(QWidget* pParent)
     MapUpdate(ID_CHARSET_SIMPLIFIED, [this](CCmdUI& cmdUI) { OnUpdateCharsetSimplified(cmdUI); });
     MapCommand(ID_CHARSET_TRADITIONAL, [this] { OnCharsetTraditional(); });
     MapUpdate(ID_CHARSET_TRADITIONAL, [this](CCmdUI& cmdUI) { OnUpdateCharsetTraditional(cmdUI); });
+    MapCommand(ID_RECOGNIZE_PAGE, [this] { OnRecognizePage(); });
+    MapUpdate(ID_RECOGNIZE_PAGE, [this](CCmdUI& cmdUI) { OnUpdateRecognizePage(cmdUI); });
+    MapCommand(ID_RECOGNIZE_SELECTION, [this] { OnRecognizeSelection(); });
+    MapUpdate(ID_RECOGNIZE_SELECTION, [this](CCmdUI& cmdUI) { OnUpdateRecognizeSelection(cmdUI); });
+    MapCommand(ID_FIT_SQUARE, [this] { OnFitSquare(); });
+    MapUpdate(ID_FIT_SQUARE, [this](CCmdUI& cmdUI) { OnUpdateFitSquare(cmdUI); });
 }
 
 CImageView::~CImageView()
@@ -126,7 +153,14 @@ void CImageView::OnInitialUpdate()
 void CImageView::OnUpdate(CView*, long lHint)
 {
     if (lHint == HINT_NEW_IMAGE)
+    {
+        // A block of the old page means nothing on the new one.
+        m_rcSelection = QRect();
+        m_bSelecting = false;
         OnInitialUpdate();
+    }
+    else if (lHint == HINT_CANDIDATES)
+        RefreshResults();
     else
         viewport()->update();
 }
@@ -151,6 +185,13 @@ void CImageView::OnDraw(QPainter& painter, const QRegion& regionLogical)
             if (!part.isEmpty())
                 painter.drawImage(part.topLeft(), m_imagePage, part);
         }
+    }
+    if (!m_rcSelection.isEmpty())
+    {
+        painter.fillRect(m_rcSelection, kSelectionFill);
+        painter.setPen(QPen(kSelectionLine, 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_rcSelection.adjusted(0, 0, -1, -1));
     }
     DrawSquare(painter);
 }
@@ -254,18 +295,25 @@ void CImageView::OnLButtonDown()
         return;
     default: return; // no image, an empty rectangle or no ink: the results stay
     }
+    pDoc->OnImageClick();
+    m_bShowingRemembered = false;
+    ShowCandidates(pDoc->GetClickRanking());
+}
+
+void CImageView::ShowCandidates(const CRememberedCandidates& candidates)
+{
     auto* pDisplay = dynamic_cast<IResultDisplay*>(AfxGetMainWnd());
     if (pDisplay == nullptr)
         return;
     // Only the slots of this ranking are shown: the array may be shorter than the ten controls
     // (a small model), and the slots after a short ranking hold an earlier ranking's entries.
-    const int nShown = std::min({ranking.nCount, engine.GetPrototypeCount(), kResultSlots});
+    const int nShown = std::min(candidates.nCount, kResultSlots);
     for (int i = 0; i < kResultSlots; ++i)
     {
         if (i < nShown)
         {
-            pDisplay->SetResultCode(i, ranking.pCandidates[i].code);
-            pDisplay->SetResultTip(i, ranking.pCandidates[i].distance);
+            pDisplay->SetResultCode(i, candidates.codes[static_cast<std::size_t>(i)]);
+            pDisplay->SetResultTip(i, candidates.distances[static_cast<std::size_t>(i)]);
         }
         else
         {
@@ -273,6 +321,194 @@ void CImageView::OnLButtonDown()
             pDisplay->ClearResultTip(i);
         }
     }
+}
+
+void CImageView::RefreshResults()
+{
+    const CGlyraDoc* pDoc = GetGlyraDoc();
+    if (pDoc == nullptr)
+        return;
+    CRememberedCandidates candidates;
+    if (pDoc->GetCursorCandidates(candidates))
+    {
+        ShowCandidates(candidates);
+        m_bShowingRemembered = true;
+    }
+    else if (m_bShowingRemembered)
+    {
+        // Back to what the digits now insert: the last click's ranking.
+        m_bShowingRemembered = false;
+        ShowCandidates(pDoc->GetClickRanking());
+    }
+}
+
+bool CImageView::HasImage() const
+{
+    const CGlyraDoc* pDoc = GetGlyraDoc();
+    return pDoc != nullptr && pDoc->m_dib.HasHeader() && pDoc->m_dib.GetImageSize().cx > 0 &&
+           pDoc->m_dib.GetImageSize().cy > 0;
+}
+
+bool CImageView::FindLayout(const QRect* pBlock, PageLayout& layout)
+{
+    CGlyraDoc* pDoc = GetGlyraDoc();
+    if (pDoc == nullptr || !HasImage())
+        return false;
+    LayoutBlock block;
+    if (pBlock != nullptr)
+        block = LayoutBlock{pBlock->x(), pBlock->y(), pBlock->width(), pBlock->height()};
+    LayoutOutcome outcome = LayoutOutcome::Ready;
+    {
+        CWaitCursor wait;
+        const LayoutBlock* pLayoutBlock = pBlock != nullptr ? &block : nullptr;
+        outcome = FindPageLayout(pDoc->m_dib, pDoc->m_greyLevels, pLayoutBlock, LayoutOptions{}, layout);
+        // A row of a few characters, each alone in its column, is far more often a short line
+        // than vertical writing one character high: it is read left to right.
+        if (outcome == LayoutOutcome::Ready && layout.bVertical && layout.cells.size() > 1 &&
+            layout.nLines == static_cast<int>(layout.cells.size()))
+        {
+            LayoutOptions horizontal;
+            horizontal.direction = LayoutDirection::Horizontal;
+            PageLayout line;
+            if (FindPageLayout(pDoc->m_dib, pDoc->m_greyLevels, pLayoutBlock, horizontal, line) ==
+                    LayoutOutcome::Ready &&
+                line.cells.size() == layout.cells.size())
+                layout = std::move(line);
+        }
+    }
+    const char* pszWhere = pBlock != nullptr ? "selection" : "page";
+    QString strMessage;
+    switch (outcome)
+    {
+    case LayoutOutcome::Ready:
+        if (layout.cells.empty() || layout.nPitch < 1)
+            strMessage = QStringLiteral("No characters were found in the %1.").arg(QLatin1String(pszWhere));
+        break;
+    case LayoutOutcome::Compressed: strMessage = QString::fromUtf8(CaptureMessage(CaptureOutcome::Compressed)); break;
+    case LayoutOutcome::UnsupportedDepth:
+        strMessage = QString::fromUtf8(CaptureMessage(CaptureOutcome::UnsupportedDepth));
+        break;
+    case LayoutOutcome::TooLarge:
+        strMessage = QStringLiteral("The %1 is too large to be read at once. Select a block of it with the right "
+                                    "mouse button.")
+                         .arg(QLatin1String(pszWhere));
+        break;
+    case LayoutOutcome::TooBusy:
+        strMessage = QStringLiteral("No text can be found in the %1: it holds too much scattered ink.")
+                         .arg(QLatin1String(pszWhere));
+        break;
+    case LayoutOutcome::NoImage:
+    case LayoutOutcome::EmptyRectangle:
+        strMessage = QStringLiteral("No characters were found in the %1.").arg(QLatin1String(pszWhere));
+        break;
+    }
+    if (!strMessage.isEmpty())
+    {
+        AfxMessageBox(strMessage, MB_ICONHAND);
+        return false;
+    }
+    return true;
+}
+
+void CImageView::RecognizeBlock(const QRect* pBlock)
+{
+    CGlyraDoc* pDoc = GetGlyraDoc();
+    IGlyraServices* pServices = GetGlyraServices();
+    CGlyraView* pText = pDoc != nullptr ? pDoc->GetTextView() : nullptr;
+    if (pText == nullptr || pServices == nullptr)
+        return;
+    PageLayout layout;
+    if (!FindLayout(pBlock, layout))
+        return;
+
+    CWaitCursor wait;
+    // Every cell makes the engine rank again; what the digits insert stays the click's.
+    pDoc->KeepClickRanking();
+    COcrEngine& engine = pServices->GetEngine();
+    std::vector<CRecognizedChar> chars(layout.cells.size());
+    GlyphRaster raster;
+    for (std::size_t i = 0; i < layout.cells.size(); ++i)
+    {
+        const LayoutCell& cell = layout.cells[i];
+        CRecognizedChar& ch = chars[i];
+        SquareRanking ranking;
+        if (RecognizeSquare(engine, pDoc->m_dib, pDoc->m_greyLevels, cell.nX, cell.nY, cell.nSide, m_wCharSet, raster,
+                            ranking) == RecognizeOutcome::Ready)
+        {
+            ch.candidates.nCount = std::min({ranking.nCount, engine.GetPrototypeCount(), kResultSlots});
+            for (int k = 0; k < ch.candidates.nCount; ++k)
+            {
+                ch.candidates.codes[static_cast<std::size_t>(k)] = ranking.pCandidates[k].code;
+                ch.candidates.distances[static_cast<std::size_t>(k)] = ranking.pCandidates[k].distance;
+            }
+        }
+        // A cell without a ranking keeps its place in the text, marked for the reader to fix.
+        ch.wCode = ch.candidates.nCount > 0 && ch.candidates.codes[0] != 0 ? ch.candidates.codes[0] : kReplacementChar;
+        if (ch.wCode == kReplacementChar)
+            ch.candidates.nCount = 0;
+        switch (cell.afterBreak)
+        {
+        case LayoutBreak::None: ch.afterBreak = CRecognizedChar::Break::None; break;
+        case LayoutBreak::Line: ch.afterBreak = CRecognizedChar::Break::Line; break;
+        case LayoutBreak::Paragraph: ch.afterBreak = CRecognizedChar::Break::Paragraph; break;
+        }
+    }
+    pText->InsertRecognizedText(chars);
+    pDoc->OnPageRecognized();
+    RefreshResults();
+}
+
+void CImageView::OnRecognizePage()
+{
+    RecognizeBlock(nullptr);
+}
+
+void CImageView::OnRecognizeSelection()
+{
+    if (!m_rcSelection.isEmpty())
+        RecognizeBlock(&m_rcSelection);
+}
+
+void CImageView::OnFitSquare()
+{
+    PageLayout layout;
+    if (FindLayout(m_rcSelection.isEmpty() ? nullptr : &m_rcSelection, layout))
+        ResizeSquare(layout.nPitch - m_nSquareSize);
+}
+
+void CImageView::OnUpdateRecognizePage(CCmdUI& cmdUI) const
+{
+    const CGlyraDoc* pDoc = GetGlyraDoc();
+    cmdUI.Enable(HasImage() && pDoc->GetTextView() != nullptr);
+}
+
+void CImageView::OnUpdateRecognizeSelection(CCmdUI& cmdUI) const
+{
+    const CGlyraDoc* pDoc = GetGlyraDoc();
+    cmdUI.Enable(HasImage() && !m_rcSelection.isEmpty() && pDoc->GetTextView() != nullptr);
+}
+
+void CImageView::OnUpdateFitSquare(CCmdUI& cmdUI) const
+{
+    cmdUI.Enable(HasImage());
+}
+
+void CImageView::DragSelection(QPoint ptLogical)
+{
+    QRect rcNew;
+    const CGlyraDoc* pDoc = GetGlyraDoc();
+    if (ptLogical != m_ptSelectStart && pDoc != nullptr)
+    {
+        const DibSize size = pDoc->m_dib.GetImageSize();
+        const QRect rcSpan(
+            QPoint(std::min(ptLogical.x(), m_ptSelectStart.x()), std::min(ptLogical.y(), m_ptSelectStart.y())),
+            QPoint(std::max(ptLogical.x(), m_ptSelectStart.x()), std::max(ptLogical.y(), m_ptSelectStart.y())));
+        rcNew = rcSpan & QRect(0, 0, size.cx, size.cy);
+    }
+    if (rcNew == m_rcSelection)
+        return;
+    m_rcSelection = rcNew;
+    viewport()->update();
 }
 
 void CImageView::OnCharsetSimplified()
@@ -334,12 +570,26 @@ void CImageView::keyPressEvent(QKeyEvent* pEvent)
 void CImageView::mouseMoveEvent(QMouseEvent* pEvent)
 {
     OnMouseMove(pEvent->position().toPoint());
+    if (m_bSelecting)
+        DragSelection(ClientToLogical(pEvent->position().toPoint()));
     CScrollView::mouseMoveEvent(pEvent);
 }
 
 void CImageView::mousePressEvent(QMouseEvent* pEvent)
 {
-    if (pEvent->button() == Qt::LeftButton)
+    const bool bShift = (pEvent->modifiers() & Qt::ShiftModifier) != 0;
+    if (!m_bSelecting && (pEvent->button() == Qt::RightButton || (pEvent->button() == Qt::LeftButton && bShift)))
+    {
+        // A new selection replaces the old one; a press without a drag leaves none.
+        OnMouseMove(pEvent->position().toPoint());
+        m_bSelecting = true;
+        m_selectButton = pEvent->button();
+        m_ptSelectStart = ClientToLogical(pEvent->position().toPoint());
+        DragSelection(m_ptSelectStart);
+        pEvent->accept();
+        return;
+    }
+    if (pEvent->button() == Qt::LeftButton && !m_bSelecting)
     {
         // A press can come without a move before it (a window just raised): the square is
         // put where the press is, which is where the last move left it otherwise.
@@ -347,6 +597,19 @@ void CImageView::mousePressEvent(QMouseEvent* pEvent)
         OnLButtonDown();
     }
     CScrollView::mousePressEvent(pEvent);
+}
+
+void CImageView::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    if (m_bSelecting && pEvent->button() == m_selectButton)
+    {
+        DragSelection(ClientToLogical(pEvent->position().toPoint()));
+        m_bSelecting = false;
+        m_selectButton = Qt::NoButton;
+        pEvent->accept();
+        return;
+    }
+    CScrollView::mouseReleaseEvent(pEvent);
 }
 
 void CImageView::wheelEvent(QWheelEvent* pEvent)

@@ -12,11 +12,14 @@
 #include <QImage>
 #include <QPen>
 #include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 
 class CCmdUI;
 class CGlyraDoc;
+struct CRememberedCandidates;
+struct PageLayout;
 
 class CImageView : public CScrollView
 {
@@ -31,7 +34,8 @@ public:
 
     // Converts the page for drawing, repaints and sets the scroll sizes to the image's size.
     void OnInitialUpdate() override;
-    // HINT_NEW_IMAGE: as OnInitialUpdate; any other hint repaints the pane.
+    // HINT_NEW_IMAGE: as OnInitialUpdate, and the selection is dropped; HINT_CANDIDATES: the
+    // result bar shows the candidates now in force; any other hint repaints the pane.
     void OnUpdate(CView* pSender, long lHint) override;
     // Help context 0x50002 for any point of the pane.
     unsigned OnHelpHitTest(const QPoint& point) const override;
@@ -54,6 +58,20 @@ public:
     void OnUpdateCharsetSimplified(CCmdUI& cmdUI) const;
     void OnUpdateCharsetTraditional(CCmdUI& cmdUI) const;
 
+    // Lays out the page, recognizes every cell under the mask and inserts the text at the
+    // text pane's cursor as one step of undo. A page that cannot be laid out or holds no
+    // characters is reported.
+    void OnRecognizePage();
+    // The same for the selected block.
+    void OnRecognizeSelection();
+    // Makes the square's side the character pitch of the selection, or of the page without one.
+    void OnFitSquare();
+    void OnUpdateRecognizePage(CCmdUI& cmdUI) const;
+    void OnUpdateRecognizeSelection(CCmdUI& cmdUI) const;
+    void OnUpdateFitSquare(CCmdUI& cmdUI) const;
+
+    // The selected block in image pixels; empty without one.
+    QRect GetSelection() const { return m_rcSelection; }
     QPoint GetSquareCorner() const { return m_ptSquare; }
     std::int32_t GetSquareSize() const { return m_nSquareSize; }
     std::uint16_t GetCharSet() const { return m_wCharSet; }
@@ -67,6 +85,7 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
 
 private:
@@ -74,6 +93,19 @@ private:
     void InvalidateSquare();
     void FollowPointer();
     void InsertCandidate(int nIndex);
+    // Fills the result controls and their tooltips with the candidates; the slots after them
+    // are emptied.
+    void ShowCandidates(const CRememberedCandidates& candidates);
+    // The remembered candidates of the text cursor's character when they are in force, else
+    // the click's ranking again if the bar showed remembered ones.
+    void RefreshResults();
+    bool HasImage() const;
+    // Lays out the block (the page when null); false, after telling the user why, when it
+    // cannot be laid out or holds no characters.
+    bool FindLayout(const QRect* pBlock, PageLayout& layout);
+    void RecognizeBlock(const QRect* pBlock);
+    // The selection from the drag's start to ptLogical, clipped to the image.
+    void DragSelection(QPoint ptLogical);
 
     QCursor m_hCursor;
     QPen m_penSquare;
@@ -85,4 +117,10 @@ private:
     QImage m_imagePage;
     GlyphRaster m_raster; // the capture's scratch, kept so that clicks reuse it
     bool m_bSettingSizes = false;
+
+    QRect m_rcSelection;    // image pixels; empty without a selection
+    QPoint m_ptSelectStart; // where the drag began, image pixels
+    bool m_bSelecting = false;
+    Qt::MouseButton m_selectButton = Qt::NoButton;
+    bool m_bShowingRemembered = false; // the result bar shows a character's remembered candidates
 };

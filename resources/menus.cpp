@@ -55,6 +55,14 @@ const CMenuItemDef g_charsetMenu[] = {
     {ID_CHARSET_TRADITIONAL, "Traditional"},
 };
 
+// Whole pages and blocks at once; the square's size from the page's own characters.
+const CMenuItemDef g_recognizeMenu[] = {
+    {ID_RECOGNIZE_PAGE, "Recognize &Page"},
+    {ID_RECOGNIZE_SELECTION, "Recognize &Selection"},
+    {0, nullptr},
+    {ID_FIT_SQUARE, "&Fit Square to Characters"},
+};
+
 const CMenuItemDef g_helpMenu[] = {
     {ID_HELP_INDEX, "Help &Index"},
     {ID_HELP_FINDER, "&Help Topics"},
@@ -64,7 +72,7 @@ const CMenuItemDef g_helpMenu[] = {
 
 const CMenuDef g_mainMenu[] = {
     {"&File", g_fileMenu},   {"&Edit", g_editMenu},     {"F&ormat", g_formatMenu},
-    {"&View", g_viewMenu}, {"&Character Set", g_charsetMenu}, {"&Help", g_helpMenu},
+    {"&View", g_viewMenu}, {"&Character Set", g_charsetMenu}, {"&Recognize", g_recognizeMenu}, {"&Help", g_helpMenu},
 };
 
 const CAccelDef g_mainAccelerators[] = {

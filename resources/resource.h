@@ -34,6 +34,10 @@ inline constexpr int ID_CHARSET_TRADITIONAL = 2008;
 inline constexpr int ID_PARA_LEFT = 2009;
 inline constexpr int ID_PARA_CENTER = 2010;
 inline constexpr int ID_PARA_RIGHT = 2011;
+// Reading a page or a dragged block of it at once, and fitting the square to its characters.
+inline constexpr int ID_RECOGNIZE_PAGE = 2012;
+inline constexpr int ID_RECOGNIZE_SELECTION = 2013;
+inline constexpr int ID_FIT_SQUARE = 2014;
 
 // Strings of the framework's range that the program defines.
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
@@ -41,6 +45,9 @@ inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;
 
 // View-update hint: the document's page image was replaced.
 inline constexpr long HINT_NEW_IMAGE = 1;
+// View-update hint: the candidates the result bar should show may have changed (the text
+// cursor moved onto or off a recognized character that remembers its candidates).
+inline constexpr long HINT_CANDIDATES = 2;
 
 // Help contexts of the two panes.
 inline constexpr unsigned HID_TEXT_PANE = HID_BASE_CONTROL + 1;

@@ -52,6 +52,10 @@ const std::pair<int, const char*> g_strings[] = {
     {ID_CHARSET_SIMPLIFIED, "Select this command to OCRize a text written with simplified Chinese characters"},
     {ID_CHARSET_TRADITIONAL, "Select this command to OCRize a text written with traditional Chinese characters."},
 
+    {ID_RECOGNIZE_PAGE, "Recognize every character of the page and insert the text at the text cursor\nRecognize Page"},
+    {ID_RECOGNIZE_SELECTION, "Recognize every character of the block dragged with the right button or Shift and insert the text at the text cursor\nRecognize Selection"},
+    {ID_FIT_SQUARE, "Make the square as large as the characters of the selection, or of the page\nFit Square to Characters"},
+
     {IDC_RESULT_FIRST + 0, "First OCR result (most probable). Click on the control or press \"0\" or SPACE key to insert the character in text view."},
     {IDC_RESULT_FIRST + 1, "2nd OCR result. Click on the control or press \"1\" key to insert the character in text view."},
     {IDC_RESULT_FIRST + 2, "3rd OCR result. Click on the control or press \"2\" key to insert the character in text view."},

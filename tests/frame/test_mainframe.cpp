@@ -15,9 +15,12 @@
 #include "imageview/resultctrl.h"
 #include "resources/resource.h"
 #include "tests/framework/testsupport.h"
+#include "tests/image/bmpbuilder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
@@ -318,6 +321,52 @@ TEST(WindowPos, ParsesTenNumbersAndNothingLess)
     CWindowPlacement placement;
     ASSERT_TRUE(ParseWindowPos("2,3,-1,-1,-1,-1,10,20,810,620", placement));
     EXPECT_EQ(FormatWindowPos(placement), QStringLiteral("2,3,-1,-1,-1,-1,10,20,810,620"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, TheRecognizeMenuFollowsTheCharacterSetAndServesTheImagePane)
+{
+    CMainFrame& frame = Start();
+    const QList<QAction*> menus = frame.menuBar()->actions();
+    int nCharSet = -1;
+    for (int i = 0; i < menus.size(); ++i)
+        if (menus[i]->text() == QStringLiteral("&Character Set"))
+            nCharSet = i;
+    ASSERT_GE(nCharSet, 0);
+    ASSERT_LT(nCharSet + 1, menus.size());
+    ASSERT_EQ(menus[nCharSet + 1]->text(), QStringLiteral("&Recognize"));
+    QStringList items;
+    for (QAction* pItem : menus[nCharSet + 1]->menu()->actions())
+        items << (pItem->isSeparator() ? QStringLiteral("-") : pItem->text());
+    EXPECT_EQ(items.join(QLatin1Char('|')),
+              QStringLiteral("Recognize &Page|Recognize &Selection|-|&Fit Square to Characters"));
+    EXPECT_EQ(frame.GetAction(ID_RECOGNIZE_PAGE)->statusTip(),
+              QStringLiteral("Recognize every character of the page and insert the text at the text cursor"));
+
+    frame.UpdateAllActions();
+    EXPECT_FALSE(frame.GetAction(ID_RECOGNIZE_PAGE)->isEnabled()) << "no image yet";
+    EXPECT_FALSE(frame.GetAction(ID_FIT_SQUARE)->isEnabled());
+
+    CBmpBuilder bmp(64, 48, 1);
+    bmp.Colors({0x000000, 0xFFFFFF}).Fill(1);
+    const std::vector<std::uint8_t> packed = bmp.PackedDib();
+    ASSERT_TRUE(m_document.m_dib.PastePackedDib(packed.data(), packed.size()));
+    m_document.UpdateGreyLevels(false);
+    m_document.UpdateAllViews(nullptr, HINT_NEW_IMAGE);
+    frame.UpdateAllActions();
+    EXPECT_TRUE(frame.GetAction(ID_RECOGNIZE_PAGE)->isEnabled());
+    EXPECT_TRUE(frame.GetAction(ID_FIT_SQUARE)->isEnabled());
+    EXPECT_FALSE(frame.GetAction(ID_RECOGNIZE_SELECTION)->isEnabled()) << "nothing selected";
+
+    // The commands are the image pane's: the text pane leaves them greyed.
+    QTest::keyClick(&frame, Qt::Key_F6);
+    ASSERT_EQ(frame.GetActiveView(), frame.GetTextView());
+    frame.UpdateAllActions();
+    EXPECT_FALSE(frame.GetAction(ID_RECOGNIZE_PAGE)->isEnabled());
+    EXPECT_FALSE(frame.GetAction(ID_FIT_SQUARE)->isEnabled());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,65 @@ TEST_P(SamplePageTest, ListedCharactersComeFirst)
     const double dRate = static_cast<double>(nFirst) / static_cast<double>(squares.size());
     std::printf("%s: %d of %zu at rank 0\n", page.pszName, nFirst, squares.size());
     EXPECT_GE(dRate, page.dMinRate);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// The length of the longest common subsequence of a and b.
+int CommonSubsequence(const QString& a, const QString& b)
+{
+    std::vector<int> row(static_cast<std::size_t>(b.size()) + 1, 0);
+    for (const QChar ca : a)
+    {
+        int nDiagonal = 0;
+        for (qsizetype j = 0; j < b.size(); ++j)
+        {
+            const int nAbove = row[static_cast<std::size_t>(j) + 1];
+            row[static_cast<std::size_t>(j) + 1] =
+                ca == b[j] ? nDiagonal + 1 : std::max(nAbove, row[static_cast<std::size_t>(j)]);
+            nDiagonal = nAbove;
+        }
+    }
+    return row.back();
+}
+
+// Recognize Page on the whole sample: the listed characters come out in reading order (the
+// page's punctuation, which the list leaves out, comes in between), one line break or
+// paragraph between the lines of the page.
+TEST_P(SamplePageTest, RecognizePageReadsTheListedCharactersInOrder)
+{
+    const SamplePage& page = GetParam();
+    const QString strDir = QStringLiteral(GLYRA_SOURCE_DIR);
+    const std::vector<ListedSquare> squares = ReadList(strDir + "/samples/" + page.pszName + ".tsv");
+    ASSERT_GT(squares.size(), 100u);
+    CPaneApp app(-1, 0);
+    ASSERT_NE(app.m_engine.LoadModel((strDir + "/model/matrix.dat").toLocal8Bit().constData(),
+                                     (strDir + "/model/param.dat").toLocal8Bit().constData()),
+              0);
+    app.Doc().AnswerDialog(strDir + "/samples/" + page.pszName + ".bmp");
+    app.Doc().OnLoadImage();
+    app.Frame().ExecuteCommand(page.nCharSet == 2 ? ID_CHARSET_TRADITIONAL : ID_CHARSET_SIMPLIFIED);
+    app.Frame().ExecuteCommand(ID_RECOGNIZE_PAGE);
+
+    QString strListed;
+    for (const ListedSquare& square : squares)
+        strListed += square.strChar;
+    const QString strRaw = app.Text().document()->toRawText();
+    QString strText;
+    int nBreaks = 0;
+    for (const QChar ch : strRaw)
+    {
+        if (ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
+            ++nBreaks;
+        else
+            strText += ch;
+    }
+    const double dRate = static_cast<double>(CommonSubsequence(strListed, strText)) / strListed.size();
+    std::printf("%s: %lld characters written, %.1f %% of the listed ones in order, %d breaks\n", page.pszName,
+                static_cast<long long>(strText.size()), 100.0 * dRate, nBreaks);
+    EXPECT_GE(dRate, page.dMinRate);
+    EXPECT_GE(strText.size(), strListed.size());
+    EXPECT_GT(nBreaks, 0);
+    EXPECT_TRUE(app.Doc().IsModified());
     EXPECT_TRUE(m_messages.Messages().empty());
 }
 
