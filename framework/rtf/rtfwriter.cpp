@@ -125,6 +125,18 @@ void CRtfWriter::Collect(const QTextCharFormat& fmt, const QString& strText)
         ColorIndex(fmt.background().color());
 }
 
+// The format without the program's own properties, which the file does not hold.
+QTextCharFormat WrittenFormat(QTextCharFormat fmt)
+{
+    const QMap<int, QVariant> properties = fmt.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+    {
+        if (it.key() >= QTextFormat::UserProperty)
+            fmt.clearProperty(it.key());
+    }
+    return fmt;
+}
+
 void CRtfWriter::Put(const char* psz)
 {
     const qsizetype nLen = static_cast<qsizetype>(qstrlen(psz));
@@ -360,9 +372,10 @@ QByteArray CRtfWriter::Write()
             Put("\\ql");
         // The paragraph mark's own properties: an empty line keeps its size.
         WriteProps(block.charFormat());
-        for (auto it = block.begin(); !it.atEnd(); ++it)
+        for (auto it = block.begin(); !it.atEnd();)
         {
             const QTextFragment frag = it.fragment();
+            ++it;
             if (!frag.isValid())
                 continue;
             const QTextCharFormat fmt = frag.charFormat();
@@ -373,10 +386,20 @@ QByteArray CRtfWriter::Write()
                     WriteImage(fmt.toImageFormat());
                 continue;
             }
+            // Fragments that differ only in what the file does not hold (the program's own
+            // properties, such as a character's remembered candidates) are one run.
+            const QTextCharFormat written = WrittenFormat(fmt);
+            QString strText = frag.text();
+            while (!it.atEnd() && it.fragment().isValid() && !it.fragment().charFormat().isImageFormat() &&
+                   WrittenFormat(it.fragment().charFormat()) == written)
+            {
+                strText += it.fragment().text();
+                ++it;
+            }
             // \plain first: the run must not inherit effects of the paragraph mark.
             Put("{\\plain");
             WriteProps(fmt);
-            WriteText(frag.text());
+            WriteText(strText);
             Put("}");
         }
         m_body.append("\\par\r\n");

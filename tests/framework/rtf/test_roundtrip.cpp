@@ -271,3 +271,29 @@ TEST(RtfWriter, PicturesRoundTripAsPng)
     EXPECT_EQ(back.pixelColor(0, 0), QColor(10, 200, 30));
 }
 } // namespace
+
+namespace
+{
+
+TEST(RtfWriter, PropertiesTheFileDoesNotHoldDoNotSplitARun)
+{
+    // Each character carries a property of the program's own (as recognized characters carry
+    // their candidates): the file still gets one run, and the text reads back whole.
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    for (int i = 0; i < 3; ++i)
+    {
+        QTextCharFormat fmt;
+        fmt.setFontFamilies({kSong});
+        fmt.setFontPointSize(12);
+        fmt.setProperty(QTextFormat::UserProperty + 7, i);
+        cursor.insertText(QString(QChar(0x4E00 + i)), fmt);
+    }
+    const QByteArray rtf = WriteRtf(doc);
+    EXPECT_EQ(rtf.count("{\\plain"), 1) << rtf.toStdString();
+    QTextDocument copy;
+    ASSERT_TRUE(ReadRtf(rtf, &copy).IsComplete());
+    EXPECT_EQ(copy.toPlainText(), QStringLiteral("一丁丂"));
+}
+
+} // namespace
