@@ -16,17 +16,14 @@ namespace {
 const QString kFontSection = QStringLiteral("Font");
 }
 
-CGlyraView::CGlyraView(QWidget* pParent)
-    : CRichEditView(pParent)
+CGlyraView::CGlyraView(QWidget* pParent) : CRichEditView(pParent)
 {
     MapCommand(ID_CHAR_BOLD, [this] { OnCharBold(); });
     MapUpdate(ID_CHAR_BOLD, [this](CCmdUI& cmdUI) { OnUpdateCharEffect(cmdUI, CFM_BOLD, CFE_BOLD); });
     MapCommand(ID_CHAR_ITALIC, [this] { OnCharItalic(); });
     MapUpdate(ID_CHAR_ITALIC, [this](CCmdUI& cmdUI) { OnUpdateCharEffect(cmdUI, CFM_ITALIC, CFE_ITALIC); });
     MapCommand(ID_CHAR_UNDERLINE, [this] { OnCharUnderline(); });
-    MapUpdate(ID_CHAR_UNDERLINE, [this](CCmdUI& cmdUI) {
-        OnUpdateCharEffect(cmdUI, CFM_UNDERLINE, CFE_UNDERLINE);
-    });
+    MapUpdate(ID_CHAR_UNDERLINE, [this](CCmdUI& cmdUI) { OnUpdateCharEffect(cmdUI, CFM_UNDERLINE, CFE_UNDERLINE); });
     MapCommand(ID_PARA_CENTER, [this] { OnParaCenter(); });
     MapUpdate(ID_PARA_CENTER, [this](CCmdUI& cmdUI) { OnUpdateParaAlign(cmdUI, PFA_CENTER); });
     MapCommand(ID_PARA_LEFT, [this] { OnParaLeft(); });
@@ -58,8 +55,8 @@ void CGlyraView::OnInitialUpdate()
     cf.dwEffects = static_cast<std::uint32_t>(GetProfileInt(kFontSection, QStringLiteral("Effects"), 0));
     cf.yHeight = GetProfileInt(kFontSection, QStringLiteral("Height"), 480);
     // The face field holds 31 characters; a longer stored name is cut there.
-    cf.strFaceName = GetProfileString(kFontSection, QStringLiteral("FaceName"), QStringLiteral("MS Song"))
-                         .left(kMaxFaceName);
+    cf.strFaceName =
+        GetProfileString(kFontSection, QStringLiteral("FaceName"), QStringLiteral("MS Song")).left(kMaxFaceName);
     SetCharFormat(cf);
     g_strFaceName = cf.strFaceName;
     // New or newly read text remembers no candidates: the result bar must not go on showing

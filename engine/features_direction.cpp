@@ -145,7 +145,8 @@ GLYRA_FEATURE_CLONES void COcrEngine::ComputeDirectionFeatures()
         {
             // A band without ink has four shares of 0, not a division by zero.
             m_features[features::kRowBandShares + 4 * d + q] = nRowInk > 0 ? glyph::Share(rowBand[d], nRowInk) : 0.0f;
-            m_features[features::kColumnBandShares + 4 * d + q] = nColInk > 0 ? glyph::Share(colBand[d], nColInk) : 0.0f;
+            m_features[features::kColumnBandShares + 4 * d + q] =
+                nColInk > 0 ? glyph::Share(colBand[d], nColInk) : 0.0f;
         }
     }
 }

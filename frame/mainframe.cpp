@@ -31,13 +31,13 @@ QString Prompt(int nId)
 
 } // namespace
 
-CMainFrame::CMainFrame(QWidget* pParent)
-    : CFrameWnd(pParent)
+CMainFrame::CMainFrame(QWidget* pParent) : CFrameWnd(pParent)
 {
     setObjectName(QStringLiteral("MainFrame"));
     // The help pages and the icon live in the resources library.
     InitGlyraResources();
-    for (int nId : {ID_VIEW_TOOLBAR, ID_VIEW_STYLEBAR, ID_VIEW_STATUS_BAR}) {
+    for (int nId : {ID_VIEW_TOOLBAR, ID_VIEW_STYLEBAR, ID_VIEW_STATUS_BAR})
+    {
         MapCommand(nId, [this, nId] { OnBarCheck(nId); });
         MapUpdate(nId, [this](CCmdUI& cmdUI) { OnUpdateControlBarMenu(cmdUI); });
     }
@@ -79,7 +79,8 @@ int CMainFrame::OnCreate(CGlyraDoc& document)
     // The message pane: prompts replace the idle text while they are shown.
     m_pIdleText = new QLabel(LoadResString(AFX_IDS_IDLEMESSAGE), m_statusBar);
     m_statusBar->addWidget(m_pIdleText, 1);
-    for (const char* pszIndicator : {"CAP", "NUM", "SCRL"}) {
+    for (const char* pszIndicator : {"CAP", "NUM", "SCRL"})
+    {
         auto* pIndicator = new QLabel(QString::fromLatin1(pszIndicator), m_statusBar);
         pIndicator->setFrameShape(QFrame::Panel);
         pIndicator->setFrameShadow(QFrame::Sunken);
@@ -179,7 +180,8 @@ void CMainFrame::OnNextPane(int nStep)
     const std::array<CView*, 2> panes = {m_pImageView, m_pTextView};
     const int nPanes = static_cast<int>(panes.size());
     int nNext = 0;
-    for (int i = 0; i < nPanes; ++i) {
+    for (int i = 0; i < nPanes; ++i)
+    {
         if (panes[static_cast<std::size_t>(i)] == GetActiveView())
             nNext = (i + nStep + nPanes) % nPanes;
     }

@@ -18,7 +18,7 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kDockState = QStringLiteral("DockState");
-constexpr quint32 kDockStateMagic = 0x474C5901;   // "GLY" and the layout's version
+constexpr quint32 kDockStateMagic = 0x474C5901; // "GLY" and the layout's version
 
 // The frame's decoration around the client area, known once the window system has shown it.
 QMargins FrameMargins(const QWidget& window)
@@ -36,7 +36,8 @@ CWindowPlacement CMainFrame::GetWindowPlacement() const
     CWindowPlacement placement;
     placement.showCmd = isMinimized() ? SW_SHOWMINIMIZED : isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     QRect outer = geometry().marginsAdded(FrameMargins(*this));
-    if (isMinimized() || isMaximized() || isFullScreen()) {
+    if (isMinimized() || isMaximized() || isFullScreen())
+    {
         if (m_rcPendingNormal.isValid())
             outer = m_rcPendingNormal;
         else if (normalGeometry().isValid())
@@ -81,7 +82,8 @@ void CMainFrame::changeEvent(QEvent* pEvent)
 {
     CFrameWnd::changeEvent(pEvent);
     if (pEvent->type() == QEvent::WindowStateChange && m_rcPendingNormal.isValid() && isVisible() &&
-        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    {
         SetOuterGeometry(std::exchange(m_rcPendingNormal, QRect()));
     }
 }
@@ -90,7 +92,8 @@ void CMainFrame::ActivateFrame(int nCmdShow)
 {
     // The title from the start: a message shown during start-up runs before any idle time.
     OnUpdateFrameTitle();
-    if (nCmdShow == -1) {
+    if (nCmdShow == -1)
+    {
         if (!isVisible())
             nCmdShow = SW_SHOWNORMAL;
         else if (isMinimized())
@@ -106,14 +109,16 @@ void CMainFrame::ActivateFrame(int nCmdShow)
 
 void CMainFrame::ShowWithSavedPlacement(int nCmdShow)
 {
-    if (m_splitter != nullptr) {
+    if (m_splitter != nullptr)
+    {
         // Column 0 gets the stored width once the splitter has its real size.
         const int nImageWidth = GetProfileInt(kSettings, QStringLiteral("ImageWidth"), 200);
         m_splitter->setSizes({nImageWidth, std::max(1, m_splitter->width() - nImageWidth)});
     }
     CWindowPlacement placement;
     unsigned nShow = static_cast<unsigned>(nCmdShow);
-    if (LoadWindowPos(placement)) {
+    if (LoadWindowPos(placement))
+    {
         if (nShow != SW_SHOWNORMAL)
             placement.showCmd = nShow;
         ApplyPlacement(placement);
@@ -123,13 +128,17 @@ void CMainFrame::ShowWithSavedPlacement(int nCmdShow)
         QByteArray state;
         bool bStatusBar = true;
         stream >> nMagic >> state >> bStatusBar;
-        if (stream.status() == QDataStream::Ok && nMagic == kDockStateMagic && restoreState(state) && m_statusBar != nullptr)
+        if (stream.status() == QDataStream::Ok && nMagic == kDockStateMagic && restoreState(state) &&
+            m_statusBar != nullptr)
             m_statusBar->setVisible(bStatusBar);
         nShow = placement.showCmd;
-    } else if (!isVisible()) {
+    }
+    else if (!isVisible())
+    {
         // No stored placement: the size a new window gets, wide enough for the whole result
         // bar, where the window system puts it.
-        if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
+        if (const QScreen* pScreen = QGuiApplication::primaryScreen())
+        {
             QSize size = pScreen->availableGeometry().size() * 2 / 3;
             if (m_resultBar != nullptr)
                 size.setWidth(std::min(std::max(size.width(), m_resultBar->sizeHint().width() + 16),
@@ -137,10 +146,11 @@ void CMainFrame::ShowWithSavedPlacement(int nCmdShow)
             resize(size);
         }
     }
-    switch (nShow) {
+    switch (nShow)
+    {
     case SW_SHOWMINIMIZED:
-    case 6:     // minimize
-    case 7:     // minimized, not activated
+    case 6: // minimize
+    case 7: // minimized, not activated
         showMinimized();
         break;
     case SW_SHOWMAXIMIZED: showMaximized(); break;
@@ -153,7 +163,8 @@ void CMainFrame::ShowWithSavedPlacement(int nCmdShow)
     // Shown normal: the frame's size is known now, so the stored rectangle can be met exactly.
     if (m_rcPendingNormal.isValid() && !isMinimized() && !isMaximized())
         SetOuterGeometry(std::exchange(m_rcPendingNormal, QRect()));
-    if (m_splitter != nullptr) {
+    if (m_splitter != nullptr)
+    {
         const int nImageWidth = GetProfileInt(kSettings, QStringLiteral("ImageWidth"), 200);
         m_splitter->setSizes({nImageWidth, std::max(1, m_splitter->width() - nImageWidth)});
     }

@@ -35,15 +35,15 @@ QRect DialogUnitsToPixels(const QFont& font, const QRect& rectUnits)
                  QPoint(x(rectUnits.left() + rectUnits.width()) - 1, y(rectUnits.top() + rectUnits.height()) - 1));
 }
 
-CResultBar::CResultBar(QWidget* pParent)
-    : QWidget(pParent)
+CResultBar::CResultBar(QWidget* pParent) : QWidget(pParent)
 {
     setObjectName(QStringLiteral("ResultBar"));
     const QFont font = TemplateFont();
     setFont(font);
     m_size = DialogUnitsToPixels(font, QRect(QPoint(0, 0), kTemplateUnits)).size();
     setFixedHeight(m_size.height());
-    for (int k = 0; k < kControls; ++k) {
+    for (int k = 0; k < kControls; ++k)
+    {
         auto* pLabel = new QLabel(QString::number(k) + QStringLiteral(" : "), this);
         pLabel->setGeometry(DialogUnitsToPixels(font, QRect(7 + 45 * k, 9, 10, 9)));
         const int nId = IDC_RESULT_FIRST + k;

@@ -31,7 +31,8 @@ void Draw(QPainter& p, int nId)
 {
     const QColor ink(40, 40, 40);
     p.setPen(QPen(ink, 1.0 / kScale * 1.5));
-    switch (nId) {
+    switch (nId)
+    {
     case ID_FILE_NEW:
         DrawPage(p, QRectF(3.5, 1.5, 9, 12));
         p.setPen(QPen(QColor(230, 170, 0), 1.2));
@@ -90,7 +91,8 @@ void Draw(QPainter& p, int nId)
         p.setFont(font);
         p.setPen(QColor(30, 80, 180));
         p.drawText(QRectF(bContext ? 7 : 2, 1, bContext ? 9 : 12, 13), Qt::AlignCenter, QStringLiteral("?"));
-        if (bContext) {
+        if (bContext)
+        {
             QPolygonF arrow;
             arrow << QPointF(1, 1) << QPointF(1, 11) << QPointF(3.5, 8.5) << QPointF(5.5, 13) << QPointF(7, 12.3)
                   << QPointF(5, 8) << QPointF(8, 8);
@@ -106,7 +108,8 @@ void Draw(QPainter& p, int nId)
 
 const char* ThemeName(int nId)
 {
-    switch (nId) {
+    switch (nId)
+    {
     case ID_FILE_NEW: return "document-new";
     case ID_FILE_OPEN: return "document-open";
     case ID_FILE_SAVE: return "document-save";

@@ -13,13 +13,15 @@ bool ScanNumber(const QString& strText, qsizetype& nPos, std::uint32_t& nValue)
     while (nPos < strText.size() && strText[nPos].isSpace())
         ++nPos;
     bool bNegative = false;
-    if (nPos < strText.size() && (strText[nPos] == QLatin1Char('-') || strText[nPos] == QLatin1Char('+'))) {
+    if (nPos < strText.size() && (strText[nPos] == QLatin1Char('-') || strText[nPos] == QLatin1Char('+')))
+    {
         bNegative = strText[nPos] == QLatin1Char('-');
         ++nPos;
     }
     const qsizetype nStart = nPos;
     std::uint32_t nAccum = 0;
-    while (nPos < strText.size() && strText[nPos] >= QLatin1Char('0') && strText[nPos] <= QLatin1Char('9')) {
+    while (nPos < strText.size() && strText[nPos] >= QLatin1Char('0') && strText[nPos] <= QLatin1Char('9'))
+    {
         nAccum = nAccum * 10u + static_cast<std::uint32_t>(strText[nPos].unicode() - u'0');
         ++nPos;
     }
@@ -38,8 +40,10 @@ bool ParseWindowPos(const QString& strText, CWindowPlacement& placement)
 {
     std::uint32_t values[10];
     qsizetype nPos = 0;
-    for (int i = 0; i < 10; ++i) {
-        if (i > 0) {
+    for (int i = 0; i < 10; ++i)
+    {
+        if (i > 0)
+        {
             if (nPos >= strText.size() || strText[nPos] != QLatin1Char(','))
                 return false;
             ++nPos;
@@ -50,7 +54,8 @@ bool ParseWindowPos(const QString& strText, CWindowPlacement& placement)
     CWindowPlacement result;
     result.flags = values[0];
     result.showCmd = values[1];
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
+    {
         result.ptMinPosition[i] = static_cast<std::int32_t>(values[2 + i]);
         result.ptMaxPosition[i] = static_cast<std::int32_t>(values[4 + i]);
     }

@@ -15,7 +15,7 @@ inline constexpr unsigned WPF_RESTORETOMAXIMIZED = 2;
 
 struct CWindowPlacement
 {
-    std::uint32_t length = 44;      // the record's size, as the stored form has always had it
+    std::uint32_t length = 44; // the record's size, as the stored form has always had it
     std::uint32_t flags = 0;
     std::uint32_t showCmd = SW_SHOWNORMAL;
     std::int32_t ptMinPosition[2] = {-1, -1};

@@ -15,9 +15,12 @@ namespace {
 template <class Handler>
 bool RunReportingMemory(Handler handler)
 {
-    try {
+    try
+    {
         return handler();
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         AfxMessageBox(QStringLiteral("Out of memory."), MB_ICONHAND);
         return true;
     }
@@ -26,12 +29,8 @@ bool RunReportingMemory(Handler handler)
 } // namespace
 
 CCmdUI::CCmdUI(int nId, QAction* pAction, QMenu* pMenu, ActionLookup lookup)
-    : m_nId(nId)
-    , m_pAction(pAction)
-    , m_pMenu(pMenu)
-    , m_lookup(std::move(lookup))
-{
-}
+    : m_nId(nId), m_pAction(pAction), m_pMenu(pMenu), m_lookup(std::move(lookup))
+{}
 
 void CCmdUI::Enable(bool bOn)
 {
@@ -62,7 +61,8 @@ void CCmdUI::Apply() const
     if (m_pAction == nullptr)
         return;
     m_pAction->setEnabled(m_bEnabled);
-    if (m_nCheck >= 0) {
+    if (m_nCheck >= 0)
+    {
         m_pAction->setCheckable(true);
         m_pAction->setChecked(m_nCheck == CHECK_ON);
         m_pAction->setProperty("checkState", m_nCheck);
@@ -73,7 +73,8 @@ void CCmdUI::Apply() const
 
 bool CCmdTarget::OnCmdMsg(int nId)
 {
-    for (const CCommandEntry& entry : m_commands) {
+    for (const CCommandEntry& entry : m_commands)
+    {
         if (nId >= entry.nFirst && nId <= entry.nLast && entry.handler(nId))
             return true;
     }
@@ -82,8 +83,10 @@ bool CCmdTarget::OnCmdMsg(int nId)
 
 bool CCmdTarget::OnUpdateCmdMsg(CCmdUI& cmdUI)
 {
-    for (const CUpdateEntry& entry : m_updates) {
-        if (entry.nId == cmdUI.GetId()) {
+    for (const CUpdateEntry& entry : m_updates)
+    {
+        if (entry.nId == cmdUI.GetId())
+        {
             entry.handler(cmdUI);
             return true;
         }
@@ -93,7 +96,8 @@ bool CCmdTarget::OnUpdateCmdMsg(CCmdUI& cmdUI)
 
 bool CCmdTarget::HasCommandHandler(int nId) const
 {
-    for (const CCommandEntry& entry : m_commands) {
+    for (const CCommandEntry& entry : m_commands)
+    {
         if (nId >= entry.nFirst && nId <= entry.nLast)
             return true;
     }
@@ -102,8 +106,10 @@ bool CCmdTarget::HasCommandHandler(int nId) const
 
 bool CCmdTarget::OnNotify(int nCtrlId, int nCode)
 {
-    for (const CNotifyEntry& entry : m_notifies) {
-        if (nCtrlId >= entry.nFirst && nCtrlId <= entry.nLast && nCode == entry.nCode) {
+    for (const CNotifyEntry& entry : m_notifies)
+    {
+        if (nCtrlId >= entry.nFirst && nCtrlId <= entry.nLast && nCode == entry.nCode)
+        {
             entry.handler(nCtrlId);
             return true;
         }
@@ -136,7 +142,8 @@ void CCmdTarget::MapNotifyRange(int nFirst, int nLast, int nCode, std::function<
 
 void RouteUpdate(const CCmdRoute& route, CCmdUI& cmdUI, bool bDisableIfNoHandler)
 {
-    for (CCmdTarget* pTarget : route) {
+    for (CCmdTarget* pTarget : route)
+    {
         if (pTarget != nullptr && pTarget->OnUpdateCmdMsg(cmdUI))
             break;
     }
@@ -156,7 +163,8 @@ bool RouteCommand(const CCmdRoute& route, int nId)
     if (!cmdUI.IsEnabled())
         return false;
     return RunReportingMemory([&] {
-        for (CCmdTarget* pTarget : route) {
+        for (CCmdTarget* pTarget : route)
+        {
             if (pTarget != nullptr && pTarget->OnCmdMsg(nId))
                 return true;
         }
@@ -167,7 +175,8 @@ bool RouteCommand(const CCmdRoute& route, int nId)
 bool RouteNotify(const CCmdRoute& route, int nCtrlId, int nCode)
 {
     return RunReportingMemory([&] {
-        for (CCmdTarget* pTarget : route) {
+        for (CCmdTarget* pTarget : route)
+        {
             if (pTarget != nullptr && pTarget->OnNotify(nCtrlId, nCode))
                 return true;
         }

@@ -24,8 +24,7 @@ class CCmdUI
 public:
     using ActionLookup = std::function<QAction*(int nId)>;
 
-    explicit CCmdUI(int nId, QAction* pAction = nullptr, QMenu* pMenu = nullptr,
-                    ActionLookup lookup = {});
+    explicit CCmdUI(int nId, QAction* pAction = nullptr, QMenu* pMenu = nullptr, ActionLookup lookup = {});
 
     int GetId() const { return m_nId; }
     void Enable(bool bOn = true);
@@ -35,7 +34,7 @@ public:
 
     bool IsEnabled() const { return m_bEnabled; }
     bool IsEnableChanged() const { return m_bEnableChanged; }
-    int GetCheck() const { return m_nCheck; }       // -1 when no handler set it
+    int GetCheck() const { return m_nCheck; } // -1 when no handler set it
     bool IsRadio() const { return m_bRadio; }
 
     // The item this update is for, the menu it is shown in (null at idle time), and the
@@ -85,16 +84,19 @@ protected:
     void MapNotifyRange(int nFirst, int nLast, int nCode, std::function<void(int nCtrlId)> handler);
 
 private:
-    struct CCommandEntry {
+    struct CCommandEntry
+    {
         int nFirst;
         int nLast;
         std::function<bool(int)> handler;
     };
-    struct CUpdateEntry {
+    struct CUpdateEntry
+    {
         int nId;
         std::function<void(CCmdUI&)> handler;
     };
-    struct CNotifyEntry {
+    struct CNotifyEntry
+    {
         int nFirst;
         int nLast;
         int nCode;
@@ -105,7 +107,7 @@ private:
     std::vector<CNotifyEntry> m_notifies;
 };
 
-using CCmdRoute = std::vector<CCmdTarget*>;  // in the order targets are offered a command
+using CCmdRoute = std::vector<CCmdTarget*>; // in the order targets are offered a command
 
 // Fills cmdUI from the first target of the route with an update handler. When no handler
 // decided the enabled state, the command is enabled if some target handles it and, with

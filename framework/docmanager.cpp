@@ -9,11 +9,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-CDocManager::CDocManager(std::unique_ptr<CDocument> pDocument, QString strFilter,
-                         QString strDefaultExt)
-    : m_pDocument(std::move(pDocument))
-    , m_strFilter(std::move(strFilter))
-    , m_strDefaultExt(std::move(strDefaultExt))
+CDocManager::CDocManager(std::unique_ptr<CDocument> pDocument, QString strFilter, QString strDefaultExt)
+    : m_pDocument(std::move(pDocument)), m_strFilter(std::move(strFilter)), m_strDefaultExt(std::move(strDefaultExt))
 {
     m_pDocument->SetDocManager(this);
 }
@@ -49,10 +46,13 @@ CDocument* CDocManager::OpenDocumentFile(const QString& strPathName, bool bAskTo
     if (bAskToSave && !m_pDocument->SaveModified())
         return nullptr;
     if (!m_pDocument->OnOpenDocument(strPathName))
-        return nullptr;  // already reported; the previous contents stay
-    if (m_pDocument->TakeKeepUntitled()) {
+        return nullptr; // already reported; the previous contents stay
+    if (m_pDocument->TakeKeepUntitled())
+    {
         m_pDocument->SetPathName(QString());
-    } else {
+    }
+    else
+    {
         m_pDocument->SetPathName(strPathName);
         AddToRecentFileList(m_pDocument->GetPathName());
     }
@@ -69,9 +69,9 @@ bool CDocManager::DoPromptFileName(QString& strFileName, int nTitleId, unsigned,
 {
     const QString strTitle = nTitleId == AFX_IDS_OPENFILE ? QStringLiteral("Open") : QStringLiteral("Save As");
     const QString strFilter = ConvertFileFilter(m_strFilter);
-    const QString strChosen =
-        bOpenDialog ? QFileDialog::getOpenFileName(m_pDialogParent, strTitle, strFileName, strFilter)
-                    : QFileDialog::getSaveFileName(m_pDialogParent, strTitle, strFileName, strFilter);
+    const QString strChosen = bOpenDialog
+                                  ? QFileDialog::getOpenFileName(m_pDialogParent, strTitle, strFileName, strFilter)
+                                  : QFileDialog::getSaveFileName(m_pDialogParent, strTitle, strFileName, strFilter);
     if (strChosen.isEmpty())
         return false;
     strFileName = strChosen;
@@ -99,16 +99,16 @@ QString ConvertFileFilter(const QString& strFilter)
 {
     const QStringList parts = strFilter.split(QLatin1Char('|'));
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    {
         const QString& strName = parts[i];
         if (strName.isEmpty())
-            break;  // "||" ends the list
+            break; // "||" ends the list
         QString strPatterns = parts[i + 1];
         strPatterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         // Qt reads the patterns from the parentheses of the name.
-        QString strEntry = strName.contains(QLatin1Char('('))
-                               ? strName
-                               : QStringLiteral("%1 (%2)").arg(strName, strPatterns);
+        QString strEntry =
+            strName.contains(QLatin1Char('(')) ? strName : QStringLiteral("%1 (%2)").arg(strName, strPatterns);
         // "*.*" would hide the files without an extension here.
         strEntry.replace(QLatin1String("*.*"), QLatin1String("*"));
         filters.append(strEntry);

@@ -35,7 +35,8 @@ void CDocument::RemoveView(CView* pView)
 
 void CDocument::UpdateAllViews(CView* pSender, long lHint)
 {
-    for (CView* pView : std::vector<CView*>(m_views)) {
+    for (CView* pView : std::vector<CView*>(m_views))
+    {
         if (pView != pSender)
             pView->OnUpdate(pSender, lHint);
     }
@@ -77,31 +78,29 @@ bool CDocument::SaveModified()
     if (!IsModified())
         return true;
     const QString strName = m_strPathName.isEmpty() ? GetTitle() : QDir::toNativeSeparators(m_strPathName);
-    switch (AfxMessageBox(QStringLiteral("Save changes to %1?").arg(strName),
-                          MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
-    case IDYES:
-        return DoFileSave();
-    case IDNO:
-        return true;
-    default:
-        return false;
+    switch (AfxMessageBox(QStringLiteral("Save changes to %1?").arg(strName), MB_YESNOCANCEL | MB_ICONEXCLAMATION))
+    {
+    case IDYES: return DoFileSave();
+    case IDNO: return true;
+    default: return false;
     }
 }
 
 bool CDocument::DoSave(const QString& strPathName, bool bReplace)
 {
     QString strNewName = strPathName;
-    if (strNewName.isEmpty()) {
+    if (strNewName.isEmpty())
+    {
         if (m_pDocManager == nullptr)
             return false;
         strNewName = m_pDocManager->ProposedFileName(*this);
-        if (!m_pDocManager->DoPromptFileName(strNewName, AFX_IDS_SAVEFILE,
-                                              OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, false))
-            return false;  // cancelled: nothing saved, nothing changed
+        if (!m_pDocManager->DoPromptFileName(strNewName, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, false))
+            return false; // cancelled: nothing saved, nothing changed
     }
     if (!OnSaveDocument(strNewName))
         return false;
-    if (bReplace) {
+    if (bReplace)
+    {
         SetPathName(strNewName);
         if (m_pDocManager != nullptr)
             m_pDocManager->AddToRecentFileList(GetPathName());

@@ -12,8 +12,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 
-CFrameWnd::CFrameWnd(QWidget* pParent)
-    : QMainWindow(pParent)
+CFrameWnd::CFrameWnd(QWidget* pParent) : QMainWindow(pParent)
 {
     if (QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance())
         connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFrameWnd::OnIdle);
@@ -48,7 +47,8 @@ void CFrameWnd::AttachMenu(QMenu* pMenu)
     connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] {
         // A snapshot: a list may add items while it is updated.
         const QList<QAction*> actions = pMenu->actions();
-        for (QAction* pAction : actions) {
+        for (QAction* pAction : actions)
+        {
             const QVariant id = pAction->property("commandId");
             if (id.isValid())
                 UpdateAction(id.toInt(), pAction, pMenu);
@@ -63,7 +63,8 @@ void CFrameWnd::SetActiveView(CView* pView)
 
 void CFrameWnd::AddView(CView* pView)
 {
-    if (QWidget* pWidget = pView->GetWidget()) {
+    if (QWidget* pWidget = pView->GetWidget())
+    {
         pWidget->setProperty("framePaneView", QVariant::fromValue(static_cast<void*>(pView)));
         pWidget->installEventFilter(this);
         if (auto* pArea = qobject_cast<QAbstractScrollArea*>(pWidget))
@@ -75,13 +76,15 @@ void CFrameWnd::AddView(CView* pView)
 
 bool CFrameWnd::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::FocusIn) {
+    if (pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::FocusIn)
+    {
         QObject* pObject = pWatched;
         // A scroll area's viewport stands for its view.
         if (!pObject->property("framePaneView").isValid() && pObject->parent() != nullptr)
             pObject = pObject->parent();
         const QVariant view = pObject->property("framePaneView");
-        if (view.isValid()) {
+        if (view.isValid())
+        {
             auto* pView = static_cast<CView*>(view.value<void*>());
             SetActiveView(pView);
             if (pEvent->type() == QEvent::MouseButtonPress)
@@ -94,7 +97,8 @@ bool CFrameWnd::eventFilter(QObject* pWatched, QEvent* pEvent)
 CCmdRoute CFrameWnd::GetRoute() const
 {
     CCmdRoute route;
-    if (m_pActiveView != nullptr) {
+    if (m_pActiveView != nullptr)
+    {
         route.push_back(m_pActiveView);
         if (m_pActiveView->GetDocument() != nullptr)
             route.push_back(m_pActiveView->GetDocument());
@@ -156,7 +160,8 @@ void CFrameWnd::SetControlBar(int nId, QWidget* pBar)
 void CFrameWnd::closeEvent(QCloseEvent* pEvent)
 {
     CWinApp* pApp = AfxGetApp();
-    if (pApp != nullptr && pApp->GetDocManager() != nullptr && !pApp->GetDocManager()->SaveAllModified()) {
+    if (pApp != nullptr && pApp->GetDocManager() != nullptr && !pApp->GetDocManager()->SaveAllModified())
+    {
         pEvent->ignore();
         return;
     }
@@ -169,6 +174,5 @@ void CFrameWnd::OnUpdateFrameTitle()
     const CDocManager* pManager = pApp != nullptr ? pApp->GetDocManager() : nullptr;
     const CDocument* pDocument = pManager != nullptr ? pManager->GetDocument() : nullptr;
     const QString strAppTitle = pApp != nullptr ? pApp->GetTitle() : AfxGetAppName();
-    setWindowTitle(pDocument != nullptr ? pDocument->GetTitle() + QStringLiteral(" - ") + strAppTitle
-                                        : strAppTitle);
+    setWindowTitle(pDocument != nullptr ? pDocument->GetTitle() + QStringLiteral(" - ") + strAppTitle : strAppTitle);
 }

@@ -28,16 +28,20 @@ void BuildMenuBar(CFrameWnd& frame, std::span<const CMenuDef> menus, std::span<c
         return pAction;
     };
 
-    for (const auto& [nId, sequences] : keys) {
+    for (const auto& [nId, sequences] : keys)
+    {
         QAction* pAction = prepare(nId);
         pAction->setShortcuts(sequences);
         // The window's own list: keys of commands that no menu shows (F6, Shift+F1) work too.
         frame.addAction(pAction);
     }
-    for (const CMenuDef& menuDef : menus) {
+    for (const CMenuDef& menuDef : menus)
+    {
         QMenu* pMenu = frame.menuBar()->addMenu(QString::fromUtf8(menuDef.pszTitle));
-        for (const CMenuItemDef& item : menuDef.items) {
-            if (item.nId == 0) {
+        for (const CMenuItemDef& item : menuDef.items)
+        {
+            if (item.nId == 0)
+            {
                 pMenu->addSeparator();
                 continue;
             }
@@ -53,8 +57,10 @@ void BuildMenuBar(CFrameWnd& frame, std::span<const CMenuDef> menus, std::span<c
 
 void BuildToolBar(CFrameWnd& frame, QToolBar& toolBar, std::span<const int> ids, QIcon (*pfnIcon)(int nId))
 {
-    for (int nId : ids) {
-        if (nId == 0) {
+    for (int nId : ids)
+    {
+        if (nId == 0)
+        {
             toolBar.addSeparator();
             continue;
         }

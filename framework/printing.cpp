@@ -24,15 +24,18 @@ bool PrintRichText(const QTextDocument& document, QPrinter& printer)
 
     int nFirst = 1;
     int nLast = nPageCount;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+    {
         nFirst = qMax(1, printer.fromPage());
         nLast = qMin(nPageCount, printer.toPage() > 0 ? printer.toPage() : nPageCount);
     }
     // Drivers that cannot make copies themselves get each page that many times.
     const int nCopies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
     bool bFirstPage = true;
-    for (int nCopy = 0; nCopy < nCopies; ++nCopy) {
-        for (int nPage = nFirst; nPage <= nLast; ++nPage) {
+    for (int nCopy = 0; nCopy < nCopies; ++nCopy)
+    {
+        for (int nPage = nFirst; nPage <= nLast; ++nPage)
+        {
             if (!bFirstPage)
                 printer.newPage();
             bFirstPage = false;

@@ -18,15 +18,13 @@ bool Same(const QString& a, const QString& b)
 
 bool HasLineBreakOrNul(const QString& str)
 {
-    return str.contains(QLatin1Char('\n')) || str.contains(QLatin1Char('\r'))
-           || str.contains(QChar(0));
+    return str.contains(QLatin1Char('\n')) || str.contains(QLatin1Char('\r')) || str.contains(QChar(0));
 }
 
 bool IsValidName(const QString& str)
 {
-    return !str.trimmed().isEmpty() && !HasLineBreakOrNul(str) && !str.contains(QLatin1Char('='))
-           && !str.contains(QLatin1Char(']')) && !str.startsWith(QLatin1Char('['))
-           && !str.startsWith(QLatin1Char(';'));
+    return !str.trimmed().isEmpty() && !HasLineBreakOrNul(str) && !str.contains(QLatin1Char('=')) &&
+           !str.contains(QLatin1Char(']')) && !str.startsWith(QLatin1Char('[')) && !str.startsWith(QLatin1Char(';'));
 }
 
 QString Unquote(const QString& str)
@@ -58,9 +56,10 @@ bool ParseLeadingInt(const QString& str, int& nValue)
         bNegative = str[i++] == QLatin1Char('-');
     long long n = 0;
     int nDigits = 0;
-    for (; i < str.size() && str[i] >= QLatin1Char('0') && str[i] <= QLatin1Char('9'); ++i) {
+    for (; i < str.size() && str[i] >= QLatin1Char('0') && str[i] <= QLatin1Char('9'); ++i)
+    {
         ++nDigits;
-        if (n <= static_cast<long long>(INT_MAX) + 1)  // stop growing once out of range
+        if (n <= static_cast<long long>(INT_MAX) + 1) // stop growing once out of range
             n = n * 10 + (str[i].unicode() - '0');
     }
     if (nDigits == 0)
@@ -73,15 +72,13 @@ bool ParseLeadingInt(const QString& str, int& nValue)
 
 } // namespace
 
-CProfile::CProfile(QString strPath)
-    : m_strPath(std::move(strPath))
-{
-}
+CProfile::CProfile(QString strPath) : m_strPath(std::move(strPath)) {}
 
 void CProfile::Refresh()
 {
     const QFileInfo info(m_strPath);
-    if (!info.exists()) {
+    if (!info.exists())
+    {
         // Removed behind our back (or never made): start from nothing.
         if (m_bKnown || m_bBlocked)
             m_sections.clear();
@@ -92,14 +89,16 @@ void CProfile::Refresh()
     if (m_bKnown && info.lastModified() == m_stamp && info.size() == m_nStampSize)
         return;
     QFile file(m_strPath);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    {
         // Keep what we have in memory; never write over a file we could not read.
         m_bBlocked = true;
         m_bKnown = false;
         return;
     }
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (file.error() != QFileDevice::NoError)
+    {
         m_bBlocked = true;
         m_bKnown = false;
         return;
@@ -117,18 +116,20 @@ void CProfile::Parse(const QByteArray& data)
     m_sections.push_back(CSection{});
     QList<QByteArray> rawLines = data.split('\n');
     if (!rawLines.isEmpty() && rawLines.last().isEmpty())
-        rawLines.removeLast();  // the final line break ends the last line
+        rawLines.removeLast(); // the final line break ends the last line
     bool bFirst = true;
-    for (const QByteArray& raw : rawLines) {
+    for (const QByteArray& raw : rawLines)
+    {
         // The line is kept as stored (a CR of a CR LF file included) and parsed without it.
         QByteArray text = raw;
         if (text.endsWith('\r'))
             text.chop(1);
         if (bFirst && text.startsWith("\xEF\xBB\xBF"))
-            text.remove(0, 3);  // a byte-order mark left by an editor
+            text.remove(0, 3); // a byte-order mark left by an editor
         bFirst = false;
         const QString strLine = QString::fromUtf8(text).trimmed();
-        if (strLine.startsWith(QLatin1Char('[')) && strLine.contains(QLatin1Char(']'))) {
+        if (strLine.startsWith(QLatin1Char('[')) && strLine.contains(QLatin1Char(']')))
+        {
             CSection section;
             section.strName = strLine.mid(1, strLine.indexOf(QLatin1Char(']')) - 1).trimmed();
             section.header = raw;
@@ -138,7 +139,8 @@ void CProfile::Parse(const QByteArray& data)
         CLine line;
         line.raw = raw;
         const qsizetype nEqual = strLine.indexOf(QLatin1Char('='));
-        if (nEqual > 0 && !strLine.startsWith(QLatin1Char(';'))) {
+        if (nEqual > 0 && !strLine.startsWith(QLatin1Char(';')))
+        {
             line.strKey = strLine.left(nEqual).trimmed();
             line.strValue = Unquote(strLine.mid(nEqual + 1).trimmed());
         }
@@ -151,7 +153,8 @@ ProfileResult CProfile::Save()
     if (m_bBlocked)
         return ProfileResult::Unreadable;
     QByteArray data;
-    for (const CSection& section : m_sections) {
+    for (const CSection& section : m_sections)
+    {
         if (!section.header.isEmpty())
             data += section.header + '\n';
         for (const CLine& line : section.lines)
@@ -170,7 +173,8 @@ ProfileResult CProfile::Save()
 
 CProfile::CSection* CProfile::FindSection(const QString& strSection)
 {
-    for (CSection& section : m_sections) {
+    for (CSection& section : m_sections)
+    {
         if (!section.header.isEmpty() && Same(section.strName, strSection))
             return &section;
     }
@@ -181,10 +185,12 @@ const CProfile::CLine* CProfile::FindKey(const QString& strSection, const QStrin
 {
     Refresh();
     // Sections may repeat in a hand-edited file: the first holding the key wins.
-    for (const CSection& section : m_sections) {
+    for (const CSection& section : m_sections)
+    {
         if (section.header.isEmpty() || !Same(section.strName, strSection))
             continue;
-        for (const CLine& line : section.lines) {
+        for (const CLine& line : section.lines)
+        {
             if (!line.strKey.isEmpty() && Same(line.strKey, strKey))
                 return &line;
         }
@@ -201,8 +207,7 @@ int CProfile::GetInt(const QString& strSection, const QString& strKey, int nDefa
     return nValue;
 }
 
-QString CProfile::GetString(const QString& strSection, const QString& strKey,
-                            const QString& strDefault)
+QString CProfile::GetString(const QString& strSection, const QString& strKey, const QString& strDefault)
 {
     const CLine* pLine = FindKey(strSection, strKey);
     return pLine == nullptr ? strDefault : pLine->strValue;
@@ -213,13 +218,12 @@ ProfileResult CProfile::WriteInt(const QString& strSection, const QString& strKe
     return WriteString(strSection, strKey, QString::number(nValue));
 }
 
-ProfileResult CProfile::WriteString(const QString& strSection, const QString& strKey,
-                                    const QString& strValue)
+ProfileResult CProfile::WriteString(const QString& strSection, const QString& strKey, const QString& strValue)
 {
     if (!IsValidName(strSection) || !IsValidName(strKey))
         return ProfileResult::BadName;
     if (HasLineBreakOrNul(strValue))
-        return ProfileResult::BadValue;  // would split into lines of its own
+        return ProfileResult::BadValue; // would split into lines of its own
     Refresh();
     if (m_sections.empty())
         m_sections.push_back(CSection{});
@@ -230,18 +234,22 @@ ProfileResult CProfile::WriteString(const QString& strSection, const QString& st
     newLine.raw = (newLine.strKey + QLatin1Char('=') + Quote(strValue)).toUtf8();
 
     // Replace the key where it is first found.
-    for (CSection& section : m_sections) {
+    for (CSection& section : m_sections)
+    {
         if (section.header.isEmpty() || !Same(section.strName, strSection))
             continue;
-        for (CLine& line : section.lines) {
-            if (!line.strKey.isEmpty() && Same(line.strKey, strKey)) {
+        for (CLine& line : section.lines)
+        {
+            if (!line.strKey.isEmpty() && Same(line.strKey, strKey))
+            {
                 line = newLine;
                 return Save();
             }
         }
     }
     CSection* pSection = FindSection(strSection);
-    if (pSection == nullptr) {
+    if (pSection == nullptr)
+    {
         CSection section;
         section.strName = strSection.trimmed();
         section.header = (QLatin1Char('[') + section.strName + QLatin1Char(']')).toUtf8();
@@ -262,11 +270,15 @@ ProfileResult CProfile::ClearSection(const QString& strSection)
         return ProfileResult::BadName;
     Refresh();
     bool bChanged = false;
-    for (auto it = m_sections.begin(); it != m_sections.end();) {
-        if (!it->header.isEmpty() && Same(it->strName, strSection)) {
+    for (auto it = m_sections.begin(); it != m_sections.end();)
+    {
+        if (!it->header.isEmpty() && Same(it->strName, strSection))
+        {
             it = m_sections.erase(it);
             bChanged = true;
-        } else {
+        }
+        else
+        {
             ++it;
         }
     }
@@ -277,8 +289,7 @@ CProfile& AfxGetProfile()
 {
     static std::unique_ptr<CProfile> s_pProfile;
     const QString strPath =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/glyra.ini");
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/glyra.ini");
     if (!s_pProfile || s_pProfile->GetPath() != strPath)
         s_pProfile = std::make_unique<CProfile>(strPath);
     return *s_pProfile;
@@ -289,8 +300,7 @@ int GetProfileInt(const QString& strSection, const QString& strKey, int nDefault
     return AfxGetProfile().GetInt(strSection, strKey, nDefault);
 }
 
-QString GetProfileString(const QString& strSection, const QString& strKey,
-                         const QString& strDefault)
+QString GetProfileString(const QString& strSection, const QString& strKey, const QString& strDefault)
 {
     return AfxGetProfile().GetString(strSection, strKey, strDefault);
 }
@@ -300,8 +310,7 @@ ProfileResult WriteProfileInt(const QString& strSection, const QString& strKey, 
     return AfxGetProfile().WriteInt(strSection, strKey, nValue);
 }
 
-ProfileResult WriteProfileString(const QString& strSection, const QString& strKey,
-                                 const QString& strValue)
+ProfileResult WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue)
 {
     return AfxGetProfile().WriteString(strSection, strKey, strValue);
 }

@@ -11,12 +11,13 @@
 
 #include <vector>
 
-enum class ProfileResult {
+enum class ProfileResult
+{
     Ok,
-    Unreadable,     // the file exists but cannot be read: kept in memory only, file untouched
-    WriteFailed,    // the new file could not be written: the old one is whole
-    BadName,        // a section or key name that the format cannot hold (empty, '=', ']', line break)
-    BadValue,       // a value holding a line break or NUL
+    Unreadable,  // the file exists but cannot be read: kept in memory only, file untouched
+    WriteFailed, // the new file could not be written: the old one is whole
+    BadName,     // a section or key name that the format cannot hold (empty, '=', ']', line break)
+    BadValue,    // a value holding a line break or NUL
 };
 
 class CProfile
@@ -31,24 +32,24 @@ public:
     int GetInt(const QString& strSection, const QString& strKey, int nDefault);
     // The value of the key; strDefault when the key is missing. Surrounding double quotes
     // are removed.
-    QString GetString(const QString& strSection, const QString& strKey,
-                      const QString& strDefault = QString());
+    QString GetString(const QString& strSection, const QString& strKey, const QString& strDefault = QString());
 
     ProfileResult WriteInt(const QString& strSection, const QString& strKey, int nValue);
-    ProfileResult WriteString(const QString& strSection, const QString& strKey,
-                              const QString& strValue);
+    ProfileResult WriteString(const QString& strSection, const QString& strKey, const QString& strValue);
     // Removes every key of the section (the section then counts as absent).
     ProfileResult ClearSection(const QString& strSection);
 
 private:
-    struct CLine {
-        QByteArray raw;     // the line as stored, without its final LF
-        QString strKey;     // key of a "key=value" line, else empty
-        QString strValue;   // its value, trimmed and unquoted
+    struct CLine
+    {
+        QByteArray raw;   // the line as stored, without its final LF
+        QString strKey;   // key of a "key=value" line, else empty
+        QString strValue; // its value, trimmed and unquoted
     };
-    struct CSection {
-        QString strName;            // empty for the lines before the first section
-        QByteArray header;          // "[name]" as stored; empty for the leading block
+    struct CSection
+    {
+        QString strName;   // empty for the lines before the first section
+        QByteArray header; // "[name]" as stored; empty for the leading block
         std::vector<CLine> lines;
     };
 
@@ -60,8 +61,8 @@ private:
 
     QString m_strPath;
     std::vector<CSection> m_sections;
-    bool m_bBlocked = false;        // the file exists but could not be read
-    bool m_bKnown = false;          // m_stamp describes the file last read or written
+    bool m_bBlocked = false; // the file exists but could not be read
+    bool m_bKnown = false;   // m_stamp describes the file last read or written
     QDateTime m_stamp;
     qint64 m_nStampSize = -1;
 };
@@ -71,9 +72,7 @@ private:
 CProfile& AfxGetProfile();
 
 int GetProfileInt(const QString& strSection, const QString& strKey, int nDefault);
-QString GetProfileString(const QString& strSection, const QString& strKey,
-                         const QString& strDefault = QString());
+QString GetProfileString(const QString& strSection, const QString& strKey, const QString& strDefault = QString());
 ProfileResult WriteProfileInt(const QString& strSection, const QString& strKey, int nValue);
-ProfileResult WriteProfileString(const QString& strSection, const QString& strKey,
-                                 const QString& strValue);
+ProfileResult WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue);
 ProfileResult ClearProfileSection(const QString& strSection);

@@ -8,12 +8,9 @@
 #include <QFileInfo>
 #include <QMenu>
 
-CRecentFileList::CRecentFileList(int nStart, QString strSection, QString strEntryFormat,
-                                 int nSize, int nMaxDispLen)
-    : m_nStart(nStart)
-    , m_strSection(std::move(strSection))
-    , m_strEntryFormat(std::move(strEntryFormat))
-    , m_nMaxDispLen(nMaxDispLen)
+CRecentFileList::CRecentFileList(int nStart, QString strSection, QString strEntryFormat, int nSize, int nMaxDispLen)
+    : m_nStart(nStart), m_strSection(std::move(strSection)), m_strEntryFormat(std::move(strEntryFormat)),
+      m_nMaxDispLen(nMaxDispLen)
 {
     for (int i = 0; i < nSize; ++i)
         m_arrNames.append(QString());
@@ -38,7 +35,8 @@ void CRecentFileList::ReadList()
 {
     const qsizetype nSize = m_arrNames.size();
     QStringList arrNames;
-    for (int i = 0; i < nSize; ++i) {
+    for (int i = 0; i < nSize; ++i)
+    {
         const QString strName = GetProfileString(m_strSection, GetEntryName(i + 1), QString());
         // A gap left in a hand-edited file would otherwise hide the entries after it.
         if (!strName.isEmpty())
@@ -53,7 +51,8 @@ void CRecentFileList::WriteList() const
 {
     ClearProfileSection(m_strSection);
     int nNumber = 1;
-    for (const QString& strName : m_arrNames) {
+    for (const QString& strName : m_arrNames)
+    {
         if (strName.isEmpty())
             continue;
         WriteProfileString(m_strSection, GetEntryName(nNumber++), strName);
@@ -65,9 +64,11 @@ void CRecentFileList::Add(const QString& strPath)
     if (strPath.isEmpty() || m_arrNames.isEmpty())
         return;
     const QString strFull = QDir::cleanPath(QFileInfo(strPath).absoluteFilePath());
-    qsizetype nFound = m_arrNames.size() - 1;  // not found: the last entry falls off
-    for (qsizetype i = 0; i < m_arrNames.size(); ++i) {
-        if (m_arrNames[i].compare(strFull, Qt::CaseInsensitive) == 0) {
+    qsizetype nFound = m_arrNames.size() - 1; // not found: the last entry falls off
+    for (qsizetype i = 0; i < m_arrNames.size(); ++i)
+    {
+        if (m_arrNames[i].compare(strFull, Qt::CaseInsensitive) == 0)
+        {
             nFound = i;
             break;
         }
@@ -101,7 +102,8 @@ void CRecentFileList::UpdateMenu(CCmdUI& cmdUI)
         m_strOriginal = pFirst->text();
 
     QAction* pPrevious = nullptr;
-    for (int i = 0; i < m_arrNames.size(); ++i) {
+    for (int i = 0; i < m_arrNames.size(); ++i)
+    {
         QAction* pAction = i == 0 ? pFirst : cmdUI.GetActionFor(cmdUI.GetId() + i);
         if (pAction == nullptr)
             break;
@@ -113,7 +115,8 @@ void CRecentFileList::UpdateMenu(CCmdUI& cmdUI)
         strName.replace(QLatin1Char('&'), QLatin1String("&&"));
         pAction->setText(QStringLiteral("&%1 %2").arg(i + m_nStart + 1).arg(strName));
         pAction->setEnabled(true);
-        if (i > 0) {
+        if (i > 0)
+        {
             // Right after the previous entry.
             const QList<QAction*> actions = pMenu->actions();
             const qsizetype nAt = actions.indexOf(pPrevious);
@@ -134,23 +137,29 @@ QString AbbreviatePath(const QString& strPath, int nMaxLen)
     QStringList parts;
     QString strPart;
     QList<QChar> separators;
-    for (QChar c : strPath) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\')) {
+    for (QChar c : strPath)
+    {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+        {
             parts.append(strPart);
             separators.append(c);
             strPart.clear();
-        } else {
+        }
+        else
+        {
             strPart += c;
         }
     }
     parts.append(strPart);
     const QString strName = parts.last();
-    if (parts.size() >= 3) {
+    if (parts.size() >= 3)
+    {
         const QChar sep = separators.first();
-        const QString strRoot = parts.first() + sep;  // "C:\" or "/" (an empty first part)
+        const QString strRoot = parts.first() + sep; // "C:\" or "/" (an empty first part)
         QString strTail = strName;
         QString strBest;
-        for (qsizetype i = parts.size() - 2; i >= 1; --i) {
+        for (qsizetype i = parts.size() - 2; i >= 1; --i)
+        {
             const QString strCandidate = strRoot + strEllipsis + sep + strTail;
             if (strCandidate.size() > nMaxLen)
                 break;

@@ -17,8 +17,7 @@ public:
     // nStart: added to the menu numbers (0 numbers the entries 1, 2, …; the command ids come
     // from the item given to UpdateMenu); strSection and strEntryFormat ("Image%d") name the
     // profile keys; nSize entries; nMaxDispLen characters shown per entry.
-    CRecentFileList(int nStart, QString strSection, QString strEntryFormat, int nSize,
-                    int nMaxDispLen);
+    CRecentFileList(int nStart, QString strSection, QString strEntryFormat, int nSize, int nMaxDispLen);
 
     int GetSize() const { return static_cast<int>(m_arrNames.size()); }
     // Entry nIndex (0 = most recent); empty for an unused slot or an index out of range.
@@ -52,7 +51,7 @@ private:
     QString m_strEntryFormat;
     int m_nMaxDispLen;
     QStringList m_arrNames;
-    QString m_strOriginal;  // the placeholder's text, taken at the first menu update
+    QString m_strOriginal; // the placeholder's text, taken at the first menu update
 };
 
 // A path shortened to at most nMaxLen characters: kept whole when it fits, else its first

@@ -4,15 +4,13 @@
 
 #include <QTextDocument>
 
-CRichEditDoc::CRichEditDoc()
-    : m_pTextDocument(std::make_unique<QTextDocument>())
-{
-}
+CRichEditDoc::CRichEditDoc() : m_pTextDocument(std::make_unique<QTextDocument>()) {}
 
 CRichEditDoc::~CRichEditDoc()
 {
     // The views let go of the text before it is destroyed.
-    for (CView* pView : std::vector<CView*>(GetViews())) {
+    for (CView* pView : std::vector<CView*>(GetViews()))
+    {
         if (auto* pRichView = dynamic_cast<CRichEditView*>(pView))
             pRichView->DetachTextDocument();
     }
@@ -23,7 +21,8 @@ void CRichEditDoc::ReplaceTextDocument(std::unique_ptr<QTextDocument> pDocument)
     pDocument->clearUndoRedoStacks();
     pDocument->setModified(false);
     std::unique_ptr<QTextDocument> pOld = std::exchange(m_pTextDocument, std::move(pDocument));
-    for (CView* pView : std::vector<CView*>(GetViews())) {
+    for (CView* pView : std::vector<CView*>(GetViews()))
+    {
         if (auto* pRichView = dynamic_cast<CRichEditView*>(pView))
             pRichView->AttachTextDocument();
     }

@@ -23,7 +23,8 @@ namespace {
 // Rich text has no protected text; the bit is kept as a property of our own.
 constexpr int kProtectedProperty = QTextFormat::UserProperty + 1;
 
-struct CResolved {
+struct CResolved
+{
     std::uint32_t dwEffects = 0;
     std::int32_t yHeight = 0;
     QString strFace;
@@ -32,8 +33,7 @@ struct CResolved {
 CResolved Resolve(const QTextCharFormat& format, const QFont& defaultFont)
 {
     CResolved r;
-    const int nWeight = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight()
-                                                                     : defaultFont.weight();
+    const int nWeight = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() : defaultFont.weight();
     if (nWeight >= QFont::DemiBold)
         r.dwEffects |= CFE_BOLD;
     if (format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : defaultFont.italic())
@@ -73,8 +73,7 @@ int AlignmentOf(const QTextBlockFormat& format)
 
 } // namespace
 
-CRichEditView::CRichEditView(QWidget* pParent)
-    : QTextEdit(pParent)
+CRichEditView::CRichEditView(QWidget* pParent) : QTextEdit(pParent)
 {
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -84,9 +83,7 @@ CRichEditView::CRichEditView(QWidget* pParent)
     MapCommand(ID_EDIT_REDO, [this] { redo(); });
     MapUpdate(ID_EDIT_REDO, [this](CCmdUI& cmdUI) { cmdUI.Enable(document()->isRedoAvailable()); });
     MapCommand(ID_EDIT_CUT, [this] { cut(); });
-    MapUpdate(ID_EDIT_CUT, [this](CCmdUI& cmdUI) {
-        cmdUI.Enable(textCursor().hasSelection() && !isReadOnly());
-    });
+    MapUpdate(ID_EDIT_CUT, [this](CCmdUI& cmdUI) { cmdUI.Enable(textCursor().hasSelection() && !isReadOnly()); });
     MapCommand(ID_EDIT_COPY, [this] { copy(); });
     MapUpdate(ID_EDIT_COPY, [this](CCmdUI& cmdUI) { cmdUI.Enable(textCursor().hasSelection()); });
     MapCommand(ID_EDIT_PASTE, [this] { paste(); });
@@ -132,7 +129,8 @@ CCharFormat CRichEditView::GetCharFormatSelection() const
     const QTextCursor cursor = textCursor();
     CCharFormat cf;
     cf.dwMask = CFM_EFFECTS | CFM_FACE | CFM_SIZE;
-    if (!cursor.hasSelection()) {
+    if (!cursor.hasSelection())
+    {
         const CResolved r = Resolve(currentCharFormat(), defaultFont);
         cf.dwEffects = r.dwEffects;
         cf.yHeight = r.yHeight;
@@ -144,14 +142,16 @@ CCharFormat CRichEditView::GetCharFormatSelection() const
     bool bFirst = true;
     CResolved first;
     for (QTextBlock block = document()->findBlock(nStart); block.isValid() && block.position() < nEnd;
-         block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+         block = block.next())
+    {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+        {
             const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || fragment.position() >= nEnd
-                || fragment.position() + fragment.length() <= nStart)
+            if (!fragment.isValid() || fragment.position() >= nEnd || fragment.position() + fragment.length() <= nStart)
                 continue;
             const CResolved r = Resolve(fragment.charFormat(), defaultFont);
-            if (bFirst) {
+            if (bFirst)
+            {
                 first = r;
                 bFirst = false;
                 continue;
@@ -164,7 +164,7 @@ CCharFormat CRichEditView::GetCharFormatSelection() const
                 cf.dwMask &= ~CFM_FACE;
         }
     }
-    if (bFirst)  // only paragraph breaks selected: the format at the start
+    if (bFirst) // only paragraph breaks selected: the format at the start
         first = Resolve(cursor.charFormat(), defaultFont);
     cf.dwEffects = first.dwEffects & cf.dwMask & CFM_EFFECTS;
     cf.yHeight = (cf.dwMask & CFM_SIZE) ? first.yHeight : 0;
@@ -193,7 +193,8 @@ void CRichEditView::SetCharFormat(const CCharFormat& cf)
         return;
 
     QTextCursor cursor = textCursor();
-    if (cursor.hasSelection()) {
+    if (cursor.hasSelection())
+    {
         cursor.mergeCharFormat(format);
         return;
     }
@@ -201,17 +202,21 @@ void CRichEditView::SetCharFormat(const CCharFormat& cf)
     // too, so that a click at the same place does not lose it; that alone is no change of
     // the text.
     mergeCurrentCharFormat(format);
-    if (cursor.block().length() == 1) {
+    if (cursor.block().length() == 1)
+    {
         QTextDocument* pText = document();
         const bool bModified = pText->isModified();
-        if (!pText->isUndoRedoEnabled() || pText->availableUndoSteps() == 0) {
+        if (!pText->isUndoRedoEnabled() || pText->availableUndoSteps() == 0)
+        {
             // Nothing to undo yet (a new document): the mark's format adds no step either.
             // Switching undo off clears the history, so this is only done while there is none.
             const bool bUndo = pText->isUndoRedoEnabled();
             pText->setUndoRedoEnabled(false);
             cursor.mergeBlockCharFormat(format);
             pText->setUndoRedoEnabled(bUndo);
-        } else {
+        }
+        else
+        {
             // Part of the last step, so that the history stays and no empty step appears.
             cursor.joinPreviousEditBlock();
             cursor.mergeBlockCharFormat(format);
@@ -227,8 +232,9 @@ void CRichEditView::keyPressEvent(QKeyEvent* pEvent)
     // The edit control gives a paragraph begun in an empty one no format at all, so that
     // text typed there would appear in the toolkit's font: begin it here, in one step of
     // the history, with the format typed text has at the caret.
-    if (pEvent == QKeySequence::InsertParagraphSeparator && !isReadOnly() && !cursor.hasSelection()
-        && cursor.block().length() == 1 && !cursor.currentList()) {
+    if (pEvent == QKeySequence::InsertParagraphSeparator && !isReadOnly() && !cursor.hasSelection() &&
+        cursor.block().length() == 1 && !cursor.currentList())
+    {
         const QTextCharFormat typed = currentCharFormat();
         cursor.insertBlock(cursor.blockFormat(), typed);
         setTextCursor(cursor);
@@ -243,8 +249,7 @@ void CRichEditView::keyPressEvent(QKeyEvent* pEvent)
 void CRichEditView::OnUpdateCharEffect(CCmdUI& cmdUI, std::uint32_t dwMask, std::uint32_t dwEffect) const
 {
     const CCharFormat cf = GetCharFormatSelection();
-    cmdUI.SetCheck((cf.dwMask & dwMask) ? ((cf.dwEffects & dwEffect) ? CHECK_ON : CHECK_OFF)
-                                        : CHECK_INDETERMINATE);
+    cmdUI.SetCheck((cf.dwMask & dwMask) ? ((cf.dwEffects & dwEffect) ? CHECK_ON : CHECK_OFF) : CHECK_INDETERMINATE);
 }
 
 CParaFormat CRichEditView::GetParaFormatSelection() const
@@ -255,7 +260,8 @@ CParaFormat CRichEditView::GetParaFormatSelection() const
     QTextBlock block = document()->findBlock(cursor.selectionStart());
     const QTextBlock last = document()->findBlock(cursor.selectionEnd());
     pf.wAlignment = AlignmentOf(block.blockFormat());
-    for (; block.isValid() && block.blockNumber() <= last.blockNumber(); block = block.next()) {
+    for (; block.isValid() && block.blockNumber() <= last.blockNumber(); block = block.next())
+    {
         if (AlignmentOf(block.blockFormat()) != pf.wAlignment)
             pf.dwMask &= ~PFM_ALIGNMENT;
     }
@@ -265,19 +271,12 @@ CParaFormat CRichEditView::GetParaFormatSelection() const
 void CRichEditView::OnParaAlign(int wAlign)
 {
     QTextBlockFormat format;
-    switch (wAlign) {
-    case PFA_CENTER:
-        format.setAlignment(Qt::AlignHCenter);
-        break;
-    case PFA_RIGHT:
-        format.setAlignment(Qt::AlignRight);
-        break;
-    case PFA_JUSTIFY:
-        format.setAlignment(Qt::AlignJustify);
-        break;
-    default:
-        format.setAlignment(Qt::AlignLeft);
-        break;
+    switch (wAlign)
+    {
+    case PFA_CENTER: format.setAlignment(Qt::AlignHCenter); break;
+    case PFA_RIGHT: format.setAlignment(Qt::AlignRight); break;
+    case PFA_JUSTIFY: format.setAlignment(Qt::AlignJustify); break;
+    default: format.setAlignment(Qt::AlignLeft); break;
     }
     QTextCursor cursor = textCursor();
     cursor.mergeBlockFormat(format);
@@ -308,7 +307,8 @@ QPrinter& CRichEditView::GetPrinter()
 void CRichEditView::OnFilePrint(bool bDirect)
 {
     QPrinter& printer = GetPrinter();
-    if (!bDirect) {
+    if (!bDirect)
+    {
         QPrintDialog dialog(&printer, window());
         if (dialog.exec() != QDialog::Accepted)
             return;
@@ -320,14 +320,13 @@ void CRichEditView::OnFilePrint(bool bDirect)
 void CRichEditView::OnFilePrintPreview()
 {
     QPrinter& printer = GetPrinter();
-    if (!printer.isValid()) {
+    if (!printer.isValid())
+    {
         ReportFailedCommand();
         return;
     }
     QPrintPreviewDialog dialog(&printer, window());
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) {
-        PrintTo(*pPrinter);
-    });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) { PrintTo(*pPrinter); });
     CWinApp* pApp = AfxGetApp();
     auto* pPreview = dialog.findChild<QPrintPreviewWidget*>();
     if (pApp != nullptr && pPreview != nullptr && pApp->GetPreviewPages() == 2)
@@ -335,7 +334,8 @@ void CRichEditView::OnFilePrintPreview()
     dialog.exec();
     // The one- or two-page choice made in the preview is kept for the next one (and the
     // profile); the all-pages view has no number and changes nothing.
-    if (pApp != nullptr && pPreview != nullptr) {
+    if (pApp != nullptr && pPreview != nullptr)
+    {
         if (pPreview->viewMode() == QPrintPreviewWidget::SinglePageView)
             pApp->SetPreviewPages(1);
         else if (pPreview->viewMode() == QPrintPreviewWidget::FacingPagesView)

@@ -26,8 +26,7 @@ inline constexpr std::uint32_t CFE_ITALIC = CFM_ITALIC;
 inline constexpr std::uint32_t CFE_UNDERLINE = CFM_UNDERLINE;
 inline constexpr std::uint32_t CFE_STRIKEOUT = CFM_STRIKEOUT;
 inline constexpr std::uint32_t CFE_PROTECTED = CFM_PROTECTED;
-inline constexpr std::uint32_t CFM_EFFECTS =
-    CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED;
+inline constexpr std::uint32_t CFM_EFFECTS = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED;
 
 // Paragraph alignments and the mask bit of a paragraph format.
 inline constexpr int PFA_LEFT = 1;

@@ -72,7 +72,8 @@ int CWinApp::ExitInstance()
 
 int CWinApp::Run()
 {
-    if (!InitInstance()) {
+    if (!InitInstance())
+    {
         DestroyMainWnd();
         ExitInstance();
         return m_nStartupStatus;
@@ -95,7 +96,8 @@ void CWinApp::SetMainWnd(std::unique_ptr<CFrameWnd> pMainWnd)
 void CWinApp::SetDocManager(std::unique_ptr<CDocManager> pDocManager)
 {
     m_pDocManager = std::move(pDocManager);
-    if (m_pDocManager) {
+    if (m_pDocManager)
+    {
         m_pDocManager->SetDialogParent(m_pMainWnd.get());
         m_pDocManager->SetRecentFileList(m_pRecentFileList.get());
     }
@@ -115,9 +117,10 @@ QPrinter& CWinApp::GetPrinter()
 
 void CWinApp::LoadStdProfileSettings(int nMaxMRU)
 {
-    if (nMaxMRU > 0) {
-        m_pRecentFileList = std::make_unique<CRecentFileList>(
-            0, QStringLiteral("Recent File List"), QStringLiteral("File%d"), nMaxMRU, 30);
+    if (nMaxMRU > 0)
+    {
+        m_pRecentFileList = std::make_unique<CRecentFileList>(0, QStringLiteral("Recent File List"),
+                                                              QStringLiteral("File%d"), nMaxMRU, 30);
         m_pRecentFileList->ReadList();
     }
     m_nNumPreviewPages = GetProfileInt(QStringLiteral("Settings"), QStringLiteral("PreviewPages"), 0);
@@ -154,7 +157,7 @@ void CWinApp::OnFilePrintSetup()
 void CWinApp::OnAppExit()
 {
     if (m_pMainWnd)
-        m_pMainWnd->close();  // asks to save; the user may cancel
+        m_pMainWnd->close(); // asks to save; the user may cancel
 }
 
 bool CWinApp::OnOpenRecentFile(int nId)
@@ -178,9 +181,9 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& s
                                         QStringLiteral("Show this help and end."));
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Show the version and end."));
-    const QCommandLineOption printOption(
-        QStringLiteral("print"), QStringLiteral("Print the document on the default printer and end."),
-        QStringLiteral("file"));
+    const QCommandLineOption printOption(QStringLiteral("print"),
+                                         QStringLiteral("Print the document on the default printer and end."),
+                                         QStringLiteral("file"));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(printOption);
@@ -198,7 +201,8 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& s
     };
     if (!parser.parse(arguments))
         return usage(parser.errorText());
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet(helpOption))
+    {
         info.m_nShellCommand = CCommandLineInfo::ShowInfo;
         // The usage line names the program as it was called, without its folder.
         QString strHelp = parser.helpText();
@@ -208,25 +212,30 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& s
         info.m_strMessage = strHelp;
         return info;
     }
-    if (parser.isSet(versionOption)) {
+    if (parser.isSet(versionOption))
+    {
         info.m_nShellCommand = CCommandLineInfo::ShowInfo;
-        info.m_strMessage = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-                                                           QCoreApplication::applicationVersion());
+        info.m_strMessage =
+            QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
         return info;
     }
     const QStringList documents = parser.positionalArguments();
     if (documents.size() > 1)
         return usage(QStringLiteral("Only one document can be opened at a time."));
-    if (parser.isSet(printOption)) {
+    if (parser.isSet(printOption))
+    {
         if (!documents.isEmpty() || parser.values(printOption).size() > 1)
             return usage(QStringLiteral("--print takes one document and no other."));
         info.m_nShellCommand = CCommandLineInfo::FilePrint;
         info.m_strFileName = parser.value(printOption);
-    } else if (!documents.isEmpty()) {
+    }
+    else if (!documents.isEmpty())
+    {
         info.m_nShellCommand = CCommandLineInfo::FileOpen;
         info.m_strFileName = documents[0];
     }
-    if (info.m_nShellCommand != CCommandLineInfo::FileNew) {
+    if (info.m_nShellCommand != CCommandLineInfo::FileNew)
+    {
         if (info.m_strFileName.isEmpty())
             return usage(QStringLiteral("The document name is empty."));
         // The recent-file list and the window title need the whole path.
@@ -237,7 +246,8 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& s
 
 bool CWinApp::ProcessShellCommand(const CCommandLineInfo& cmdInfo)
 {
-    switch (cmdInfo.m_nShellCommand) {
+    switch (cmdInfo.m_nShellCommand)
+    {
     case CCommandLineInfo::ShowInfo:
     case CCommandLineInfo::BadUsage: {
         const bool bInfo = cmdInfo.m_nShellCommand == CCommandLineInfo::ShowInfo;
@@ -257,11 +267,14 @@ bool CWinApp::ProcessShellCommand(const CCommandLineInfo& cmdInfo)
             return false;
         break;
     }
-    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrint) {
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrint)
+    {
         // The rich-text view prints, whichever pane would be active.
         bool bPrinted = false;
-        for (CView* pView : m_pDocManager->GetDocument()->GetViews()) {
-            if (auto* pRichView = dynamic_cast<CRichEditView*>(pView)) {
+        for (CView* pView : m_pDocManager->GetDocument()->GetViews())
+        {
+            if (auto* pRichView = dynamic_cast<CRichEditView*>(pView))
+            {
                 bPrinted = pRichView->PrintTo(GetPrinter());
                 break;
             }

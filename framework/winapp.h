@@ -18,15 +18,16 @@ class CRecentFileList;
 // What the command line asks the program to do.
 struct CCommandLineInfo
 {
-    enum Command {
-        FileNew,    // no document named: a new, empty one
-        FileOpen,   // open m_strFileName
-        FilePrint,  // open m_strFileName, print it on the default printer and end
-        ShowInfo,   // --help or --version: m_strMessage goes to standard output, the program ends
-        BadUsage,   // m_strMessage goes to standard error, the program ends with status 2
+    enum Command
+    {
+        FileNew,   // no document named: a new, empty one
+        FileOpen,  // open m_strFileName
+        FilePrint, // open m_strFileName, print it on the default printer and end
+        ShowInfo,  // --help or --version: m_strMessage goes to standard output, the program ends
+        BadUsage,  // m_strMessage goes to standard error, the program ends with status 2
     };
     Command m_nShellCommand = FileNew;
-    QString m_strFileName;  // absolute, resolved against the current folder
+    QString m_strFileName; // absolute, resolved against the current folder
     QString m_strMessage;
 };
 

@@ -124,8 +124,7 @@ void DibMessage(const char* pszText)
 
 CMemoryDibStream::CMemoryDibStream(const void* pData, std::size_t nBytes)
     : m_pData(static_cast<const std::uint8_t*>(pData)), m_nBytes(pData ? nBytes : 0)
-{
-}
+{}
 
 std::size_t CMemoryDibStream::Read(void* pBuffer, std::size_t nBytes)
 {
@@ -287,7 +286,7 @@ bool CDib::BuildPalette()
     std::vector<DibPaletteEntry> palette(nCount);
     for (std::size_t i = 0; i < nCount; ++i)
     {
-        const std::uint8_t* pQuad = m_info.data() + m_nColorOffset + 4 * i;   // blue, green, red, reserved
+        const std::uint8_t* pQuad = m_info.data() + m_nColorOffset + 4 * i; // blue, green, red, reserved
         palette[i] = DibPaletteEntry{pQuad[2], pQuad[1], pQuad[0], 0};
     }
     m_palette = std::move(palette);
@@ -397,7 +396,7 @@ bool CDib::PastePackedDib(const std::uint8_t* pData, std::size_t nBytes)
 
     Clear();
     m_info = std::move(copy.m_info);
-    CountColors(nBitCount);     // from the pasted header's biClrUsed, as for a file
+    CountColors(nBitCount); // from the pasted header's biClrUsed, as for a file
     DeriveLayout();
     BuildPalette();
     m_pixels = std::move(copy.m_pixels);
@@ -466,16 +465,16 @@ bool CDib::DecodeRle(std::vector<std::uint8_t>& indexes) const
                 put(bRle8 ? nValue : static_cast<std::uint8_t>(i % 2 == 0 ? nValue >> 4 : nValue & 0x0F));
             continue;
         }
-        if (nValue == 0)                // end of line
+        if (nValue == 0) // end of line
         {
             x = 0;
             ++nLine;
         }
-        else if (nValue == 1)           // end of bitmap
+        else if (nValue == 1) // end of bitmap
         {
             break;
         }
-        else if (nValue == 2)           // move right and up
+        else if (nValue == 2) // move right and up
         {
             if (nPos + 1 >= nEnd)
                 break;
@@ -483,7 +482,7 @@ bool CDib::DecodeRle(std::vector<std::uint8_t>& indexes) const
             nLine += m_pixels[nPos + 1];
             nPos += 2;
         }
-        else                            // literal pixels, padded to a 16-bit boundary
+        else // literal pixels, padded to a 16-bit boundary
         {
             const std::size_t nBytes = bRle8 ? nValue : (nValue + 1u) / 2;
             for (unsigned i = 0; i < nValue && x < nWidth; ++i)
@@ -530,32 +529,27 @@ std::uint32_t CDib::GetPixel(std::int32_t x, std::int32_t y) const
     const auto nCol = static_cast<std::uint64_t>(nColumn);
     switch (m_nBitCount)
     {
-    case 1:
-    {
+    case 1: {
         const std::uint64_t nOffset = nRowStart + nCol / 8;
         if (nOffset >= m_pixels.size())
             return kNoPixel;
         return (m_pixels[nOffset] & (0x80u >> (nCol % 8))) ? 1u : 0u;
     }
-    case 8:
-    {
+    case 8: {
         const std::uint64_t nOffset = nRowStart + nCol;
         if (nOffset >= m_pixels.size())
             return kNoPixel;
         return m_pixels[nOffset];
     }
-    case 24:
-    {
+    case 24: {
         const std::uint64_t nOffset = nRowStart + 3 * nCol;
         if (nOffset + 3 > m_pixels.size())
             return kNoPixel;
-        const std::uint8_t* p = m_pixels.data() + nOffset;   // blue, green, red
+        const std::uint8_t* p = m_pixels.data() + nOffset; // blue, green, red
         return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
                static_cast<std::uint32_t>(p[2]) << 16;
     }
-    default:
-        DibMessage(kMsgPixelDepth);
-        return kNoPixel;
+    default: DibMessage(kMsgPixelDepth); return kNoPixel;
     }
 }
 
@@ -572,14 +566,9 @@ std::uint32_t CDib::GetPaletteEntry(std::uint8_t nIndex) const
             return kNoPixel;
         }
         break;
-    case 8:
-        break;
-    case 24:
-        DibMessage(kMsgPalette24);
-        return kNoPixel;
-    default:
-        DibMessage(kMsgDepth);
-        return kNoPixel;
+    case 8: break;
+    case 24: DibMessage(kMsgPalette24); return kNoPixel;
+    default: DibMessage(kMsgDepth); return kNoPixel;
     }
     // A table shorter than the depth allows has no entry to give.
     if (nIndex >= m_nColors || nIndex >= GetTableEntries())

@@ -62,13 +62,13 @@ struct DibPaletteEntry
     std::uint8_t red;
     std::uint8_t green;
     std::uint8_t blue;
-    std::uint8_t flags;     // always 0
+    std::uint8_t flags; // always 0
 };
 
 // Sizes of the BMP structures.
 inline constexpr std::size_t kBmpFileHeaderBytes = 14;
 inline constexpr std::size_t kBmpInfoHeaderBytes = 40;
-inline constexpr std::uint16_t kBmpSignature = 0x4D42;   // "BM"
+inline constexpr std::uint16_t kBmpSignature = 0x4D42; // "BM"
 inline constexpr std::uint32_t kBiRgb = 0;
 inline constexpr std::uint32_t kBiBitFields = 3;
 
@@ -86,10 +86,10 @@ struct DibSize
 enum class DibLayoutError
 {
     None,
-    ShortHeader,        // the header block cannot hold a BITMAPINFOHEADER
-    CoreHeader,         // biSize below 40: an OS/2 header, not a BITMAPINFOHEADER
-    BadSize,            // negative width, or biSize or the colour table beyond the header block
-    TooLarge,           // stride or pixel-row arithmetic beyond 2 GB
+    ShortHeader, // the header block cannot hold a BITMAPINFOHEADER
+    CoreHeader,  // biSize below 40: an OS/2 header, not a BITMAPINFOHEADER
+    BadSize,     // negative width, or biSize or the colour table beyond the header block
+    TooLarge,    // stride or pixel-row arithmetic beyond 2 GB
 };
 
 class CDib
@@ -128,8 +128,7 @@ public:
     // Draws the image into the destination rectangle: unscaled when its size equals the
     // image's, else the whole image stretched over it. Returns the scan lines drawn, 0 when
     // empty or when nothing could be drawn. Needs glyra_imageqt.
-    int Paint(QPainter& painter, int nLeft, int nTop, int nRight, int nBottom,
-              int nSourceX, int nSourceY) const;
+    int Paint(QPainter& painter, int nLeft, int nTop, int nRight, int nBottom, int nSourceX, int nSourceY) const;
 
     // Width and height in pixels; (0, 0) when empty. A top-down bitmap reports its height as
     // a positive number.
@@ -195,11 +194,11 @@ private:
     bool ReadBody(CDibStream& stream, std::uint32_t nOffBits);
     void ReportLayoutError(DibLayoutError error) const;
 
-    std::vector<std::uint8_t> m_info;       // BITMAPINFOHEADER, colour table, any gap bytes
-    std::size_t m_nColorOffset = 0;         // where the colour table starts in m_info
+    std::vector<std::uint8_t> m_info; // BITMAPINFOHEADER, colour table, any gap bytes
+    std::size_t m_nColorOffset = 0;   // where the colour table starts in m_info
     std::int32_t m_nOriginX = 0;
     std::int32_t m_nOriginY = 0;
-    std::vector<std::uint8_t> m_pixels;     // rows as stored, each padded to 4 bytes
+    std::vector<std::uint8_t> m_pixels; // rows as stored, each padded to 4 bytes
     std::int32_t m_nStride = 0;
     std::uint32_t m_nPixelBytes = 0;
     std::int32_t m_nColors = 0;

@@ -88,9 +88,11 @@ QImage DibToQImage(const CDib& dib)
     switch (nBitCount)
     {
     case 1: format = QImage::Format_Mono; break;
-    case 4: case 8: format = QImage::Format_Indexed8; break;
+    case 4:
+    case 8: format = QImage::Format_Indexed8; break;
     case 24: format = QImage::Format_BGR888; break;
-    case 16: case 32: format = QImage::Format_RGB32; break;
+    case 16:
+    case 32: format = QImage::Format_RGB32; break;
     default: return QImage();
     }
     QImage image(size.cx, size.cy, format);
@@ -129,14 +131,13 @@ QImage DibToQImage(const CDib& dib)
             for (std::size_t x = 0; x < nWidth; ++x)
                 pLine[x] = static_cast<std::uint8_t>(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
             break;
-        default:
-        {
+        default: {
             auto* pRgb = reinterpret_cast<QRgb*>(pLine);
             for (std::size_t x = 0; x < nWidth; ++x)
             {
                 const std::uint32_t nValue = nBitCount == 16
-                    ? static_cast<std::uint32_t>(row[2 * x] | row[2 * x + 1] << 8)
-                    : Le32(row.data() + 4 * x);
+                                                 ? static_cast<std::uint32_t>(row[2 * x] | row[2 * x + 1] << 8)
+                                                 : Le32(row.data() + 4 * x);
                 pRgb[x] = qRgb(Channel(nValue, masks[0]), Channel(nValue, masks[1]), Channel(nValue, masks[2]));
             }
             break;
@@ -146,8 +147,7 @@ QImage DibToQImage(const CDib& dib)
     return image;
 }
 
-int CDib::Paint(QPainter& painter, int nLeft, int nTop, int nRight, int nBottom,
-                int nSourceX, int nSourceY) const
+int CDib::Paint(QPainter& painter, int nLeft, int nTop, int nRight, int nBottom, int nSourceX, int nSourceY) const
 {
     if (!HasHeader())
         return 0;
@@ -162,7 +162,8 @@ int CDib::Paint(QPainter& painter, int nLeft, int nTop, int nRight, int nBottom,
         // Unscaled: the image's own pixels from the source position on.
         const QRect source(nSourceX, nSourceY, size.cx, size.cy);
         painter.drawImage(QPoint(nLeft, nTop), image, source);
-        const int nRows = static_cast<int>(std::clamp<long long>(static_cast<long long>(size.cy) - nSourceY, 0, size.cy));
+        const int nRows =
+            static_cast<int>(std::clamp<long long>(static_cast<long long>(size.cy) - nSourceY, 0, size.cy));
         return nRows;
     }
     if (nWidth <= 0 || nHeight <= 0 || nWidth > INT_MAX || nHeight > INT_MAX)
@@ -222,8 +223,8 @@ bool CDib::PasteFromClipboard()
     put32(0, kBmpInfoHeaderBytes);
     put32(4, static_cast<std::uint32_t>(nWidth));
     put32(8, static_cast<std::uint32_t>(nHeight));
-    packed[12] = 1;             // planes
-    packed[14] = 24;            // bits per pixel
+    packed[12] = 1;  // planes
+    packed[14] = 24; // bits per pixel
     put32(20, static_cast<std::uint32_t>(nStride * nHeight));
     for (std::size_t y = 0; y < nHeight; ++y)
         std::memcpy(packed.data() + kBmpInfoHeaderBytes + (nHeight - 1 - y) * nStride,

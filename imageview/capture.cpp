@@ -97,8 +97,7 @@ int ComputeOtsuThreshold(const CDib& dib, int nWidth, int nHeight)
     return nThreshold;
 }
 
-CaptureOutcome CaptureGlyph(CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide,
-                            GlyphRaster& raster)
+CaptureOutcome CaptureGlyph(CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide, GlyphRaster& raster)
 {
     raster.width = 0;
     raster.height = 0;
@@ -143,7 +142,7 @@ CaptureOutcome CaptureGlyph(CDib& dib, const GreyLevels& greyLevels, int nX, int
             if (nValue != kNoPixel)
             {
                 if (nBitCount == 24)
-                    bInk = Grey24(nValue) <= 3 * nThreshold;    // 3t + 1 falls in bin t yet is paper
+                    bInk = Grey24(nValue) <= 3 * nThreshold; // 3t + 1 falls in bin t yet is paper
                 else if (nValue < 256)
                     bInk = nBitCount == 1 ? greyLevels[nValue] == 0 : greyLevels[nValue] <= nThreshold;
             }

@@ -20,11 +20,11 @@ struct GlyphRaster
 // What a capture produced.
 enum class CaptureOutcome
 {
-    Ready,              // the raster holds the square
-    NoImage,            // no image is loaded (size 0 x 0): nothing to say
-    Compressed,         // biCompression is not BI_RGB
-    UnsupportedDepth,   // bits per pixel other than 1, 8 and 24
-    EmptyRectangle,     // the clipped square holds no pixel: nothing to say
+    Ready,            // the raster holds the square
+    NoImage,          // no image is loaded (size 0 x 0): nothing to say
+    Compressed,       // biCompression is not BI_RGB
+    UnsupportedDepth, // bits per pixel other than 1, 8 and 24
+    EmptyRectangle,   // the clipped square holds no pixel: nothing to say
 };
 
 // The message the user sees for an outcome (shown with the stop icon), or null for none.
@@ -36,8 +36,7 @@ const char* CaptureMessage(CaptureOutcome outcome);
 // to the image on all four sides; a side below 1 gives an empty rectangle. Sets the image's
 // pixel origin to the clipped corner. The raster is filled only for Ready and emptied
 // otherwise.
-CaptureOutcome CaptureGlyph(CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide,
-                            GlyphRaster& raster);
+CaptureOutcome CaptureGlyph(CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide, GlyphRaster& raster);
 
 // Otsu threshold 0..255 over the image's pixels (0, 0) .. (nWidth - 1, nHeight - 1) relative to
 // the pixel origin: palette indexes at 8 bits, (red + green + blue) / 3 at 24 bits. Bins 0..t

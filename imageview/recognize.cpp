@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY,
-                                 int nSide, std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking)
+RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide,
+                                 std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking)
 {
     ranking = SquareRanking{};
     switch (CaptureGlyph(dib, greyLevels, nX, nY, nSide, raster))

@@ -32,8 +32,8 @@ enum class RecognizeOutcome
     EmptyRectangle,
     NoInk,
 };
-RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY,
-                                 int nSide, std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking);
+RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide,
+                                 std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking);
 
 // The distance as the result tooltips show it: one hundred times the Euclidean distance (the
 // square root of the engine's squared distance), with three decimals.

@@ -25,23 +25,14 @@ const CMenuItemDef g_fileMenu[] = {
 };
 
 const CMenuItemDef g_editMenu[] = {
-    {ID_EDIT_UNDO, "&Undo"},
-    {ID_EDIT_REDO, "&Redo"},
-    {0, nullptr},
-    {ID_EDIT_CUT, "Cu&t"},
-    {ID_EDIT_COPY, "&Copy"},
-    {ID_EDIT_PASTE, "&Paste"},
+    {ID_EDIT_UNDO, "&Undo"}, {ID_EDIT_REDO, "&Redo"}, {0, nullptr},
+    {ID_EDIT_CUT, "Cu&t"},   {ID_EDIT_COPY, "&Copy"}, {ID_EDIT_PASTE, "&Paste"},
 };
 
 // The text pane's formatting, with the keys of every rich-text editor.
 const CMenuItemDef g_formatMenu[] = {
-    {ID_CHAR_BOLD, "&Bold"},
-    {ID_CHAR_ITALIC, "&Italic"},
-    {ID_CHAR_UNDERLINE, "&Underline"},
-    {0, nullptr},
-    {ID_PARA_LEFT, "Align &Left"},
-    {ID_PARA_CENTER, "&Centre"},
-    {ID_PARA_RIGHT, "Align &Right"},
+    {ID_CHAR_BOLD, "&Bold"},       {ID_CHAR_ITALIC, "&Italic"}, {ID_CHAR_UNDERLINE, "&Underline"}, {0, nullptr},
+    {ID_PARA_LEFT, "Align &Left"}, {ID_PARA_CENTER, "&Centre"}, {ID_PARA_RIGHT, "Align &Right"},
 };
 
 const CMenuItemDef g_viewMenu[] = {
@@ -71,8 +62,13 @@ const CMenuItemDef g_helpMenu[] = {
 };
 
 const CMenuDef g_mainMenu[] = {
-    {"&File", g_fileMenu},   {"&Edit", g_editMenu},     {"F&ormat", g_formatMenu},
-    {"&View", g_viewMenu}, {"&Character Set", g_charsetMenu}, {"&Recognize", g_recognizeMenu}, {"&Help", g_helpMenu},
+    {"&File", g_fileMenu},
+    {"&Edit", g_editMenu},
+    {"F&ormat", g_formatMenu},
+    {"&View", g_viewMenu},
+    {"&Character Set", g_charsetMenu},
+    {"&Recognize", g_recognizeMenu},
+    {"&Help", g_helpMenu},
 };
 
 const CAccelDef g_mainAccelerators[] = {
@@ -102,7 +98,7 @@ const CAccelDef g_mainAccelerators[] = {
 };
 
 const int g_mainToolBar[] = {
-    ID_FILE_NEW, ID_FILE_OPEN,  ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+    ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE,    0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
     ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTEXT_HELP,
 };
 

@@ -7,8 +7,8 @@
 // Menu, accelerators, icon, document string and main toolbar share this id.
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_ABOUTBOX = 100;
-inline constexpr int IDC_INVISIBLE = 130;       // the invisible cursor over the image pane
-inline constexpr int IDD_RESULT_BAR = 131;      // template and control-bar id of the result bar
+inline constexpr int IDC_INVISIBLE = 130;  // the invisible cursor over the image pane
+inline constexpr int IDD_RESULT_BAR = 131; // template and control-bar id of the result bar
 
 // Style bar boxes.
 inline constexpr int IDC_FONTNAME = 101;

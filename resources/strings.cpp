@@ -53,19 +53,31 @@ const std::pair<int, const char*> g_strings[] = {
     {ID_CHARSET_TRADITIONAL, "Select this command to OCRize a text written with traditional Chinese characters."},
 
     {ID_RECOGNIZE_PAGE, "Recognize every character of the page and insert the text at the text cursor\nRecognize Page"},
-    {ID_RECOGNIZE_SELECTION, "Recognize every character of the block dragged with the right button or Shift and insert the text at the text cursor\nRecognize Selection"},
-    {ID_FIT_SQUARE, "Make the square as large as the characters of the selection, or of the page\nFit Square to Characters"},
+    {ID_RECOGNIZE_SELECTION, "Recognize every character of the block dragged with the right button or Shift and insert "
+                             "the text at the text cursor\nRecognize Selection"},
+    {ID_FIT_SQUARE,
+     "Make the square as large as the characters of the selection, or of the page\nFit Square to Characters"},
 
-    {IDC_RESULT_FIRST + 0, "First OCR result (most probable). Click on the control or press \"0\" or SPACE key to insert the character in text view."},
-    {IDC_RESULT_FIRST + 1, "2nd OCR result. Click on the control or press \"1\" key to insert the character in text view."},
-    {IDC_RESULT_FIRST + 2, "3rd OCR result. Click on the control or press \"2\" key to insert the character in text view."},
-    {IDC_RESULT_FIRST + 3, "4th OCR result. Click on the control or press \"3\" key to insert the character in text view."},
-    {IDC_RESULT_FIRST + 4, "5th OCR result. Click on the control or press \"4\" key to insert the character in text view."},
-    {IDC_RESULT_FIRST + 5, "6th OCR result. Click on the control or press \"5\" key to insert the character in text view."},
-    {IDC_RESULT_FIRST + 6, "7th OCR result. Click on the control or press \"6\" key to insert the character in text view."},
-    {IDC_RESULT_FIRST + 7, "8th OCR result. Click on the control or press \"7\" key to insert the character in text view."},
-    {IDC_RESULT_FIRST + 8, "9th OCR result. Click on the control or press \"8\" key to insert the character in text view."},
-    {IDC_RESULT_FIRST + 9, "10th OCR result (least probable). Click on the control or press \"9\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 0, "First OCR result (most probable). Click on the control or press \"0\" or SPACE key to "
+                           "insert the character in text view."},
+    {IDC_RESULT_FIRST + 1,
+     "2nd OCR result. Click on the control or press \"1\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 2,
+     "3rd OCR result. Click on the control or press \"2\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 3,
+     "4th OCR result. Click on the control or press \"3\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 4,
+     "5th OCR result. Click on the control or press \"4\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 5,
+     "6th OCR result. Click on the control or press \"5\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 6,
+     "7th OCR result. Click on the control or press \"6\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 7,
+     "8th OCR result. Click on the control or press \"7\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 8,
+     "9th OCR result. Click on the control or press \"8\" key to insert the character in text view."},
+    {IDC_RESULT_FIRST + 9,
+     "10th OCR result (least probable). Click on the control or press \"9\" key to insert the character in text view."},
 
     // Dialog titles of the document file dialogs.
     {AFX_IDS_OPENFILE, "Open"},
@@ -76,7 +88,8 @@ const std::pair<int, const char*> g_strings[] = {
 
 QString LoadResString(int nId)
 {
-    for (const auto& [nStringId, pszText] : g_strings) {
+    for (const auto& [nStringId, pszText] : g_strings)
+    {
         if (nStringId == nId)
             return QString::fromUtf8(pszText);
     }

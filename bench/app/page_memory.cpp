@@ -26,7 +26,8 @@ double ResidentMegabytes()
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1.0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
+    for (const QByteArray& line : status.readAll().split('\n'))
+    {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
@@ -74,19 +75,20 @@ int main(int argc, char* argv[])
     });
 
     CGlyraApp theApp;
-    if (!theApp.InitInstance()) {
+    if (!theApp.InitInstance())
+    {
         std::fprintf(stderr, "start-up failed\n");
         return 1;
     }
     // The first time the event loop would wait: the window is shown and drawn.
     bool bIdle = false;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &application,
-                     [&] {
-                         if (!bIdle) {
-                             bIdle = true;
-                             QApplication::quit();
-                         }
-                     });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &application, [&] {
+        if (!bIdle)
+        {
+            bIdle = true;
+            QApplication::quit();
+        }
+    });
     QApplication::exec();
     std::printf("model %s\n", theApp.m_engine.IsLoaded() ? "loaded" : "missing");
     std::printf("resident memory, idle window: %.1f MB\n", ResidentMegabytes());

@@ -17,18 +17,18 @@ inline constexpr int kRtfMaxDepth = 1 << 20;
 // How a read ended.
 enum class RtfStatus
 {
-    Ok,          // the whole document was read
-    Truncated,   // the data ended inside a group; the text up to there was read
-    Unbalanced,  // a closing brace had no opening one; the text before it was read
-    TooDeep,     // more than kRtfMaxDepth levels of nested properties; the deeper groups were left out
-    NotRtf,      // the data does not begin with "{\rtf"; the document was left empty
+    Ok,         // the whole document was read
+    Truncated,  // the data ended inside a group; the text up to there was read
+    Unbalanced, // a closing brace had no opening one; the text before it was read
+    TooDeep,    // more than kRtfMaxDepth levels of nested properties; the deeper groups were left out
+    NotRtf,     // the data does not begin with "{\rtf"; the document was left empty
 };
 
 // The outcome of ReadRtf.
 struct RtfReadResult
 {
     RtfStatus status = RtfStatus::Ok;
-    QString message;    // empty for Ok; otherwise one sentence for the user
+    QString message; // empty for Ok; otherwise one sentence for the user
 
     // True when the document holds the whole file (status Ok).
     bool IsComplete() const { return status == RtfStatus::Ok; }
@@ -55,9 +55,9 @@ QByteArray WriteRtf(const QTextDocument& doc);
 enum class RtfSaveStatus
 {
     Ok,
-    OpenFailed,     // the file (or its temporary beside it) could not be created
-    WriteFailed,    // writing failed; the previous file is untouched
-    CommitFailed,   // the new file could not replace the old one; the old one is untouched
+    OpenFailed,   // the file (or its temporary beside it) could not be created
+    WriteFailed,  // writing failed; the previous file is untouched
+    CommitFailed, // the new file could not replace the old one; the old one is untouched
 };
 
 // Writes WriteRtf(doc) to strPath through a temporary file that replaces the old file only

@@ -1,7 +1,6 @@
 #include "framework/rtf/rtfcodepage.h"
 
-namespace
-{
+namespace {
 // The converter's name for a Windows code page; nullptr when the converter has none.
 const char* ConverterName(int nCodePage)
 {
@@ -36,25 +35,25 @@ int CodePageForCharset(int nCharset)
 {
     switch (nCharset)
     {
-    case 0: return 1252;      // ANSI_CHARSET
-    case 2: return 1252;      // SYMBOL_CHARSET: glyph positions, read as the ANSI page
-    case 77: return 10000;    // MAC_CHARSET
-    case 128: return 932;     // SHIFTJIS_CHARSET
-    case 129: return 949;     // HANGUL_CHARSET
-    case 134: return 936;     // GB2312_CHARSET, written as GBK by Windows
-    case 136: return 950;     // CHINESEBIG5_CHARSET
-    case 161: return 1253;    // GREEK_CHARSET
-    case 162: return 1254;    // TURKISH_CHARSET
-    case 163: return 1258;    // VIETNAMESE_CHARSET
-    case 177: return 1255;    // HEBREW_CHARSET
-    case 178: return 1256;    // ARABIC_CHARSET
-    case 186: return 1257;    // BALTIC_CHARSET
-    case 204: return 1251;    // RUSSIAN_CHARSET
-    case 222: return 874;     // THAI_CHARSET
-    case 238: return 1250;    // EASTEUROPE_CHARSET
-    case 254: return 437;     // PC437_CHARSET
-    case 255: return 850;     // OEM_CHARSET
-    default: return 0;        // DEFAULT_CHARSET (1), JOHAB and unknown values
+    case 0: return 1252;   // ANSI_CHARSET
+    case 2: return 1252;   // SYMBOL_CHARSET: glyph positions, read as the ANSI page
+    case 77: return 10000; // MAC_CHARSET
+    case 128: return 932;  // SHIFTJIS_CHARSET
+    case 129: return 949;  // HANGUL_CHARSET
+    case 134: return 936;  // GB2312_CHARSET, written as GBK by Windows
+    case 136: return 950;  // CHINESEBIG5_CHARSET
+    case 161: return 1253; // GREEK_CHARSET
+    case 162: return 1254; // TURKISH_CHARSET
+    case 163: return 1258; // VIETNAMESE_CHARSET
+    case 177: return 1255; // HEBREW_CHARSET
+    case 178: return 1256; // ARABIC_CHARSET
+    case 186: return 1257; // BALTIC_CHARSET
+    case 204: return 1251; // RUSSIAN_CHARSET
+    case 222: return 874;  // THAI_CHARSET
+    case 238: return 1250; // EASTEUROPE_CHARSET
+    case 254: return 437;  // PC437_CHARSET
+    case 255: return 850;  // OEM_CHARSET
+    default: return 0;     // DEFAULT_CHARSET (1), JOHAB and unknown values
     }
 }
 
@@ -64,11 +63,11 @@ QStringDecoder* CCodePageDecoder::DecoderFor(int nCodePage)
     if (it != m_decoders.end())
         return it->second.get();
     const char* pszName = ConverterName(nCodePage);
-    auto pDecoder = std::make_unique<QStringDecoder>(pszName ? pszName : "windows-1252",
-                                                      QStringConverter::Flag::Stateless);
+    auto pDecoder =
+        std::make_unique<QStringDecoder>(pszName ? pszName : "windows-1252", QStringConverter::Flag::Stateless);
     if (!pDecoder->isValid())
         pDecoder = std::make_unique<QStringDecoder>("windows-1252", QStringConverter::Flag::Stateless);
-    if (!pDecoder->isValid())   // a platform without ICU still has Latin-1
+    if (!pDecoder->isValid()) // a platform without ICU still has Latin-1
         pDecoder = std::make_unique<QStringDecoder>(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
     QStringDecoder* pRaw = pDecoder.get();
     m_decoders.emplace(nCodePage, std::move(pDecoder));

@@ -20,8 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace
-{
+namespace {
 // RTF's default size, 12 points in half-points.
 constexpr int kDefaultHalfPoints = 24;
 // Word's largest size is 1638 points; a larger \fs is a damaged file.
@@ -35,41 +34,41 @@ constexpr int kMaxUcSkip = 16;
 
 enum class EDest : std::uint8_t
 {
-    Body,         // document text
-    FontTable,    // \fonttbl and its entries
-    ColorTable,   // \colortbl
-    Picture,      // \pict: hex or binary picture data
-    Skip,         // anything whose text is not shown
+    Body,       // document text
+    FontTable,  // \fonttbl and its entries
+    ColorTable, // \colortbl
+    Picture,    // \pict: hex or binary picture data
+    Skip,       // anything whose text is not shown
 };
 
 // Which characters the associated properties (\af, \afs, \ab, \ai) apply to.
 enum class ESelector : std::uint8_t
 {
-    Loch,    // low ANSI
-    Hich,    // high ANSI
-    Dbch,    // double-byte: Chinese, Japanese and Korean text
-    Rtlch,   // right-to-left text
-    Ltrch,   // left-to-right text
+    Loch,  // low ANSI
+    Hich,  // high ANSI
+    Dbch,  // double-byte: Chinese, Japanese and Korean text
+    Rtlch, // right-to-left text
+    Ltrch, // left-to-right text
 };
 
 struct SCharProps
 {
-    int nFont = -1;                 // font number; -1 = the document's default font
+    int nFont = -1; // font number; -1 = the document's default font
     int nHalfPoints = kDefaultHalfPoints;
-    int nColor = 0;                 // \cf index into the colour table; 0 = automatic
-    int nBack = 0;                  // background index; 0 = none
-    int nEastFont = -1;             // \dbch\afN; -1 = the same as nFont
-    int nEastHalfPoints = -1;       // \dbch\afsN; -1 = the same as nHalfPoints
-    std::int8_t nEastBold = -1;     // \dbch\ab; -1 = the same as bBold
-    std::int8_t nEastItalic = -1;   // \dbch\ai; -1 = the same as bItalic
+    int nColor = 0;               // \cf index into the colour table; 0 = automatic
+    int nBack = 0;                // background index; 0 = none
+    int nEastFont = -1;           // \dbch\afN; -1 = the same as nFont
+    int nEastHalfPoints = -1;     // \dbch\afsN; -1 = the same as nHalfPoints
+    std::int8_t nEastBold = -1;   // \dbch\ab; -1 = the same as bBold
+    std::int8_t nEastItalic = -1; // \dbch\ai; -1 = the same as bItalic
     ESelector selector = ESelector::Loch;
-    std::int8_t nVertical = 0;      // 1 superscript, -1 subscript
+    std::int8_t nVertical = 0; // 1 superscript, -1 subscript
     bool bBold = false;
     bool bItalic = false;
     bool bUnderline = false;
     bool bStrike = false;
-    bool bCaps = false;             // \caps: shown in capitals
-    bool bSmallCaps = false;        // \scaps: shown in small capitals
+    bool bCaps = false;      // \caps: shown in capitals
+    bool bSmallCaps = false; // \scaps: shown in small capitals
     bool bHidden = false;
 
     bool HasEastOverride() const
@@ -84,25 +83,30 @@ struct SGroup
     EDest dest = EDest::Body;
     SCharProps chr;
     Qt::Alignment align = Qt::AlignLeft;
-    int nUcSkip = 1;    // \ucN: fallback characters after each \uN, scoped to the group
+    int nUcSkip = 1; // \ucN: fallback characters after each \uN, scoped to the group
 };
 
 struct SFont
 {
     QString strName;
-    int nCharset = -1;     // -1 = none given
-    int nCodePage = 0;     // \cpgN; 0 = none given
+    int nCharset = -1; // -1 = none given
+    int nCodePage = 0; // \cpgN; 0 = none given
 };
 
 struct SPicture
 {
-    enum class EKind : std::uint8_t { Unknown, Png, Jpeg };
+    enum class EKind : std::uint8_t
+    {
+        Unknown,
+        Png,
+        Jpeg
+    };
     EKind kind = EKind::Unknown;
     QByteArray data;
-    int nHighNibble = -1;        // first hex digit of a byte still waiting for its second
-    int nGoalWidth = 0;          // \picwgoal, twips
-    int nGoalHeight = 0;         // \pichgoal, twips
-    int nScaleX = 100;           // \picscalex, percent
+    int nHighNibble = -1; // first hex digit of a byte still waiting for its second
+    int nGoalWidth = 0;   // \picwgoal, twips
+    int nGoalHeight = 0;  // \pichgoal, twips
+    int nScaleX = 100;    // \picscalex, percent
     int nScaleY = 100;
     bool bTooLarge = false;
 };
@@ -111,85 +115,268 @@ enum class EKw : std::uint8_t
 {
     Unknown,
     // document
-    Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    AnsiCpg,
+    Deff,
     // destinations
-    FontTbl, ColorTbl, Pict, SkipDest, Transparent,
+    FontTbl,
+    ColorTbl,
+    Pict,
+    SkipDest,
+    Transparent,
     // font table
-    F, FCharset, Cpg,
+    F,
+    FCharset,
+    Cpg,
     // colour table
-    Red, Green, Blue,
+    Red,
+    Green,
+    Blue,
     // picture
-    PngBlip, JpegBlip, OtherBlip, PicWGoal, PicHGoal, PicScaleX, PicScaleY, Bin,
+    PngBlip,
+    JpegBlip,
+    OtherBlip,
+    PicWGoal,
+    PicHGoal,
+    PicScaleX,
+    PicScaleY,
+    Bin,
     // characters
-    Plain, B, I, Ul, UlNone, Strike, Caps, SmallCaps, Fs, Cf, Cb, V, Super, Sub, NoSuperSub, Up, Dn,
-    Ab, Ai, Af, Afs, Loch, Hich, Dbch, Rtlch, Ltrch, U, Uc,
+    Plain,
+    B,
+    I,
+    Ul,
+    UlNone,
+    Strike,
+    Caps,
+    SmallCaps,
+    Fs,
+    Cf,
+    Cb,
+    V,
+    Super,
+    Sub,
+    NoSuperSub,
+    Up,
+    Dn,
+    Ab,
+    Ai,
+    Af,
+    Afs,
+    Loch,
+    Hich,
+    Dbch,
+    Rtlch,
+    Ltrch,
+    U,
+    Uc,
     // paragraphs and special characters
-    Pard, Ql, Qc, Qr, Qj, Par, Line, Tab, Cell, Emdash, Endash, Lquote, Rquote,
-    Ldblquote, Rdblquote, Bullet, Emspace, Enspace, Qmspace, Zwj, Zwnj, Zwbo, Zwnbo, Ltrmark, Rtlmark,
+    Pard,
+    Ql,
+    Qc,
+    Qr,
+    Qj,
+    Par,
+    Line,
+    Tab,
+    Cell,
+    Emdash,
+    Endash,
+    Lquote,
+    Rquote,
+    Ldblquote,
+    Rdblquote,
+    Bullet,
+    Emspace,
+    Enspace,
+    Qmspace,
+    Zwj,
+    Zwnj,
+    Zwbo,
+    Zwnbo,
+    Ltrmark,
+    Rtlmark,
 };
 
 EKw Keyword(std::string_view word)
 {
     static const std::unordered_map<std::string_view, EKw> s_words = {
-        {"ansi", EKw::Ansi}, {"mac", EKw::Mac}, {"pc", EKw::Pc}, {"pca", EKw::Pca},
-        {"ansicpg", EKw::AnsiCpg}, {"deff", EKw::Deff},
-        {"fonttbl", EKw::FontTbl}, {"colortbl", EKw::ColorTbl}, {"pict", EKw::Pict},
+        {"ansi", EKw::Ansi},
+        {"mac", EKw::Mac},
+        {"pc", EKw::Pc},
+        {"pca", EKw::Pca},
+        {"ansicpg", EKw::AnsiCpg},
+        {"deff", EKw::Deff},
+        {"fonttbl", EKw::FontTbl},
+        {"colortbl", EKw::ColorTbl},
+        {"pict", EKw::Pict},
         // destinations whose text is not part of the document body
-        {"stylesheet", EKw::SkipDest}, {"info", EKw::SkipDest}, {"header", EKw::SkipDest},
-        {"headerl", EKw::SkipDest}, {"headerr", EKw::SkipDest}, {"headerf", EKw::SkipDest},
-        {"footer", EKw::SkipDest}, {"footerl", EKw::SkipDest}, {"footerr", EKw::SkipDest},
-        {"footerf", EKw::SkipDest}, {"footnote", EKw::SkipDest}, {"annotation", EKw::SkipDest},
-        {"atnid", EKw::SkipDest}, {"atnauthor", EKw::SkipDest}, {"atndate", EKw::SkipDest},
-        {"atnref", EKw::SkipDest}, {"atntime", EKw::SkipDest}, {"atnicn", EKw::SkipDest},
-        {"atrfstart", EKw::SkipDest}, {"atrfend", EKw::SkipDest},
+        {"stylesheet", EKw::SkipDest},
+        {"info", EKw::SkipDest},
+        {"header", EKw::SkipDest},
+        {"headerl", EKw::SkipDest},
+        {"headerr", EKw::SkipDest},
+        {"headerf", EKw::SkipDest},
+        {"footer", EKw::SkipDest},
+        {"footerl", EKw::SkipDest},
+        {"footerr", EKw::SkipDest},
+        {"footerf", EKw::SkipDest},
+        {"footnote", EKw::SkipDest},
+        {"annotation", EKw::SkipDest},
+        {"atnid", EKw::SkipDest},
+        {"atnauthor", EKw::SkipDest},
+        {"atndate", EKw::SkipDest},
+        {"atnref", EKw::SkipDest},
+        {"atntime", EKw::SkipDest},
+        {"atnicn", EKw::SkipDest},
+        {"atrfstart", EKw::SkipDest},
+        {"atrfend", EKw::SkipDest},
         // LibreOffice writes the metafile twin of a picture unstarred
-        {"nonshppict", EKw::SkipDest}, {"shp", EKw::SkipDest}, {"shprslt", EKw::SkipDest},
-        {"xe", EKw::SkipDest}, {"tc", EKw::SkipDest}, {"txe", EKw::SkipDest},
-        {"rxe", EKw::SkipDest}, {"pn", EKw::SkipDest}, {"pnseclvl", EKw::SkipDest},
-        {"pntxta", EKw::SkipDest}, {"pntxtb", EKw::SkipDest}, {"nonesttables", EKw::SkipDest},
-        {"private", EKw::SkipDest}, {"revtbl", EKw::SkipDest}, {"listtable", EKw::SkipDest},
-        {"listoverridetable", EKw::SkipDest}, {"filetbl", EKw::SkipDest},
-        {"fldinst", EKw::SkipDest}, {"bkmkstart", EKw::SkipDest}, {"bkmkend", EKw::SkipDest},
-        {"template", EKw::SkipDest}, {"do", EKw::SkipDest}, {"objclass", EKw::SkipDest},
-        {"objname", EKw::SkipDest}, {"objdata", EKw::SkipDest}, {"objalias", EKw::SkipDest},
-        {"objsect", EKw::SkipDest}, {"objitem", EKw::SkipDest}, {"objtopic", EKw::SkipDest},
-        {"comment", EKw::SkipDest}, {"title", EKw::SkipDest}, {"subject", EKw::SkipDest},
-        {"author", EKw::SkipDest}, {"operator", EKw::SkipDest}, {"keywords", EKw::SkipDest},
-        {"doccomm", EKw::SkipDest}, {"company", EKw::SkipDest}, {"manager", EKw::SkipDest},
-        {"category", EKw::SkipDest}, {"ftnsep", EKw::SkipDest}, {"ftnsepc", EKw::SkipDest},
-        {"aftnsep", EKw::SkipDest}, {"aftnsepc", EKw::SkipDest}, {"ftncn", EKw::SkipDest},
-        {"aftncn", EKw::SkipDest}, {"background", EKw::SkipDest}, {"pgdsctbl", EKw::SkipDest},
+        {"nonshppict", EKw::SkipDest},
+        {"shp", EKw::SkipDest},
+        {"shprslt", EKw::SkipDest},
+        {"xe", EKw::SkipDest},
+        {"tc", EKw::SkipDest},
+        {"txe", EKw::SkipDest},
+        {"rxe", EKw::SkipDest},
+        {"pn", EKw::SkipDest},
+        {"pnseclvl", EKw::SkipDest},
+        {"pntxta", EKw::SkipDest},
+        {"pntxtb", EKw::SkipDest},
+        {"nonesttables", EKw::SkipDest},
+        {"private", EKw::SkipDest},
+        {"revtbl", EKw::SkipDest},
+        {"listtable", EKw::SkipDest},
+        {"listoverridetable", EKw::SkipDest},
+        {"filetbl", EKw::SkipDest},
+        {"fldinst", EKw::SkipDest},
+        {"bkmkstart", EKw::SkipDest},
+        {"bkmkend", EKw::SkipDest},
+        {"template", EKw::SkipDest},
+        {"do", EKw::SkipDest},
+        {"objclass", EKw::SkipDest},
+        {"objname", EKw::SkipDest},
+        {"objdata", EKw::SkipDest},
+        {"objalias", EKw::SkipDest},
+        {"objsect", EKw::SkipDest},
+        {"objitem", EKw::SkipDest},
+        {"objtopic", EKw::SkipDest},
+        {"comment", EKw::SkipDest},
+        {"title", EKw::SkipDest},
+        {"subject", EKw::SkipDest},
+        {"author", EKw::SkipDest},
+        {"operator", EKw::SkipDest},
+        {"keywords", EKw::SkipDest},
+        {"doccomm", EKw::SkipDest},
+        {"company", EKw::SkipDest},
+        {"manager", EKw::SkipDest},
+        {"category", EKw::SkipDest},
+        {"ftnsep", EKw::SkipDest},
+        {"ftnsepc", EKw::SkipDest},
+        {"aftnsep", EKw::SkipDest},
+        {"aftnsepc", EKw::SkipDest},
+        {"ftncn", EKw::SkipDest},
+        {"aftncn", EKw::SkipDest},
+        {"background", EKw::SkipDest},
+        {"pgdsctbl", EKw::SkipDest},
         // starred destinations that hold document content
         {"shppict", EKw::Transparent},
-        {"f", EKw::F}, {"fcharset", EKw::FCharset}, {"cpg", EKw::Cpg},
-        {"red", EKw::Red}, {"green", EKw::Green}, {"blue", EKw::Blue},
-        {"pngblip", EKw::PngBlip}, {"jpegblip", EKw::JpegBlip}, {"emfblip", EKw::OtherBlip},
-        {"wmetafile", EKw::OtherBlip}, {"macpict", EKw::OtherBlip}, {"dibitmap", EKw::OtherBlip},
-        {"wbitmap", EKw::OtherBlip}, {"pmmetafile", EKw::OtherBlip},
-        {"picwgoal", EKw::PicWGoal}, {"pichgoal", EKw::PicHGoal},
-        {"picscalex", EKw::PicScaleX}, {"picscaley", EKw::PicScaleY}, {"bin", EKw::Bin},
-        {"plain", EKw::Plain}, {"b", EKw::B}, {"i", EKw::I}, {"ul", EKw::Ul},
-        {"uld", EKw::Ul}, {"uldash", EKw::Ul}, {"uldashd", EKw::Ul}, {"uldashdd", EKw::Ul},
-        {"uldb", EKw::Ul}, {"ulth", EKw::Ul}, {"ulw", EKw::Ul}, {"ulwave", EKw::Ul},
-        {"ulhwave", EKw::Ul}, {"ululdbwave", EKw::Ul}, {"ulldash", EKw::Ul},
-        {"ulnone", EKw::UlNone}, {"strike", EKw::Strike}, {"striked", EKw::Strike},
-        {"caps", EKw::Caps}, {"scaps", EKw::SmallCaps},
-        {"fs", EKw::Fs}, {"cf", EKw::Cf}, {"cb", EKw::Cb}, {"chcbpat", EKw::Cb},
-        {"highlight", EKw::Cb}, {"v", EKw::V}, {"super", EKw::Super}, {"sub", EKw::Sub},
-        {"nosupersub", EKw::NoSuperSub}, {"up", EKw::Up}, {"dn", EKw::Dn},
-        {"ab", EKw::Ab}, {"ai", EKw::Ai}, {"af", EKw::Af}, {"afs", EKw::Afs},
-        {"loch", EKw::Loch}, {"hich", EKw::Hich}, {"dbch", EKw::Dbch},
-        {"rtlch", EKw::Rtlch}, {"ltrch", EKw::Ltrch}, {"u", EKw::U}, {"uc", EKw::Uc},
-        {"pard", EKw::Pard}, {"ql", EKw::Ql}, {"qc", EKw::Qc}, {"qr", EKw::Qr},
-        {"qj", EKw::Qj}, {"qd", EKw::Qj}, {"par", EKw::Par}, {"page", EKw::Par},
-        {"sect", EKw::Par}, {"row", EKw::Par}, {"nestrow", EKw::Par}, {"line", EKw::Line},
-        {"lbr", EKw::Line}, {"tab", EKw::Tab}, {"cell", EKw::Cell}, {"nestcell", EKw::Cell},
-        {"emdash", EKw::Emdash}, {"endash", EKw::Endash}, {"lquote", EKw::Lquote},
-        {"rquote", EKw::Rquote}, {"ldblquote", EKw::Ldblquote}, {"rdblquote", EKw::Rdblquote},
-        {"bullet", EKw::Bullet}, {"emspace", EKw::Emspace}, {"enspace", EKw::Enspace},
-        {"qmspace", EKw::Qmspace}, {"zwj", EKw::Zwj}, {"zwnj", EKw::Zwnj},
-        {"zwbo", EKw::Zwbo}, {"zwnbo", EKw::Zwnbo},
-        {"ltrmark", EKw::Ltrmark}, {"rtlmark", EKw::Rtlmark},
+        {"f", EKw::F},
+        {"fcharset", EKw::FCharset},
+        {"cpg", EKw::Cpg},
+        {"red", EKw::Red},
+        {"green", EKw::Green},
+        {"blue", EKw::Blue},
+        {"pngblip", EKw::PngBlip},
+        {"jpegblip", EKw::JpegBlip},
+        {"emfblip", EKw::OtherBlip},
+        {"wmetafile", EKw::OtherBlip},
+        {"macpict", EKw::OtherBlip},
+        {"dibitmap", EKw::OtherBlip},
+        {"wbitmap", EKw::OtherBlip},
+        {"pmmetafile", EKw::OtherBlip},
+        {"picwgoal", EKw::PicWGoal},
+        {"pichgoal", EKw::PicHGoal},
+        {"picscalex", EKw::PicScaleX},
+        {"picscaley", EKw::PicScaleY},
+        {"bin", EKw::Bin},
+        {"plain", EKw::Plain},
+        {"b", EKw::B},
+        {"i", EKw::I},
+        {"ul", EKw::Ul},
+        {"uld", EKw::Ul},
+        {"uldash", EKw::Ul},
+        {"uldashd", EKw::Ul},
+        {"uldashdd", EKw::Ul},
+        {"uldb", EKw::Ul},
+        {"ulth", EKw::Ul},
+        {"ulw", EKw::Ul},
+        {"ulwave", EKw::Ul},
+        {"ulhwave", EKw::Ul},
+        {"ululdbwave", EKw::Ul},
+        {"ulldash", EKw::Ul},
+        {"ulnone", EKw::UlNone},
+        {"strike", EKw::Strike},
+        {"striked", EKw::Strike},
+        {"caps", EKw::Caps},
+        {"scaps", EKw::SmallCaps},
+        {"fs", EKw::Fs},
+        {"cf", EKw::Cf},
+        {"cb", EKw::Cb},
+        {"chcbpat", EKw::Cb},
+        {"highlight", EKw::Cb},
+        {"v", EKw::V},
+        {"super", EKw::Super},
+        {"sub", EKw::Sub},
+        {"nosupersub", EKw::NoSuperSub},
+        {"up", EKw::Up},
+        {"dn", EKw::Dn},
+        {"ab", EKw::Ab},
+        {"ai", EKw::Ai},
+        {"af", EKw::Af},
+        {"afs", EKw::Afs},
+        {"loch", EKw::Loch},
+        {"hich", EKw::Hich},
+        {"dbch", EKw::Dbch},
+        {"rtlch", EKw::Rtlch},
+        {"ltrch", EKw::Ltrch},
+        {"u", EKw::U},
+        {"uc", EKw::Uc},
+        {"pard", EKw::Pard},
+        {"ql", EKw::Ql},
+        {"qc", EKw::Qc},
+        {"qr", EKw::Qr},
+        {"qj", EKw::Qj},
+        {"qd", EKw::Qj},
+        {"par", EKw::Par},
+        {"page", EKw::Par},
+        {"sect", EKw::Par},
+        {"row", EKw::Par},
+        {"nestrow", EKw::Par},
+        {"line", EKw::Line},
+        {"lbr", EKw::Line},
+        {"tab", EKw::Tab},
+        {"cell", EKw::Cell},
+        {"nestcell", EKw::Cell},
+        {"emdash", EKw::Emdash},
+        {"endash", EKw::Endash},
+        {"lquote", EKw::Lquote},
+        {"rquote", EKw::Rquote},
+        {"ldblquote", EKw::Ldblquote},
+        {"rdblquote", EKw::Rdblquote},
+        {"bullet", EKw::Bullet},
+        {"emspace", EKw::Emspace},
+        {"enspace", EKw::Enspace},
+        {"qmspace", EKw::Qmspace},
+        {"zwj", EKw::Zwj},
+        {"zwnj", EKw::Zwnj},
+        {"zwbo", EKw::Zwbo},
+        {"zwnbo", EKw::Zwnbo},
+        {"ltrmark", EKw::Ltrmark},
+        {"rtlmark", EKw::Rtlmark},
     };
     const auto it = s_words.find(word);
     return it == s_words.end() ? EKw::Unknown : it->second;
@@ -245,10 +432,7 @@ QString CleanText(const QString& str)
 class CRtfReader
 {
 public:
-    CRtfReader(const QByteArray& data, QTextDocument* pDoc)
-        : m_data(data), m_pDoc(pDoc), m_cursor(pDoc)
-    {
-    }
+    CRtfReader(const QByteArray& data, QTextDocument* pDoc) : m_data(data), m_pDoc(pDoc), m_cursor(pDoc) {}
 
     RtfStatus Run();
 
@@ -301,29 +485,29 @@ private:
     struct SLevel
     {
         SGroup group;
-        std::size_t nRepeat = 0;   // groups opened inside it that have changed nothing yet
+        std::size_t nRepeat = 0; // groups opened inside it that have changed nothing yet
     };
     std::vector<SLevel> m_stack;
-    std::size_t m_nOverflow = 0;  // groups beyond kRtfMaxDepth levels, read as skipped
-    SGroup m_scratch;             // takes the changes of a group that is read as skipped
-    bool m_bStar = false;         // \* seen: an unknown destination word that follows is skipped
-    int m_nSkip = 0;              // \uN fallback characters still to skip
+    std::size_t m_nOverflow = 0; // groups beyond kRtfMaxDepth levels, read as skipped
+    SGroup m_scratch;            // takes the changes of a group that is read as skipped
+    bool m_bStar = false;        // \* seen: an unknown destination word that follows is skipped
+    int m_nSkip = 0;             // \uN fallback characters still to skip
 
     int m_nDocCodePage = kCodePageAnsi;
-    int m_nDefFont = 0;           // \deffN; readers take font 0 when it is missing
+    int m_nDefFont = 0; // \deffN; readers take font 0 when it is missing
     std::unordered_map<int, SFont> m_fonts;
-    int m_nFontEntry = -1;        // font being defined in the font table; -1 = none
+    int m_nFontEntry = -1; // font being defined in the font table; -1 = none
     QString m_strFontName;
-    std::vector<QColor> m_colors;             // entry 0 is the automatic colour of \cf0
+    std::vector<QColor> m_colors; // entry 0 is the automatic colour of \cf0
     int m_nRed = 0, m_nGreen = 0, m_nBlue = 0;
     bool m_bColorGiven = false;
-    std::vector<SPicture> m_pictures;         // one per open \pict group, innermost last
+    std::vector<SPicture> m_pictures; // one per open \pict group, innermost last
 
-    QByteArray m_pendingBytes;    // code-page bytes not yet decoded
+    QByteArray m_pendingBytes; // code-page bytes not yet decoded
     int m_nPendingCodePage = 0;
-    QString m_strRun;             // decoded text waiting to be inserted in m_runProps
+    QString m_strRun; // decoded text waiting to be inserted in m_runProps
     SCharProps m_runProps;
-    bool m_bParPending = false;   // a \par ended a paragraph and nothing has followed it yet
+    bool m_bParPending = false; // a \par ended a paragraph and nothing has followed it yet
     int m_nImages = 0;
     RtfStatus m_status = RtfStatus::Ok;
 };
@@ -401,7 +585,7 @@ RtfStatus CRtfReader::Run()
                     int nHi = m_nPos < nSize ? HexValue(p[m_nPos]) : -1;
                     int nLo = m_nPos + 1 < nSize ? HexValue(p[m_nPos + 1]) : -1;
                     if (nHi < 0 || nLo < 0)
-                        continue;   // a broken escape is dropped, the text after it kept
+                        continue; // a broken escape is dropped, the text after it kept
                     m_nPos += 2;
                     if (m_nSkip > 0)
                         --m_nSkip;
@@ -494,7 +678,7 @@ void CRtfReader::OpenGroup()
     else if (m_stack.empty())
         m_stack.emplace_back();
     else
-        ++m_stack.back().nRepeat;   // a level of its own once it sets a property
+        ++m_stack.back().nRepeat; // a level of its own once it sets a property
 }
 
 void CRtfReader::CloseGroup()
@@ -626,7 +810,7 @@ void CRtfReader::TextByte(char c)
         return;
     }
     if (static_cast<unsigned char>(c) < 0x20)
-        return;   // other control bytes are not text
+        return; // other control bytes are not text
     const int nCodePage = CurrentCodePage();
     if (!m_pendingBytes.isEmpty() && nCodePage != m_nPendingCodePage)
         FlushBytes();
@@ -702,8 +886,7 @@ void CRtfReader::FlushRun()
     for (qsizetype i = 0; i < str.size(); ++i)
     {
         const EScriptClass cls = ClassifyScript(str.at(i).unicode());
-        const bool bCharEast = cls == EScriptClass::EastAsian
-                               || (cls == EScriptClass::Neutral && bSelectorEast);
+        const bool bCharEast = cls == EScriptClass::EastAsian || (cls == EScriptClass::Neutral && bSelectorEast);
         if (i > nStart && bCharEast != bEast)
         {
             InsertRun(str.mid(nStart, i - nStart), bEast);
@@ -722,7 +905,7 @@ QTextCharFormat CRtfReader::MakeFormat(const SCharProps& props, bool bEast) cons
         nFont = m_nDefFont;
     auto it = m_fonts.find(nFont);
     if (it == m_fonts.end())
-        it = m_fonts.find(m_nDefFont);   // an undefined \fN shows in the default font
+        it = m_fonts.find(m_nDefFont); // an undefined \fN shows in the default font
     if (it != m_fonts.end() && !it->second.strName.isEmpty())
         fmt.setFontFamilies(QStringList{it->second.strName});
     const int nHalf = bEast && props.nEastHalfPoints >= 0 ? props.nEastHalfPoints : props.nHalfPoints;
@@ -737,11 +920,10 @@ QTextCharFormat CRtfReader::MakeFormat(const SCharProps& props, bool bEast) cons
         fmt.setFontCapitalization(QFont::SmallCaps);
     else if (props.bCaps)
         fmt.setFontCapitalization(QFont::AllUppercase);
-    if (props.nColor > 0 && static_cast<std::size_t>(props.nColor) < m_colors.size()
-        && m_colors[props.nColor].isValid())
+    if (props.nColor > 0 && static_cast<std::size_t>(props.nColor) < m_colors.size() &&
+        m_colors[props.nColor].isValid())
         fmt.setForeground(m_colors[props.nColor]);
-    if (props.nBack > 0 && static_cast<std::size_t>(props.nBack) < m_colors.size()
-        && m_colors[props.nBack].isValid())
+    if (props.nBack > 0 && static_cast<std::size_t>(props.nBack) < m_colors.size() && m_colors[props.nBack].isValid())
         fmt.setBackground(m_colors[props.nBack]);
     if (props.nVertical > 0)
         fmt.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
@@ -820,11 +1002,8 @@ void CRtfReader::ControlSymbol(char c)
         // A literal character; in double-byte text it may be the trail byte of a pair.
         TextByte(c);
         return;
-    case '*':
-        m_bStar = true;
-        return;
-    default:
-        break;
+    case '*': m_bStar = true; return;
+    default: break;
     }
     FlushBytes();
     if (Dest() != EDest::Body && Dest() != EDest::FontTable)
@@ -833,14 +1012,13 @@ void CRtfReader::ControlSymbol(char c)
     {
     case '~': AppendChar(u'\u00A0'); break;
     case '_': AppendChar(u'\u2011'); break;
-    case '-': AppendChar(u'\u00AD'); break;   // optional hyphen: shown only where a line breaks
+    case '-': AppendChar(u'\u00AD'); break; // optional hyphen: shown only where a line breaks
     case '\r':
     case '\n':
         if (Dest() == EDest::Body)
             EndParagraph();
         break;
-    default:
-        break;   // \: index entry, \| formula: nothing to show
+    default: break; // \: index entry, \| formula: nothing to show
     }
 }
 
@@ -884,17 +1062,10 @@ bool CRtfReader::DestinationWord(EKw kw, EDest dest)
     switch (kw)
     {
     case EKw::Unknown:
-    case EKw::Transparent:
-        return true;
-    case EKw::SkipDest:
-        SetDest(EDest::Skip);
-        return true;
-    case EKw::FontTbl:
-        SetDest(EDest::FontTable);
-        return true;
-    case EKw::ColorTbl:
-        SetDest(EDest::ColorTable);
-        return true;
+    case EKw::Transparent: return true;
+    case EKw::SkipDest: SetDest(EDest::Skip); return true;
+    case EKw::FontTbl: SetDest(EDest::FontTable); return true;
+    case EKw::ColorTbl: SetDest(EDest::ColorTable); return true;
     case EKw::Pict:
         // A second \pict in the same picture is ignored; a picture outside the text is skipped.
         if (dest == EDest::Body)
@@ -905,8 +1076,7 @@ bool CRtfReader::DestinationWord(EKw kw, EDest dest)
         else if (dest != EDest::Picture)
             SetDest(EDest::Skip);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -933,9 +1103,18 @@ void CRtfReader::ColorTableWord(EKw kw, int nParam)
     const int nLevel = std::clamp(nParam, 0, 255);
     switch (kw)
     {
-    case EKw::Red: m_nRed = nLevel; m_bColorGiven = true; break;
-    case EKw::Green: m_nGreen = nLevel; m_bColorGiven = true; break;
-    case EKw::Blue: m_nBlue = nLevel; m_bColorGiven = true; break;
+    case EKw::Red:
+        m_nRed = nLevel;
+        m_bColorGiven = true;
+        break;
+    case EKw::Green:
+        m_nGreen = nLevel;
+        m_bColorGiven = true;
+        break;
+    case EKw::Blue:
+        m_nBlue = nLevel;
+        m_bColorGiven = true;
+        break;
     default: break;
     }
 }
@@ -958,13 +1137,10 @@ void CRtfReader::FontTableWord(EKw kw, bool bHasParam, int nParam)
             m_fonts[m_nFontEntry].nCodePage = std::max(nParam, 0);
         break;
     case EKw::U:
-        UnicodeWord(bHasParam, nParam);   // a face name in Unicode
+        UnicodeWord(bHasParam, nParam); // a face name in Unicode
         break;
-    case EKw::Uc:
-        Edit().nUcSkip = std::clamp(nParam, 0, kMaxUcSkip);
-        break;
-    default:
-        break;
+    case EKw::Uc: Edit().nUcSkip = std::clamp(nParam, 0, kMaxUcSkip); break;
+    default: break;
     }
 }
 
@@ -1110,17 +1286,17 @@ QString RtfStatusMessage(RtfStatus status)
 {
     switch (status)
     {
-    case RtfStatus::Ok:
-        return QString();
+    case RtfStatus::Ok: return QString();
     case RtfStatus::Truncated:
         return QStringLiteral("The document ends before its last group is closed; the text up to there was read.");
     case RtfStatus::Unbalanced:
-        return QStringLiteral("The document has more closing than opening braces; the text before the extra brace was read.");
+        return QStringLiteral(
+            "The document has more closing than opening braces; the text before the extra brace was read.");
     case RtfStatus::TooDeep:
-        return QStringLiteral("The document nests more than %1 groups with formatting of their own; the deeper groups were left out.")
+        return QStringLiteral("The document nests more than %1 groups with formatting of their own; the deeper groups "
+                              "were left out.")
             .arg(kRtfMaxDepth);
-    case RtfStatus::NotRtf:
-        return QStringLiteral("The file is not a Rich Text Format document.");
+    case RtfStatus::NotRtf: return QStringLiteral("The file is not a Rich Text Format document.");
     }
     return QString();
 }

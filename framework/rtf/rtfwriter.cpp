@@ -18,8 +18,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
+namespace {
 // Sizes outside RTF's range are clamped: 0.5 to 1638 points.
 constexpr int kMinHalfPoints = 1;
 constexpr int kMaxHalfPoints = 3276;
@@ -33,14 +32,13 @@ constexpr double kTwipsPerPixel = 15.0;
 struct SFontEntry
 {
     QString strName;
-    bool bEast = false;   // used for or named in East Asian text
+    bool bEast = false; // used for or named in East Asian text
 };
 
 bool HasEastAsian(const QString& str)
 {
-    return std::any_of(str.begin(), str.end(), [](QChar c) {
-        return ClassifyScript(c.unicode()) == EScriptClass::EastAsian;
-    });
+    return std::any_of(str.begin(), str.end(),
+                       [](QChar c) { return ClassifyScript(c.unicode()) == EScriptClass::EastAsian; });
 }
 
 class CRtfWriter
@@ -81,7 +79,7 @@ private:
     bool m_bDefaultUnderline = false;
     bool m_bDefaultStrike = false;
     std::vector<SFontEntry> m_fonts;
-    std::vector<QColor> m_colors;    // the table's entries after the automatic entry 0
+    std::vector<QColor> m_colors; // the table's entries after the automatic entry 0
     QByteArray m_body;
     int m_nColumn = 0;
 };
@@ -157,15 +155,14 @@ void CRtfWriter::WriteProps(const QTextCharFormat& fmt)
     if (fmt.hasProperty(QTextFormat::FontPointSize) && fmt.fontPointSize() > 0)
         dPoints = fmt.fontPointSize();
     else if (fmt.hasProperty(QTextFormat::FontPixelSize) && fmt.intProperty(QTextFormat::FontPixelSize) > 0)
-        dPoints = fmt.intProperty(QTextFormat::FontPixelSize) * 0.75;   // 96 pixels per 72 points
+        dPoints = fmt.intProperty(QTextFormat::FontPixelSize) * 0.75; // 96 pixels per 72 points
     const int nHalf = std::clamp(qRound(dPoints * 2.0), kMinHalfPoints, kMaxHalfPoints);
 
     Put("\\f");
     Put(font);
     Put("\\fs");
     Put(QByteArray::number(nHalf));
-    const bool bBold = fmt.hasProperty(QTextFormat::FontWeight) ? fmt.fontWeight() >= QFont::DemiBold
-                                                                 : m_bDefaultBold;
+    const bool bBold = fmt.hasProperty(QTextFormat::FontWeight) ? fmt.fontWeight() >= QFont::DemiBold : m_bDefaultBold;
     const bool bItalic = fmt.hasProperty(QTextFormat::FontItalic) ? fmt.fontItalic() : m_bDefaultItalic;
     bool bUnderline = m_bDefaultUnderline;
     if (fmt.hasProperty(QTextFormat::TextUnderlineStyle))
@@ -235,13 +232,13 @@ void CRtfWriter::WriteText(const QString& str)
         case u'\t': Put("\\tab "); continue;
         case u'\u2028': Put("\\line "); continue;
         case u'\u00A0': Put("\\~"); continue;
-        case u'\u00AD': Put("\\-"); continue;   // optional hyphen
-        case u'\u2011': Put("\\_"); continue;   // non-breaking hyphen
-        case u'\uFFFC': continue;   // an object placeholder without an object: nothing to write
+        case u'\u00AD': Put("\\-"); continue; // optional hyphen
+        case u'\u2011': Put("\\_"); continue; // non-breaking hyphen
+        case u'\uFFFC': continue;             // an object placeholder without an object: nothing to write
         default: break;
         }
         if (c < 0x20 || c == 0x7F)
-            continue;   // control characters have no place in the text
+            continue; // control characters have no place in the text
         if (c < 0x80)
         {
             m_body.append(static_cast<char>(c));
@@ -294,7 +291,7 @@ void CRtfWriter::WriteImage(const QTextImageFormat& fmt)
 QByteArray FontNameBytes(const SFontEntry& font)
 {
     QString strName = font.strName;
-    strName.remove(QLatin1Char(';'));   // a semicolon would end the entry early
+    strName.remove(QLatin1Char(';')); // a semicolon would end the entry early
     QByteArray out;
     QStringEncoder gbk("GBK");
     for (const QChar ch : strName)
@@ -412,8 +409,8 @@ QByteArray CRtfWriter::Write()
     {
         out += "{\\colortbl;";
         for (const QColor& color : m_colors)
-            out += "\\red" + QByteArray::number(color.red()) + "\\green" + QByteArray::number(color.green())
-                   + "\\blue" + QByteArray::number(color.blue()) + ';';
+            out += "\\red" + QByteArray::number(color.red()) + "\\green" + QByteArray::number(color.green()) +
+                   "\\blue" + QByteArray::number(color.blue()) + ';';
         out += "}\r\n";
     }
     out += "{\\*\\generator Glyra;}\r\n";

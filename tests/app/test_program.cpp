@@ -26,7 +26,8 @@ bool WaitFor(const std::function<bool()>& done, int nMilliseconds = 20000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done()) {
+    while (!done())
+    {
         if (timer.elapsed() > nMilliseconds)
             return false;
         QThread::msleep(100);
@@ -41,7 +42,8 @@ QByteArray ReadAll(const QString& strPath)
 }
 
 // One square of a sample page's list: corner, side and the character it holds.
-struct CSquare {
+struct CSquare
+{
     int x;
     int y;
     int nSide;
@@ -51,7 +53,8 @@ struct CSquare {
 std::vector<CSquare> ReadSquares(const QString& strPath)
 {
     std::vector<CSquare> squares;
-    for (const QString& strLine : QString::fromUtf8(ReadAll(strPath)).split('\n', Qt::SkipEmptyParts)) {
+    for (const QString& strLine : QString::fromUtf8(ReadAll(strPath)).split('\n', Qt::SkipEmptyParts))
+    {
         const QStringList fields = strLine.split('\t');
         if (fields.size() >= 4)
             squares.push_back({fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3]});
@@ -64,7 +67,8 @@ class ProgramTest : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* pszTool : {"Xvfb", "xdotool", "import"}) {
+        for (const char* pszTool : {"Xvfb", "xdotool", "import"})
+        {
             if (QStandardPaths::findExecutable(pszTool).isEmpty())
                 GTEST_FAIL() << pszTool << " is needed (packages xvfb, xdotool, imagemagick)";
         }
@@ -90,15 +94,17 @@ protected:
     {
         if (HasFailure())
             Shot("at-failure");
-        if (m_program.state() != QProcess::NotRunning) {
+        if (m_program.state() != QProcess::NotRunning)
+        {
             m_program.kill();
             m_program.waitForFinished();
         }
         m_xvfb.terminate();
         m_xvfb.waitForFinished();
-        if (HasFailure()) {
-            const QString strKeep = QStringLiteral(GLYRA_SHOT_DIR "/") +
-                                    testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (HasFailure())
+        {
+            const QString strKeep =
+                QStringLiteral(GLYRA_SHOT_DIR "/") + testing::UnitTest::GetInstance()->current_test_info()->name();
             QDir(strKeep).removeRecursively();
             QDir().mkpath(strKeep);
             for (const QString& strShot : QDir(m_root.filePath("shots")).entryList(QDir::Files))
@@ -111,12 +117,16 @@ protected:
     void PlaceModel(bool bShipped)
     {
         const QString strBuilt = QFileInfo(GLYRA_PROGRAM).absolutePath();
-        for (const char* pszName : {"matrix.dat", "param.dat"}) {
+        for (const char* pszName : {"matrix.dat", "param.dat"})
+        {
             const QString strTarget = m_root.filePath(QStringLiteral("bin/") + pszName);
             QFile::remove(strTarget);
-            if (bShipped) {
+            if (bShipped)
+            {
                 ASSERT_TRUE(QFile::copy(strBuilt + "/" + pszName, strTarget)) << pszName;
-            } else {
+            }
+            else
+            {
                 QFile file(strTarget);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write(QByteArray(QByteArray(pszName) == "matrix.dat" ? 154044 : 800, '\0'));
@@ -175,12 +185,16 @@ protected:
     // a patch of the page is found pixel for pixel in a screenshot.
     static std::optional<QPoint> FindPage(const QImage& screen, const QImage& page, const QRect& patch)
     {
-        for (int y = 0; y + patch.height() <= screen.height(); ++y) {
-            for (int x = 0; x + patch.width() <= screen.width(); ++x) {
+        for (int y = 0; y + patch.height() <= screen.height(); ++y)
+        {
+            for (int x = 0; x + patch.width() <= screen.width(); ++x)
+            {
                 bool bMatch = true;
-                for (int dy = 0; dy < patch.height() && bMatch; ++dy) {
+                for (int dy = 0; dy < patch.height() && bMatch; ++dy)
+                {
                     const QRgb* pScreen = reinterpret_cast<const QRgb*>(screen.constScanLine(y + dy)) + x;
-                    const QRgb* pPage = reinterpret_cast<const QRgb*>(page.constScanLine(patch.top() + dy)) + patch.left();
+                    const QRgb* pPage =
+                        reinterpret_cast<const QRgb*>(page.constScanLine(patch.top() + dy)) + patch.left();
                     for (int dx = 0; dx < patch.width() && bMatch; ++dx)
                         bMatch = (pScreen[dx] & 0xFFFFFF) == (pPage[dx] & 0xFFFFFF);
                 }
@@ -193,10 +207,12 @@ protected:
     // The centres of the ten result controls, the white cells of the bar just above the panes.
     static std::vector<QPoint> FindResultControls(const QImage& screen, const QPoint& ptPage)
     {
-        for (int y = ptPage.y() - 3; y > std::max(0, ptPage.y() - 120); --y) {
+        for (int y = ptPage.y() - 3; y > std::max(0, ptPage.y() - 120); --y)
+        {
             std::vector<QPoint> centres;
             const QRgb* pRow = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
-            for (int x = 0; x < screen.width();) {
+            for (int x = 0; x < screen.width();)
+            {
                 int nRun = 0;
                 while (x + nRun < screen.width() && (pRow[x + nRun] & 0xFFFFFF) == 0xFFFFFF)
                     ++nRun;
@@ -204,7 +220,8 @@ protected:
                     centres.emplace_back(x + nRun / 2, y);
                 x += std::max(nRun, 1);
             }
-            if (centres.size() == 10) {
+            if (centres.size() == 10)
+            {
                 // Up into the cell from its lowest white row.
                 for (QPoint& pt : centres)
                     pt.ry() -= 6;
@@ -217,8 +234,8 @@ protected:
     QStringList Candidates(const QString& strPage, const CSquare& square)
     {
         QProcess ocr;
-        ocr.start(GLYRA_OCR, {"--tsv", "--square",
-                              QString("%1,%2,%3").arg(square.x).arg(square.y).arg(square.nSide), strPage});
+        ocr.start(GLYRA_OCR,
+                  {"--tsv", "--square", QString("%1,%2,%3").arg(square.x).arg(square.y).arg(square.nSide), strPage});
         ocr.waitForFinished(60000);
         QStringList candidates;
         for (const QString& strLine : QString::fromUtf8(ocr.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
@@ -226,23 +243,22 @@ protected:
         return candidates;
     }
     QString ProfileText() { return QString::fromUtf8(ReadAll(m_root.filePath("config/glyra.ini"))); }
-    QString Geometry(const QString& strWindow)
-    {
-        return Xdo({"getwindowgeometry", strWindow}).section('\n', 1);
-    }
+    QString Geometry(const QString& strWindow) { return Xdo({"getwindowgeometry", strWindow}).section('\n', 1); }
     // Converts the RTF with LibreOffice to plain UTF-8 text; empty on failure.
     QString LibreOfficeText(const QString& strRtf)
     {
         const QString strSoffice = QStandardPaths::findExecutable("soffice");
-        if (strSoffice.isEmpty()) {
+        if (strSoffice.isEmpty())
+        {
             ADD_FAILURE() << "soffice is needed (package libreoffice-writer-nogui)";
             return QString();
         }
         QDir(m_root.path()).mkpath("lo");
         QProcess soffice;
-        soffice.start(strSoffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(m_root.filePath("lo-profile")).toString(),
-                                   "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
-                                   m_root.filePath("lo"), strRtf});
+        soffice.start(strSoffice,
+                      {"-env:UserInstallation=" + QUrl::fromLocalFile(m_root.filePath("lo-profile")).toString(),
+                       "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+                       m_root.filePath("lo"), strRtf});
         if (!soffice.waitForFinished(120000))
             soffice.kill();
         return QString::fromUtf8(ReadAll(m_root.filePath("lo/" + QFileInfo(strRtf).completeBaseName() + ".txt")));
@@ -281,7 +297,7 @@ TEST_F(ProgramTest, TypeMakeBoldSaveAndQuit)
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(rtf.contains("Hello Glyra"));
     EXPECT_TRUE(rtf.contains("\\b")) << rtf.toStdString();
-    EXPECT_TRUE(rtf.contains("\\fs48")) << rtf.toStdString();  // 24 points by default
+    EXPECT_TRUE(rtf.contains("\\fs48")) << rtf.toStdString(); // 24 points by default
 
     // Saved, so File Exit ends the program without a question. Without a window manager the
     // keyboard comes back to the window only with a click.
@@ -320,7 +336,9 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
     // The first squares of the list lie at the page's top left, clear of where the pointer is.
     const CSquare& first = squares[0];
     std::optional<QPoint> ptPage;
-    WaitFor([&] { return (ptPage = FindPage(Shot("loaded"), page, QRect(first.x, first.y, first.nSide, first.nSide))).has_value(); });
+    WaitFor([&] {
+        return (ptPage = FindPage(Shot("loaded"), page, QRect(first.x, first.y, first.nSide, first.nSide))).has_value();
+    });
     ASSERT_TRUE(ptPage.has_value()) << "the page is not on the screen";
 
     // The square's side to the list's: keypad + from the default 32.
@@ -330,19 +348,25 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
     // Space inserts the best candidate of the first square, the digit 1 the second best of the
     // next one, and a click on result control 0 the best of the third.
     QString strExpected;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         const CSquare& square = squares[static_cast<std::size_t>(i)];
         const QStringList candidates = Candidates(strPage, square);
         ASSERT_GE(candidates.size(), 10) << "glyra-ocr ranked no candidates for square " << i;
         ClickAt(*ptPage + QPoint(square.x, square.y));
-        if (i == 0) {
+        if (i == 0)
+        {
             EXPECT_EQ(candidates[0], square.strChar);
             Key("space");
             strExpected += candidates[0];
-        } else if (i == 1) {
+        }
+        else if (i == 1)
+        {
             Key("1");
             strExpected += candidates[1];
-        } else {
+        }
+        else
+        {
             std::vector<QPoint> controls;
             WaitFor([&] { return (controls = FindResultControls(Shot("recognized"), *ptPage)).size() == 10; });
             ASSERT_EQ(controls.size(), 10u) << "the result controls were not found";
@@ -363,7 +387,7 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
     const QImage before = Shot("before-drag");
     int nHandle = ptPage->x();
     while (nHandle < before.width() && (before.pixel(nHandle, ptPage->y() + 300) & 0xFFFFFF) != 0xFFFFFF)
-        ++nHandle;   // past the page to the text pane's white
+        ++nHandle; // past the page to the text pane's white
     const int nHandleX = nHandle - 3;
     const int nHandleY = ptPage->y() + 300;
     Xdo({"mousemove", QString::number(nHandleX), QString::number(nHandleY)});
@@ -386,7 +410,8 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
     // The characters are in the file, each as its Unicode code (negative above 32767, as RTF
     // has it).
     const QByteArray rtf = ReadAll(strRtf);
-    for (const QChar ch : strExpected.left(3)) {
+    for (const QChar ch : strExpected.left(3))
+    {
         const int nCode = ch.unicode() > 32767 ? ch.unicode() - 65536 : ch.unicode();
         EXPECT_TRUE(rtf.contains("\\u" + QByteArray::number(nCode))) << "no " << QString(ch).toStdString();
     }

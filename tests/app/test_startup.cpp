@@ -192,7 +192,8 @@ TEST_F(StartupTest, HelpVersionAndBadCommandLinesEndBeforeAnythingIsReadOrShown)
         EXPECT_EQ(run.nExitCode, c.nExitCode) << strName;
         EXPECT_TRUE(run.strStdout.contains(c.pszStdout)) << strName << ": " << run.strStdout.toStdString();
         EXPECT_TRUE(run.strStderr.contains(c.pszStderr)) << strName << ": " << run.strStderr.toStdString();
-        if (c.nExitCode != 0) {
+        if (c.nExitCode != 0)
+        {
             EXPECT_TRUE(run.strStderr.contains("--help' for more information")) << strName;
         }
         EXPECT_TRUE(run.messages.isEmpty()) << strName << ": " << run.messages.join("; ").toStdString();
@@ -250,7 +251,8 @@ TEST_F(StartupTest, PrintingFromTheCommandLineEndsWithoutTheEventLoop)
     EXPECT_FALSE(run.bRan);
     EXPECT_FALSE(run.bLoaded) << "printing needs no model";
     // Printed (status 0, silent), or no printer to print on: said, and status 1.
-    if (!run.messages.isEmpty()) {
+    if (!run.messages.isEmpty())
+    {
         EXPECT_EQ(run.messages, QStringList({"Command failed.|16|0"}));
     }
     EXPECT_EQ(run.nExitCode, run.messages.isEmpty() ? 0 : 1);

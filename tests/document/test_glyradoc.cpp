@@ -77,11 +77,13 @@ TEST_F(GlyraDocTest, WhatIsSavedOpensAgainWithItsTextAndBold)
 TEST_F(GlyraDocTest, FilesThatCannotBeUsedLeaveTheTextAsItWas)
 {
     WriteFile(Path("plain.txt"), "just some text, no rich text here");
-    const struct {
+    const struct
+    {
         QString strPath;
         bool bCommandFailed;
     } cases[] = {{Path("missing.rtf"), true}, {Path("plain.txt"), false}, {m_profile.Dir().path(), true}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         ASSERT_TRUE(m_manager.OnFileNew());
         QTest::keyClicks(&m_view, "kept");
         Doc().SetModifiedFlag(false);

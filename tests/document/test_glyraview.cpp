@@ -35,7 +35,7 @@ protected:
     // File New: the document is emptied and the view prepared.
     void NewDocument()
     {
-        m_manager.GetDocument()->SetModifiedFlag(false);  // no question in between
+        m_manager.GetDocument()->SetModifiedFlag(false); // no question in between
         ASSERT_TRUE(m_manager.OnFileNew());
     }
     QTextDocument& Text() { return *m_view.document(); }
@@ -67,7 +67,8 @@ protected:
     CGlyraView m_view;
 };
 
-struct CDefaultCase {
+struct CDefaultCase
+{
     const char* pszName;
     QByteArray profile;
     QString strFace;
@@ -78,7 +79,8 @@ struct CDefaultCase {
 const CDefaultCase g_defaultCases[] = {
     {"no profile", "", "MS Song", 480, false, false, false, false},
     {"bold and italic", "[Font]\nEffects=3\n", "MS Song", 480, true, true, false, false},
-    {"names without case", "[font]\nfacename=SimSun\nHEIGHT=240\neffects=12\n", "SimSun", 240, false, false, true, true},
+    {"names without case", "[font]\nfacename=SimSun\nHEIGHT=240\neffects=12\n", "SimSun", 240, false, false, true,
+     true},
     {"unused effect bits", "[Font]\nEffects=96\n", "MS Song", 480, false, false, false, false},
     {"height not a number", "[Font]\nHeight=big\n", "MS Song", 480, false, false, false, false},
     {"face over 31 characters", "[Font]\nFaceName=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n",
@@ -87,12 +89,14 @@ const CDefaultCase g_defaultCases[] = {
 
 TEST_F(GlyraViewTest, TypedTextTakesTheDefaultFormatOfTheProfile)
 {
-    for (const CDefaultCase& c : g_defaultCases) {
+    for (const CDefaultCase& c : g_defaultCases)
+    {
         m_profile.Write(c.profile);
         NewDocument();
         QTest::keyClicks(&m_view, "ab");
         ASSERT_EQ(Text().toPlainText(), QString("ab")) << c.pszName;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 2; ++i)
+        {
             const QTextCharFormat format = FormatAt(i);
             EXPECT_EQ(Family(i), c.strFace) << c.pszName;
             EXPECT_DOUBLE_EQ(format.fontPointSize() * 20, c.nTwips) << c.pszName;
@@ -130,15 +134,16 @@ TEST_F(GlyraViewTest, EveryNewParagraphOfAnEmptyDocumentTakesTheDefaultFormat)
     QTest::keyClick(&m_view, Qt::Key_Return);
     QTest::keyClicks(&m_view, "b");
     ASSERT_EQ(Text().toPlainText(), QString("\na\n\nb"));
-    for (const int nIndex : {1, 4}) {
+    for (const int nIndex : {1, 4})
+    {
         EXPECT_EQ(Family(nIndex), QString("KaiTi")) << nIndex;
         EXPECT_DOUBLE_EQ(FormatAt(nIndex).fontPointSize(), 18.0) << nIndex;
         EXPECT_GE(FormatAt(nIndex).fontWeight(), QFont::Bold) << nIndex;
     }
     // The paragraph marks carry the format too: an empty line shows at the default height.
-    for (QTextBlock block = Text().begin(); block.isValid(); block = block.next()) {
-        EXPECT_EQ(block.charFormat().fontFamilies().toStringList().value(0), QString("KaiTi"))
-            << block.blockNumber();
+    for (QTextBlock block = Text().begin(); block.isValid(); block = block.next())
+    {
+        EXPECT_EQ(block.charFormat().fontFamilies().toStringList().value(0), QString("KaiTi")) << block.blockNumber();
         EXPECT_DOUBLE_EQ(block.charFormat().fontPointSize(), 18.0) << block.blockNumber();
     }
     // The format is part of the paragraph's own step: one undo takes both away.
@@ -153,9 +158,11 @@ TEST_F(GlyraViewTest, ALineOfAReadFileEmptiedAndTypedAgainKeepsItsFormat)
 {
     NewDocument();
     // A 24-point line, a 9-point line in another face, a 24-point line.
-    ASSERT_TRUE(ReadRtf("{\\rtf1{\\fonttbl{\\f0 KaiTi;}{\\f1 SimSun;}}\\f0\\fs48 big\\par\\f1\\fs18 small\\par\\f0\\fs48 end\\par}",
-                        &Text())
-                    .IsComplete());
+    ASSERT_TRUE(
+        ReadRtf(
+            "{\\rtf1{\\fonttbl{\\f0 KaiTi;}{\\f1 SimSun;}}\\f0\\fs48 big\\par\\f1\\fs18 small\\par\\f0\\fs48 end\\par}",
+            &Text())
+            .IsComplete());
     ASSERT_EQ(Text().toPlainText(), QString("big\nsmall\nend"));
     // Empty the middle line, then type into it.
     Select(4, 9);
@@ -171,7 +178,7 @@ TEST_F(GlyraViewTest, AFormatChosenInAnEmptyParagraphKeepsTheUndoHistory)
     NewDocument();
     QTest::keyClicks(&m_view, "hello");
     QTest::keyClick(&m_view, Qt::Key_Return);
-    m_manager.GetDocument()->SetModifiedFlag(false);  // as if just saved
+    m_manager.GetDocument()->SetModifiedFlag(false); // as if just saved
     // The caret stands in the new, empty paragraph.
     m_view.OnCharBold();
     m_view.SetFontHeight(360);
@@ -203,7 +210,8 @@ TEST_F(GlyraViewTest, EveryFileNewAppliesTheDefaultAgain)
 
 TEST_F(GlyraViewTest, EffectTogglesMakeAMixedSelectionWholeAndShowItIndeterminate)
 {
-    const struct {
+    const struct
+    {
         int nId;
         bool (*has)(const QTextCharFormat&);
     } effects[] = {
@@ -211,7 +219,8 @@ TEST_F(GlyraViewTest, EffectTogglesMakeAMixedSelectionWholeAndShowItIndeterminat
         {ID_CHAR_ITALIC, [](const QTextCharFormat& f) { return f.fontItalic(); }},
         {ID_CHAR_UNDERLINE, [](const QTextCharFormat& f) { return f.fontUnderline(); }},
     };
-    for (const auto& effect : effects) {
+    for (const auto& effect : effects)
+    {
         NewDocument();
         QTest::keyClicks(&m_view, "abcd");
         Select(0, 4);
@@ -219,7 +228,7 @@ TEST_F(GlyraViewTest, EffectTogglesMakeAMixedSelectionWholeAndShowItIndeterminat
         Select(0, 2);
         ASSERT_TRUE(m_view.OnCmdMsg(effect.nId));
         EXPECT_EQ(CheckState(effect.nId), CHECK_ON);
-        Select(4, 0);  // half of it has the effect
+        Select(4, 0); // half of it has the effect
         EXPECT_EQ(CheckState(effect.nId), CHECK_INDETERMINATE) << effect.nId;
         m_view.OnCmdMsg(effect.nId);
         for (int i = 0; i < 4; ++i)
@@ -277,12 +286,14 @@ TEST_F(GlyraViewTest, SelectionFontReportsEmptyAndMinusOneWhereItIsMixed)
     Select(2, 4);
     m_view.SetFaceName("KaiTi");
     m_view.SetFontHeight(240);
-    const struct {
+    const struct
+    {
         int nStart, nEnd;
         const char* pszFace;
         int nTwips;
     } cases[] = {{0, 4, "", -1}, {0, 2, "MS Song", 480}, {2, 4, "KaiTi", 240}, {1, 1, "MS Song", 480}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         Select(c.nStart, c.nEnd);
         QString strFace = "unset";
         std::int32_t nTwips = 0;
@@ -311,7 +322,7 @@ TEST_F(GlyraViewTest, SelectionFontOfTextSizedInPixelsHasNoHeightUntilOneIsChose
     QString strFace;
     std::int32_t nTwips = -2;
     m_view.GetSelectionFont(strFace, nTwips);
-    EXPECT_EQ(nTwips, 0);  // unknown, not the document's default size
+    EXPECT_EQ(nTwips, 0); // unknown, not the document's default size
     m_view.SetFontHeight(300);
     m_view.GetSelectionFont(strFace, nTwips);
     EXPECT_EQ(nTwips, 300);
@@ -319,12 +330,14 @@ TEST_F(GlyraViewTest, SelectionFontOfTextSizedInPixelsHasNoHeightUntilOneIsChose
 
 TEST_F(GlyraViewTest, InsertingReplacesTheSelectionByOneCodeUnit)
 {
-    const struct {
+    const struct
+    {
         int nAnchor, nPosition;
         std::uint16_t wCode;
         const char16_t* pszExpected;
     } cases[] = {{1, 3, 0x4E2D, u"a中d"}, {3, 1, 0x9F98, u"a龘d"}, {4, 4, 0x0041, u"abcdA"}, {0, 0, 0x6587, u"文abcd"}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         NewDocument();
         QTest::keyClicks(&m_view, "abcd");
         m_manager.GetDocument()->SetModifiedFlag(false);
@@ -344,7 +357,8 @@ TEST_F(GlyraViewTest, InsertionsInARowEachInsertOneCharacterInTheTypedFormat)
     m_view.InsertChar(0x6587);
     m_view.InsertChar(0x5B57);
     EXPECT_EQ(Text().toPlainText(), QString::fromUtf16(u"中文字"));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         EXPECT_GE(FormatAt(i).fontWeight(), QFont::Bold) << i;
         EXPECT_EQ(Family(i), QString("MS Song")) << i;
     }

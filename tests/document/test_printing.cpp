@@ -22,13 +22,15 @@
 
 namespace {
 
-struct CWordBox {
+struct CWordBox
+{
     int nPage;
     double xMin, yMin, xMax, yMax;
     QString strText;
 };
 
-struct CPdfLayout {
+struct CPdfLayout
+{
     double dPageWidth = 0, dPageHeight = 0;
     std::vector<CWordBox> words;
 };
@@ -49,19 +51,22 @@ CPdfLayout ReadLayout(const QString& strPdf, const QString& strHtml)
     static const QRegularExpression s_word(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>|<page )re");
     const QRegularExpressionMatch page = s_page.match(html);
-    if (page.hasMatch()) {
+    if (page.hasMatch())
+    {
         layout.dPageWidth = page.captured(1).toDouble();
         layout.dPageHeight = page.captured(2).toDouble();
     }
     int nPage = 0;
-    for (auto it = s_word.globalMatch(html); it.hasNext();) {
+    for (auto it = s_word.globalMatch(html); it.hasNext();)
+    {
         const QRegularExpressionMatch m = it.next();
-        if (m.captured(0) == "<page ") {
+        if (m.captured(0) == "<page ")
+        {
             ++nPage;
             continue;
         }
-        layout.words.push_back({nPage, m.captured(1).toDouble(), m.captured(2).toDouble(),
-                                m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5)});
+        layout.words.push_back({nPage, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                                m.captured(4).toDouble(), m.captured(5)});
     }
     return layout;
 }
@@ -88,7 +93,8 @@ TEST_F(PrintingTest, APdfHoldsTheChineseTextInsideTheMargins)
         GTEST_FAIL() << "pdftotext (poppler-utils) is needed";
     // Enough paragraphs for several pages.
     const QString strLine = QString::fromUtf16(u"识别中文字符");
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 60; ++i)
+    {
         for (char16_t wCode : strLine.toStdU16String())
             m_view.InsertChar(static_cast<std::uint16_t>(wCode));
         m_view.textCursor().insertText(QString(" %1\n").arg(i));
@@ -105,7 +111,8 @@ TEST_F(PrintingTest, APdfHoldsTheChineseTextInsideTheMargins)
     int nChinese = 0;
     int nLastPage = 0;
     bool bSawLast = false;
-    for (const CWordBox& word : layout.words) {
+    for (const CWordBox& word : layout.words)
+    {
         nChinese += word.strText.contains(strLine) ? 1 : 0;
         bSawLast = bSawLast || word.strText == "59";
         nLastPage = std::max(nLastPage, word.nPage);
@@ -125,21 +132,24 @@ TEST_F(PrintingTest, APdfHoldsTheChineseTextInsideTheMargins)
 
 TEST_F(PrintingTest, FilePrintThroughItsDialogAndPrintDirectWriteThePdf)
 {
-    CWinApp app;  // holds the printer that Print Setup and printing share
+    CWinApp app; // holds the printer that Print Setup and printing share
     m_view.InsertChar(0x4E2D);
     m_view.InsertChar(0x6587);
-    const struct {
+    const struct
+    {
         int nId;
         const char* pszFile;
         bool bDialog;
     } cases[] = {{ID_FILE_PRINT, "dialog.pdf", true}, {ID_FILE_PRINT_DIRECT, "direct.pdf", false}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const QString strPdf = m_profile.Dir().filePath(c.pszFile);
         app.GetPrinter().setOutputFormat(QPrinter::PdfFormat);
         app.GetPrinter().setOutputFileName(strPdf);
         bool bSawDialog = false;
         QTimer::singleShot(0, [&] {
-            if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            {
                 bSawDialog = true;
                 pDialog->accept();
             }

@@ -89,7 +89,8 @@ TEST_F(MainFrameTest, FirstRunHasTheBarsAtTheTopAndA200PixelImagePane)
     EXPECT_EQ(frame.GetActiveView(), frame.GetImageView());
     const auto toolBars = frame.findChildren<QToolBar*>();
     ASSERT_EQ(toolBars.size(), 2);
-    for (QToolBar* pBar : toolBars) {
+    for (QToolBar* pBar : toolBars)
+    {
         EXPECT_EQ(frame.toolBarArea(pBar), Qt::TopToolBarArea) << pBar->objectName().toStdString();
         EXPECT_TRUE(pBar->isVisible());
     }
@@ -194,13 +195,14 @@ TEST_F(MainFrameTest, DamagedBarLayoutIsIgnored)
 TEST_F(MainFrameTest, ResultTipsShowOneHundredTimesTheDistance)
 {
     CMainFrame& frame = Start();
-    EXPECT_TRUE(frame.GetResultCtrl(0)->toolTip().isEmpty());   // nothing before the first capture
+    EXPECT_TRUE(frame.GetResultCtrl(0)->toolTip().isEmpty()); // nothing before the first capture
     frame.SetResultTip(0, 2.25f);
     frame.SetResultTip(9, 0.0f);
-    frame.SetResultTip(10, 1.0f);   // no such control: nothing happens
+    frame.SetResultTip(10, 1.0f); // no such control: nothing happens
     EXPECT_EQ(frame.GetResultCtrl(0)->toolTip(), QStringLiteral("150.000"));
     EXPECT_EQ(frame.GetResultCtrl(9)->toolTip(), QStringLiteral("0.000"));
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
+    {
         ASSERT_NE(frame.GetResultCtrl(i), nullptr);
         EXPECT_EQ(frame.GetResultCtrl(i)->GetId(), IDC_RESULT_FIRST + i);
     }
@@ -213,7 +215,8 @@ TEST_F(MainFrameTest, ResultControlsShowTheirPromptInTheStatusBar)
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(pControl, &enter);
     EXPECT_EQ(frame.statusBar()->currentMessage(),
-              QStringLiteral("4th OCR result. Click on the control or press \"3\" key to insert the character in text view."));
+              QStringLiteral(
+                  "4th OCR result. Click on the control or press \"3\" key to insert the character in text view."));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(pControl, &leave);
     EXPECT_TRUE(frame.statusBar()->currentMessage().isEmpty());
@@ -223,7 +226,8 @@ TEST_F(MainFrameTest, ViewCommandsToggleTheirBarAndMark)
 {
     CMainFrame& frame = Start();
     QAction* pAction = frame.GetAction(ID_VIEW_STYLEBAR);
-    for (bool bVisible : {false, true}) {
+    for (bool bVisible : {false, true})
+    {
         ASSERT_TRUE(frame.ExecuteCommand(ID_VIEW_STYLEBAR));
         frame.UpdateAllActions();
         EXPECT_EQ(frame.GetControlBar(ID_VIEW_STYLEBAR)->isVisible(), bVisible);
@@ -246,7 +250,8 @@ TEST_F(MainFrameTest, F6AndShiftF6SwitchPanes)
 TEST_F(MainFrameTest, CommandsHaveTheirKeysAndPrompts)
 {
     CMainFrame& frame = Start();
-    const struct {
+    const struct
+    {
         int nId;
         const char* pszKeys;
     } cases[] = {
@@ -254,18 +259,22 @@ TEST_F(MainFrameTest, CommandsHaveTheirKeysAndPrompts)
         {ID_EDIT_REDO, "Ctrl+Y, Ctrl+Shift+Z"},  {ID_RELOAD_IMAGE, "Ctrl+R"},
         {ID_CONTEXT_HELP, "Shift+F1"},           {ID_CHAR_BOLD, "Ctrl+B"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         QStringList keys;
         for (const QKeySequence& sequence : frame.GetAction(c.nId)->shortcuts())
             keys << sequence.toString(QKeySequence::PortableText);
         EXPECT_EQ(keys.join(", "), QString::fromLatin1(c.pszKeys)) << c.nId;
     }
-    EXPECT_EQ(frame.GetAction(ID_LOAD_IMAGE)->statusTip(), QStringLiteral("Load an image file with a text to be OCRized"));
+    EXPECT_EQ(frame.GetAction(ID_LOAD_IMAGE)->statusTip(),
+              QStringLiteral("Load an image file with a text to be OCRized"));
     EXPECT_EQ(frame.GetAction(ID_FILE_NEW)->toolTip(), QStringLiteral("New"));
     // Digits, Space, the arrows and the paging keys belong to the image pane: no command
     // takes them from it.
-    for (QAction* pAction : frame.findChildren<QAction*>()) {
-        for (const QKeySequence& sequence : pAction->shortcuts()) {
+    for (QAction* pAction : frame.findChildren<QAction*>())
+    {
+        for (const QKeySequence& sequence : pAction->shortcuts())
+        {
             const QKeyCombination key = sequence[0];
             const bool bPaneKey = (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9) || key.key() == Qt::Key_Space ||
                                   (key.key() >= Qt::Key_Home && key.key() <= Qt::Key_PageDown) ||
@@ -279,7 +288,8 @@ TEST_F(MainFrameTest, CommandsHaveTheirKeysAndPrompts)
 TEST_F(MainFrameTest, F1ShowsThePageOfTheActivePane)
 {
     CMainFrame& frame = Start();
-    for (CView* pView : {static_cast<CView*>(frame.GetImageView()), static_cast<CView*>(frame.GetTextView())}) {
+    for (CView* pView : {static_cast<CView*>(frame.GetImageView()), static_cast<CView*>(frame.GetTextView())})
+    {
         frame.SetActiveView(pView);
         frame.UpdateAllActions();
         ASSERT_TRUE(frame.ExecuteCommand(ID_HELP));
@@ -290,7 +300,8 @@ TEST_F(MainFrameTest, F1ShowsThePageOfTheActivePane)
     GetHelpWindow()->close();
 }
 
-struct WindowPosCase {
+struct WindowPosCase
+{
     const char* pszText;
     bool bValid;
     unsigned nShowCmd;
@@ -310,10 +321,12 @@ TEST(WindowPos, ParsesTenNumbersAndNothingLess)
         {"", false, 0, 0},
         {"maximized", false, 0, 0},
     };
-    for (const WindowPosCase& c : cases) {
+    for (const WindowPosCase& c : cases)
+    {
         CWindowPlacement placement;
         ASSERT_EQ(ParseWindowPos(QString::fromLatin1(c.pszText), placement), c.bValid) << c.pszText;
-        if (c.bValid) {
+        if (c.bValid)
+        {
             EXPECT_EQ(placement.showCmd, c.nShowCmd) << c.pszText;
             EXPECT_EQ(placement.rcNormalPosition[2], c.nRight) << c.pszText;
         }

@@ -49,9 +49,8 @@ public:
     }
     void Notify(int nFirst, int nLast, int nCode)
     {
-        MapNotifyRange(nFirst, nLast, nCode, [this](int nCtrlId) {
-            g_strLog += m_strName + "!" + std::to_string(nCtrlId) + " ";
-        });
+        MapNotifyRange(nFirst, nLast, nCode,
+                       [this](int nCtrlId) { g_strLog += m_strName + "!" + std::to_string(nCtrlId) + " "; });
     }
 
 private:
@@ -146,7 +145,8 @@ TEST_F(RoutingTest, TheFirstTargetThatHandlesACommandTakesIt)
 {
     const int nId = 3000;
     // Handlers are added from the last target to the first; each time the newest one wins.
-    const struct {
+    const struct
+    {
         CLoggingTarget* pTarget;
         const char* pszExpected;
     } steps[] = {{&m_app.m_handlers, "app:3000 "},
@@ -154,7 +154,8 @@ TEST_F(RoutingTest, TheFirstTargetThatHandlesACommandTakesIt)
                  {&m_doc.m_handlers, "doc:3000 "},
                  {&m_pView->m_handlers, "view:3000 "}};
     EXPECT_FALSE(m_pFrame->ExecuteCommand(nId));
-    for (const auto& step : steps) {
+    for (const auto& step : steps)
+    {
         step.pTarget->Handle(nId);
         g_strLog.clear();
         EXPECT_TRUE(m_pFrame->ExecuteCommand(nId));
@@ -242,7 +243,7 @@ TEST_F(RoutingTest, NotificationsFollowTheSameRoute)
     m_doc.m_handlers.Notify(1001, 1010, NM_CLICK);
     m_pFrame->m_handlers.Notify(1001, 1010, NM_CLICK);
     EXPECT_TRUE(m_pFrame->SendNotify(1003, NM_CLICK));
-    EXPECT_FALSE(m_pFrame->SendNotify(1003, 5));     // another code: nobody
+    EXPECT_FALSE(m_pFrame->SendNotify(1003, 5)); // another code: nobody
     EXPECT_FALSE(m_pFrame->SendNotify(1011, NM_CLICK));
     EXPECT_EQ(g_strLog, "doc!1003 ");
 }
@@ -255,7 +256,8 @@ TEST_F(RoutingTest, MemoryRunningOutEndsTheCommandWithTheMemoryMessage)
     EXPECT_TRUE(m_pFrame->ExecuteCommand(3020));
     EXPECT_TRUE(m_pFrame->SendNotify(3020, NM_CLICK));
     ASSERT_EQ(messages.Messages().size(), 2u);
-    for (const CShownMessage& shown : messages.Messages()) {
+    for (const CShownMessage& shown : messages.Messages())
+    {
         EXPECT_EQ(shown.strText, QString("Out of memory."));
         EXPECT_EQ(shown.nType, MB_ICONHAND);
     }

@@ -29,7 +29,8 @@ public:
     bool OnOpenDocument(const QString& strPathName) override
     {
         QFile file(strPathName);
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.open(QIODevice::ReadOnly))
+        {
             ReportFailedCommand();
             return false;
         }
@@ -71,7 +72,8 @@ public:
         strFileName = m_strAnswer;
         return true;
     }
-    struct CPrompt {
+    struct CPrompt
+    {
         QString strProposed;
         int nTitleId;
         unsigned nFlags;
@@ -85,8 +87,8 @@ class DocManagerTest : public testing::Test
 {
 protected:
     DocManagerTest()
-        : m_manager(std::make_unique<CPlainDoc>(), "RichText Files (*.rtf)|*.rtf|All Files (*.*)|*.*||", ".rtf")
-        , m_doc(static_cast<CPlainDoc&>(*m_manager.GetDocument()))
+        : m_manager(std::make_unique<CPlainDoc>(), "RichText Files (*.rtf)|*.rtf|All Files (*.*)|*.*||", ".rtf"),
+          m_doc(static_cast<CPlainDoc&>(*m_manager.GetDocument()))
     {
         m_first.SetDocument(&m_doc);
         m_second.SetDocument(&m_doc);
@@ -157,12 +159,14 @@ TEST_F(DocManagerTest, AModifiedDocumentAsksBeforeItIsReplaced)
 {
     const QString strOld = WriteFile("old.txt", "old");
     const QString strNext = WriteFile("next.txt", "next");
-    const struct {
+    const struct
+    {
         int nAnswer;
         bool bReplaced;
         QByteArray savedOld;
     } cases[] = {{IDCANCEL, false, "old"}, {IDNO, true, "old"}, {IDYES, true, "edited"}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         WriteFile("old.txt", "old");
         m_doc.SetModifiedFlag(false);
         ASSERT_NE(m_manager.OpenDocumentFile(strOld), nullptr);
@@ -202,7 +206,7 @@ TEST_F(DocManagerTest, SavingANewDocumentAsksForANameProposedFromItsTitle)
 
     m_manager.m_strAnswer = m_profile.Dir().filePath("saved");
     EXPECT_TRUE(m_doc.DoFileSave());
-    EXPECT_EQ(ReadFile(m_manager.m_strAnswer), QByteArray("text"));  // the name as typed
+    EXPECT_EQ(ReadFile(m_manager.m_strAnswer), QByteArray("text")); // the name as typed
     EXPECT_EQ(m_doc.GetPathName(), m_manager.m_strAnswer);
     EXPECT_FALSE(m_doc.IsModified());
     EXPECT_EQ(m_recent[0], m_manager.m_strAnswer);
@@ -213,7 +217,8 @@ TEST_F(DocManagerTest, SavingANewDocumentAsksForANameProposedFromItsTitle)
 
 TEST_F(DocManagerTest, ClosingTheWindowAsksAndCancelKeepsItOpen)
 {
-    struct CManagedApp : CWinApp {
+    struct CManagedApp : CWinApp
+    {
     } app;
     auto pManager = std::make_unique<CScriptedManager>(std::make_unique<CPlainDoc>(), "", ".txt");
     CDocument* pDoc = pManager->GetDocument();
@@ -234,7 +239,8 @@ TEST_F(DocManagerTest, ARecentDocumentIsDroppedOnlyWhenItCannotBeOpened)
     const QString strGood = WriteFile("good.txt", "good");
     const QString strGone = m_profile.Dir().filePath("gone.txt");
     m_profile.Write(("[Recent File List]\nFile1=" + strGood + "\nFile2=" + strGone + "\n").toUtf8());
-    struct CManagedApp : CWinApp {
+    struct CManagedApp : CWinApp
+    {
     } app;
     app.SetDocManager(std::make_unique<CScriptedManager>(std::make_unique<CPlainDoc>(), "", ".txt"));
     app.LoadStdProfileSettings(4);
@@ -277,11 +283,13 @@ TEST(FileFilterTest, ConvertsTheBarForm)
 TEST(MessageBoxTest, IsCaptionedWithTheApplicationNameAndShowsTheStopIconOrNone)
 {
     AfxSetAppName("Glyra : Small Optical Chinese Character Recognition");
-    const struct {
+    const struct
+    {
         unsigned nType;
         QMessageBox::Icon icon;
     } cases[] = {{MB_ICONHAND, QMessageBox::Critical}, {0, QMessageBox::NoIcon}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         QString strCaption;
         QString strText;
         QMessageBox::Icon icon = QMessageBox::Question;

@@ -48,10 +48,11 @@ TEST_F(ProfileTest, SectionsAndKeysMatchWithoutCase)
 
 TEST_F(ProfileTest, ValuesKeepUtf8SpacesAndQuotes)
 {
-    const QString values[] = {QString::fromUtf8("/home/用户/图像 1.bmp"), "  leading and trailing  ",
-                              "\"quoted\"", "", "a=b;c"};
+    const QString values[] = {QString::fromUtf8("/home/用户/图像 1.bmp"), "  leading and trailing  ", "\"quoted\"", "",
+                              "a=b;c"};
     int n = 0;
-    for (const QString& strValue : values) {
+    for (const QString& strValue : values)
+    {
         const QString strKey = QString("Key%1").arg(++n);
         ASSERT_EQ(WriteProfileString("Values", strKey, strValue), ProfileResult::Ok) << strKey.toStdString();
         EXPECT_EQ(GetProfileString("Values", strKey, "default"), strValue) << strKey.toStdString();
@@ -61,11 +62,18 @@ TEST_F(ProfileTest, ValuesKeepUtf8SpacesAndQuotes)
 
 TEST_F(ProfileTest, IntegersAreReadFromTheirLeadingDigits)
 {
-    const struct {
+    const struct
+    {
         const char* pszValue;
         int nExpected;
-    } cases[] = {{"12", 12},          {"  -5", -5},       {"+7", 7},          {"240px", 240},
-                 {"abc", 99},         {"", 99},           {"-", 99},          {"99999999999", INT_MAX},
+    } cases[] = {{"12", 12},
+                 {"  -5", -5},
+                 {"+7", 7},
+                 {"240px", 240},
+                 {"abc", 99},
+                 {"", 99},
+                 {"-", 99},
+                 {"99999999999", INT_MAX},
                  {"-99999999999", INT_MIN}};
     QByteArray file("[N]\n");
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -100,8 +108,10 @@ TEST_F(ProfileTest, ADamagedFileKeepsEveryLineItCannotRead)
     ASSERT_EQ(WriteProfileInt("Settings", "SquareSize", 40), ProfileResult::Ok);
     const QByteArray after = m_profile.Contents();
     // Every line of the old file is still there, byte for byte.
-    for (const QByteArray& line : withNul.split('\n')) {
-        if (!line.isEmpty()) {
+    for (const QByteArray& line : withNul.split('\n'))
+    {
+        if (!line.isEmpty())
+        {
             EXPECT_TRUE(after.contains(line)) << line.toHex().toStdString();
         }
     }

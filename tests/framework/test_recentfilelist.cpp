@@ -33,7 +33,8 @@ TEST_F(RecentFileListTest, ReadsAndWritesNumberedFromOne)
     EXPECT_EQ(Names(), QStringList({"/p/a.bmp", "/p/b.bmp", "/p/c.bmp", ""}));
     m_list.Remove(0);
     m_list.WriteList();
-    EXPECT_EQ(m_profile.Contents(), QByteArray("[Settings]\nCharSet=2\n[Recent Image List]\nImage1=/p/b.bmp\nImage2=/p/c.bmp\n"));
+    EXPECT_EQ(m_profile.Contents(),
+              QByteArray("[Settings]\nCharSet=2\n[Recent Image List]\nImage1=/p/b.bmp\nImage2=/p/c.bmp\n"));
 }
 
 TEST_F(RecentFileListTest, NoProfileGivesAnEmptyList)
@@ -46,20 +47,22 @@ TEST_F(RecentFileListTest, NoProfileGivesAnEmptyList)
 
 TEST_F(RecentFileListTest, AddPutsFirstMovesAnEqualPathUpAndDropsTheLast)
 {
-    const struct {
+    const struct
+    {
         const char* pszAdd;
         QStringList expected;
     } steps[] = {
         {"/p/a.bmp", {"/p/a.bmp", "", "", ""}},
         {"/p/b.bmp", {"/p/b.bmp", "/p/a.bmp", "", ""}},
         {"/p/c.bmp", {"/p/c.bmp", "/p/b.bmp", "/p/a.bmp", ""}},
-        {"/P/A.BMP", {"/P/A.BMP", "/p/c.bmp", "/p/b.bmp", ""}},      // equal without case: moved up
+        {"/P/A.BMP", {"/P/A.BMP", "/p/c.bmp", "/p/b.bmp", ""}}, // equal without case: moved up
         {"/p/d.bmp", {"/p/d.bmp", "/P/A.BMP", "/p/c.bmp", "/p/b.bmp"}},
         {"/p/e.bmp", {"/p/e.bmp", "/p/d.bmp", "/P/A.BMP", "/p/c.bmp"}}, // full: the last falls off
         {"/p/c.bmp", {"/p/c.bmp", "/p/e.bmp", "/p/d.bmp", "/P/A.BMP"}}, // the last entry moved up
         {"/p/x/../e.bmp", {"/p/e.bmp", "/p/c.bmp", "/p/d.bmp", "/P/A.BMP"}},
     };
-    for (const auto& step : steps) {
+    for (const auto& step : steps)
+    {
         m_list.Add(step.pszAdd);
         EXPECT_EQ(Names(), step.expected) << step.pszAdd;
     }
@@ -71,13 +74,14 @@ TEST_F(RecentFileListTest, RemoveMovesTheRestUp)
         m_list.Add(pszPath);
     m_list.Remove(1);
     EXPECT_EQ(Names(), QStringList({"/p/a.bmp", "/p/c.bmp", "/p/d.bmp", ""}));
-    m_list.Remove(7);  // out of range: nothing
+    m_list.Remove(7); // out of range: nothing
     EXPECT_EQ(Names(), QStringList({"/p/a.bmp", "/p/c.bmp", "/p/d.bmp", ""}));
 }
 
 TEST(AbbreviatePathTest, ShortensToThirtyCharacters)
 {
-    const struct {
+    const struct
+    {
         const char* pszPath;
         const char* pszShown;
     } cases[] = {
@@ -88,7 +92,8 @@ TEST(AbbreviatePathTest, ShortensToThirtyCharacters)
         {"/a/very-long-folder-name-here/scan-of-page.bmp", "/.../scan-of-page.bmp"},
         {"/a/b/a-file-name-that-is-longer-than-thirty.bmp", "a-file-name-that-is-longer-..."},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const QString strShown = AbbreviatePath(c.pszPath, 30);
         EXPECT_EQ(strShown, QString(c.pszShown)) << c.pszPath;
         EXPECT_LE(strShown.size(), 30);

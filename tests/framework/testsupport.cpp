@@ -3,8 +3,7 @@
 #include <QFile>
 
 CTempProfile::CTempProfile()
-    : m_oldValue(qgetenv("XDG_CONFIG_HOME"))
-    , m_bHadValue(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    : m_oldValue(qgetenv("XDG_CONFIG_HOME")), m_bHadValue(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
 }

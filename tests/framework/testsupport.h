@@ -30,7 +30,8 @@ private:
     bool m_bHadValue;
 };
 
-struct CShownMessage {
+struct CShownMessage
+{
     QString strText;
     unsigned nType;
 };

@@ -23,24 +23,65 @@ public:
     }
 
     // Colour-table entries as 0x00RRGGBB, stored blue, green, red, 0.
-    CBmpBuilder& Colors(std::vector<std::uint32_t> colors) { m_colors = std::move(colors); return *this; }
-    CBmpBuilder& ClrUsed(std::uint32_t n) { m_nClrUsed = n; return *this; }
-    CBmpBuilder& SizeImage(std::uint32_t n) { m_nSizeImage = n; return *this; }
-    CBmpBuilder& Compression(std::uint32_t n) { m_nCompression = n; return *this; }
-    CBmpBuilder& InfoSize(std::uint32_t n) { m_nInfoSize = n; return *this; }
-    CBmpBuilder& Signature(const char* psz) { m_strSignature = psz; return *this; }
+    CBmpBuilder& Colors(std::vector<std::uint32_t> colors)
+    {
+        m_colors = std::move(colors);
+        return *this;
+    }
+    CBmpBuilder& ClrUsed(std::uint32_t n)
+    {
+        m_nClrUsed = n;
+        return *this;
+    }
+    CBmpBuilder& SizeImage(std::uint32_t n)
+    {
+        m_nSizeImage = n;
+        return *this;
+    }
+    CBmpBuilder& Compression(std::uint32_t n)
+    {
+        m_nCompression = n;
+        return *this;
+    }
+    CBmpBuilder& InfoSize(std::uint32_t n)
+    {
+        m_nInfoSize = n;
+        return *this;
+    }
+    CBmpBuilder& Signature(const char* psz)
+    {
+        m_strSignature = psz;
+        return *this;
+    }
     // Overrides bfOffBits (by default: headers plus colour table).
-    CBmpBuilder& OffBits(std::uint32_t n) { m_nOffBits = n; m_bOffBits = true; return *this; }
+    CBmpBuilder& OffBits(std::uint32_t n)
+    {
+        m_nOffBits = n;
+        m_bOffBits = true;
+        return *this;
+    }
     // Replaces the pixel block as stored (rows bottom-up unless the height is negative).
-    CBmpBuilder& PixelBlock(std::vector<std::uint8_t> block) { m_pixels = std::move(block); return *this; }
+    CBmpBuilder& PixelBlock(std::vector<std::uint8_t> block)
+    {
+        m_pixels = std::move(block);
+        return *this;
+    }
 
-    std::size_t Stride() const { return (static_cast<std::size_t>(m_nBitCount) * static_cast<std::size_t>(m_nWidth < 0 ? 0 : m_nWidth) + 31) / 32 * 4; }
-    std::size_t AbsHeight() const { return static_cast<std::size_t>(m_nHeight < 0 ? -static_cast<std::int64_t>(m_nHeight) : m_nHeight); }
+    std::size_t Stride() const
+    {
+        return (static_cast<std::size_t>(m_nBitCount) * static_cast<std::size_t>(m_nWidth < 0 ? 0 : m_nWidth) + 31) /
+               32 * 4;
+    }
+    std::size_t AbsHeight() const
+    {
+        return static_cast<std::size_t>(m_nHeight < 0 ? -static_cast<std::int64_t>(m_nHeight) : m_nHeight);
+    }
 
     // Sets pixel (x, y), y counted from the top: an index at 1, 4 and 8 bits, 0x00RRGGBB at 24.
     CBmpBuilder& Pixel(int x, int y, std::uint32_t nValue)
     {
-        const std::size_t nLine = m_nHeight < 0 ? static_cast<std::size_t>(y) : AbsHeight() - 1 - static_cast<std::size_t>(y);
+        const std::size_t nLine =
+            m_nHeight < 0 ? static_cast<std::size_t>(y) : AbsHeight() - 1 - static_cast<std::size_t>(y);
         std::uint8_t* pRow = m_pixels.data() + nLine * Stride();
         switch (m_nBitCount)
         {
@@ -52,7 +93,7 @@ public:
             break;
         case 4:
             pRow[x / 2] = static_cast<std::uint8_t>(x % 2 == 0 ? (pRow[x / 2] & 0x0F) | nValue << 4
-                                                              : (pRow[x / 2] & 0xF0) | (nValue & 0x0F));
+                                                               : (pRow[x / 2] & 0xF0) | (nValue & 0x0F));
             break;
         case 8: pRow[x] = static_cast<std::uint8_t>(nValue); break;
         case 24:

@@ -31,9 +31,15 @@ int main(int argc, char** argv)
     write("24bit.bmp", CBmpBuilder(5, 3, 24).Pixel(4, 2, 0x123456));
     write("32bit.bmp", CBmpBuilder(2, 2, 32).Pixel(1, 0, 0x654321));
     write("16bit-bitfields.bmp", CBmpBuilder(3, 2, 16).Compression(3).Colors({0xF800, 0x07E0, 0x001F}));
-    write("8bit-rle.bmp", CBmpBuilder(5, 3, 8).Colors(GreyRamp()).Compression(1).SizeImage(16)
+    write("8bit-rle.bmp", CBmpBuilder(5, 3, 8)
+                              .Colors(GreyRamp())
+                              .Compression(1)
+                              .SizeImage(16)
                               .PixelBlock({2, 9, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 1, 1, 1, 6}));
-    write("4bit-rle.bmp", CBmpBuilder(6, 1, 4).Colors(GreyRamp(16)).Compression(2).SizeImage(8)
+    write("4bit-rle.bmp", CBmpBuilder(6, 1, 4)
+                              .Colors(GreyRamp(16))
+                              .Compression(2)
+                              .SizeImage(8)
                               .PixelBlock({3, 0x12, 0, 3, 0x34, 0x50, 0, 1}));
     return 0;
 }

@@ -33,8 +33,7 @@ private:
     std::unique_ptr<QGuiApplication> m_pApp;
 };
 
-[[maybe_unused]] testing::Environment* const g_pGuiEnvironment =
-    testing::AddGlobalTestEnvironment(new CGuiEnvironment);
+[[maybe_unused]] testing::Environment* const g_pGuiEnvironment = testing::AddGlobalTestEnvironment(new CGuiEnvironment);
 
 bool Load(CDib& dib, const CBmpBuilder& builder)
 {
@@ -60,7 +59,7 @@ struct PaintCase
 {
     const char* pszName;
     std::function<CBmpBuilder()> build;
-    std::function<QRgb(int x, int y)> expected;     // colour of image pixel (x, y)
+    std::function<QRgb(int x, int y)> expected; // colour of image pixel (x, y)
     int nWidth, nHeight;
 };
 
@@ -77,48 +76,98 @@ QRgb Grey(int n)
 // A few depths and layouts, each with pixels that differ from their neighbours.
 const PaintCase kPaint[] = {
     {"OneBit",
-     [] { CBmpBuilder b(9, 3, 1); b.Colors({0xFF0000, 0x0000FF}).Pixel(0, 0, 1).Pixel(8, 2, 1).Pixel(4, 1, 1); return b; },
-     [](int x, int y) { return (x == 0 && y == 0) || (x == 8 && y == 2) || (x == 4 && y == 1) ? qRgb(0, 0, 255) : qRgb(255, 0, 0); },
+     [] {
+         CBmpBuilder b(9, 3, 1);
+         b.Colors({0xFF0000, 0x0000FF}).Pixel(0, 0, 1).Pixel(8, 2, 1).Pixel(4, 1, 1);
+         return b;
+     },
+     [](int x, int y) {
+         return (x == 0 && y == 0) || (x == 8 && y == 2) || (x == 4 && y == 1) ? qRgb(0, 0, 255) : qRgb(255, 0, 0);
+     },
      9, 3},
     {"FourBit",
-     [] { CBmpBuilder b(5, 2, 4); b.Colors(GreyRamp(16)); for (int x = 0; x < 5; ++x) b.Pixel(x, 0, x).Pixel(x, 1, 15 - x); return b; },
-     [](int x, int y) { return Grey(y == 0 ? x : 15 - x); },
-     5, 2},
+     [] {
+         CBmpBuilder b(5, 2, 4);
+         b.Colors(GreyRamp(16));
+         for (int x = 0; x < 5; ++x)
+             b.Pixel(x, 0, x).Pixel(x, 1, 15 - x);
+         return b;
+     },
+     [](int x, int y) { return Grey(y == 0 ? x : 15 - x); }, 5, 2},
     {"EightBit",
-     [] { CBmpBuilder b(6, 4, 8); b.Colors(GreyRamp()); for (int y = 0; y < 4; ++y) for (int x = 0; x < 6; ++x) b.Pixel(x, y, 10 * x + 60 * y); return b; },
-     [](int x, int y) { return Grey(10 * x + 60 * y); },
-     6, 4},
+     [] {
+         CBmpBuilder b(6, 4, 8);
+         b.Colors(GreyRamp());
+         for (int y = 0; y < 4; ++y)
+             for (int x = 0; x < 6; ++x)
+                 b.Pixel(x, y, 10 * x + 60 * y);
+         return b;
+     },
+     [](int x, int y) { return Grey(10 * x + 60 * y); }, 6, 4},
     {"EightBitTopDown",
-     [] { CBmpBuilder b(3, -3, 8); b.Colors(GreyRamp()); for (int y = 0; y < 3; ++y) for (int x = 0; x < 3; ++x) b.Pixel(x, y, 30 * x + 90 * y); return b; },
-     [](int x, int y) { return Grey(30 * x + 90 * y); },
-     3, 3},
+     [] {
+         CBmpBuilder b(3, -3, 8);
+         b.Colors(GreyRamp());
+         for (int y = 0; y < 3; ++y)
+             for (int x = 0; x < 3; ++x)
+                 b.Pixel(x, y, 30 * x + 90 * y);
+         return b;
+     },
+     [](int x, int y) { return Grey(30 * x + 90 * y); }, 3, 3},
     {"EightBitShortTable",
-     [] { CBmpBuilder b(2, 1, 8); b.ClrUsed(2).Colors({0x00FF00, 0x102030}).Pixel(0, 0, 1).Pixel(1, 0, 200); return b; },
-     [](int x, int) { return x == 0 ? qRgb(0x10, 0x20, 0x30) : qRgb(0, 0, 0); },
-     2, 1},
+     [] {
+         CBmpBuilder b(2, 1, 8);
+         b.ClrUsed(2).Colors({0x00FF00, 0x102030}).Pixel(0, 0, 1).Pixel(1, 0, 200);
+         return b;
+     },
+     [](int x, int) { return x == 0 ? qRgb(0x10, 0x20, 0x30) : qRgb(0, 0, 0); }, 2, 1},
     {"TwentyFourBit",
-     [] { CBmpBuilder b(5, 2, 24); for (int y = 0; y < 2; ++y) for (int x = 0; x < 5; ++x) b.Pixel(x, y, static_cast<std::uint32_t>(x * 0x300000 + y * 0x0080 + 0x000500)); return b; },
-     [](int x, int y) { return qRgb(x * 0x30, 0x05, y * 0x80); },
-     5, 2},
+     [] {
+         CBmpBuilder b(5, 2, 24);
+         for (int y = 0; y < 2; ++y)
+             for (int x = 0; x < 5; ++x)
+                 b.Pixel(x, y, static_cast<std::uint32_t>(x * 0x300000 + y * 0x0080 + 0x000500));
+         return b;
+     },
+     [](int x, int y) { return qRgb(x * 0x30, 0x05, y * 0x80); }, 5, 2},
     {"ThirtyTwoBit",
-     [] { CBmpBuilder b(2, 2, 32); b.Pixel(0, 0, 0x00112233).Pixel(1, 1, 0x00FFFFFF); return b; },
-     [](int x, int y) { return x == 0 && y == 0 ? qRgb(0x11, 0x22, 0x33) : x == 1 && y == 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); },
+     [] {
+         CBmpBuilder b(2, 2, 32);
+         b.Pixel(0, 0, 0x00112233).Pixel(1, 1, 0x00FFFFFF);
+         return b;
+     },
+     [](int x, int y) {
+         return x == 0 && y == 0 ? qRgb(0x11, 0x22, 0x33) : x == 1 && y == 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+     },
      2, 2},
     {"SixteenBit555",
-     [] { CBmpBuilder b(2, 1, 16); b.PixelBlock({0x00, 0x7C, 0x1F, 0x00}); return b; },
-     [](int x, int) { return x == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 255); },
-     2, 1},
+     [] {
+         CBmpBuilder b(2, 1, 16);
+         b.PixelBlock({0x00, 0x7C, 0x1F, 0x00});
+         return b;
+     },
+     [](int x, int) { return x == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 255); }, 2, 1},
     {"SixteenBit565BitFields",
-     [] { CBmpBuilder b(2, 1, 16); b.Compression(3).Colors({0xF800, 0x07E0, 0x001F}).PixelBlock({0xE0, 0x07, 0x00, 0xF8}); return b; },
-     [](int x, int) { return x == 0 ? qRgb(0, 255, 0) : qRgb(255, 0, 0); },
-     2, 1},
+     [] {
+         CBmpBuilder b(2, 1, 16);
+         b.Compression(3).Colors({0xF800, 0x07E0, 0x001F}).PixelBlock({0xE0, 0x07, 0x00, 0xF8});
+         return b;
+     },
+     [](int x, int) { return x == 0 ? qRgb(0, 255, 0) : qRgb(255, 0, 0); }, 2, 1},
     {"RunLength8",
-     [] { CBmpBuilder b(4, 2, 8); b.Colors(GreyRamp()).Compression(1).SizeImage(8).PixelBlock({4, 50, 0, 0, 2, 99, 0, 1}); return b; },
-     [](int x, int y) { return y == 1 ? Grey(50) : x < 2 ? Grey(99) : Grey(0); },
-     4, 2},
+     [] {
+         CBmpBuilder b(4, 2, 8);
+         b.Colors(GreyRamp()).Compression(1).SizeImage(8).PixelBlock({4, 50, 0, 0, 2, 99, 0, 1});
+         return b;
+     },
+     [](int x, int y) { return y == 1  ? Grey(50)
+                               : x < 2 ? Grey(99)
+                                       : Grey(0); }, 4, 2},
 };
 
-class DibPaint : public testing::TestWithParam<PaintCase> {};
+class DibPaint : public testing::TestWithParam<PaintCase>
+{
+};
 
 TEST_P(DibPaint, UnscaledDrawingShowsEveryPixel)
 {
@@ -156,7 +205,8 @@ TEST(DibPaint, AnyOtherDestinationStretchesTheWholeImage)
     EXPECT_EQ(nLines, 2);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(canvas.pixel(1 + x, 1 + y) & 0xFFFFFF, Grey(10 * (1 + x / 2) + 20 * (y / 2)) & 0xFFFFFF) << x << "," << y;
+            EXPECT_EQ(canvas.pixel(1 + x, 1 + y) & 0xFFFFFF, Grey(10 * (1 + x / 2) + 20 * (y / 2)) & 0xFFFFFF)
+                << x << "," << y;
     EXPECT_EQ(canvas.pixel(5, 5), kBackground);
 
     // One pixel larger than the image: still the whole image, corners to corners.
@@ -184,7 +234,8 @@ TEST(DibPaint, ARunLengthPageTooLargeToExpandIsNotDrawn)
     // gigabyte at every repaint.
     CMessageRecorder recorder;
     CDib dib;
-    ASSERT_TRUE(Load(dib, CBmpBuilder(16385, 16384, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1})));
+    ASSERT_TRUE(
+        Load(dib, CBmpBuilder(16385, 16384, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1})));
     int nLines = -1;
     const QImage canvas = PaintOnCanvas(dib, 0, 0, 40, 30, &nLines);
     EXPECT_EQ(nLines, 0);
@@ -199,7 +250,8 @@ protected:
     static void OfferBmp(const std::vector<std::uint8_t>& bytes)
     {
         auto* pMime = new QMimeData;
-        pMime->setData("image/bmp", QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        pMime->setData("image/bmp",
+                       QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
         QGuiApplication::clipboard()->setMimeData(pMime);
     }
 
@@ -234,7 +286,7 @@ TEST_F(DibClipboard, ConvertsAPlainImageToATwentyFourBitBottomUpDib)
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(qRgb(0x10, 0x20, 0x30));
     image.setPixel(2, 0, qRgb(0xFF, 0, 0x80));
-    image.setPixel(0, 1, qRgba(0, 0, 0, 0));        // transparent: white paper
+    image.setPixel(0, 1, qRgba(0, 0, 0, 0)); // transparent: white paper
     QGuiApplication::clipboard()->setImage(image);
     EXPECT_TRUE(ClipboardHoldsImage());
 

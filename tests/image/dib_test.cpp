@@ -55,19 +55,55 @@ void PrintTo(const WellFormedCase& c, std::ostream* pOut)
 }
 
 const WellFormedCase kWellFormed[] = {
-    {"OneBit33x10", [] { return CBmpBuilder(33, 10, 1).Colors({0, 0xFFFFFF}); }, 33, 10, 8, 80, 2, 2, {}},
+    {"OneBit33x10",
+     [] {
+         return CBmpBuilder(33, 10, 1).Colors({0, 0xFFFFFF});
+     },
+     33,
+     10,
+     8,
+     80,
+     2,
+     2,
+     {}},
     {"TwentyFourBitWidth5", [] { return CBmpBuilder(5, 3, 24); }, 5, 3, 16, 48, 0, 0, {}},
     {"FourBit", [] { return CBmpBuilder(7, 2, 4).Colors(GreyRamp(16)); }, 7, 2, 4, 8, 16, 16, {}},
     {"ThirtyTwoBit", [] { return CBmpBuilder(2, 2, 32); }, 2, 2, 8, 16, 0, 0, {kMsgDepth}},
     {"EightBitClrUsed20", [] { return CBmpBuilder(4, 1, 8).ClrUsed(20).Colors(GreyRamp(20)); }, 4, 1, 4, 4, 20, 20, {}},
-    {"TwentyFourBitClrUsed16", [] { return CBmpBuilder(1, 1, 24).ClrUsed(16).Colors(GreyRamp(16)); }, 1, 1, 4, 4, 16, 16, {}},
-    {"TwentyFourBitTableMissing", [] { return CBmpBuilder(2, 1, 24).ClrUsed(256).Colors(GreyRamp(3)); }, 2, 1, 8, 8, 256, 3, {}},
-    {"SizeImageKept", [] { return CBmpBuilder(4, 2, 8).Colors(GreyRamp()).SizeImage(12).PixelBlock(std::vector<std::uint8_t>(12)); }, 4, 2, 4, 12, 256, 256, {}},
+    {"TwentyFourBitClrUsed16",
+     [] { return CBmpBuilder(1, 1, 24).ClrUsed(16).Colors(GreyRamp(16)); },
+     1,
+     1,
+     4,
+     4,
+     16,
+     16,
+     {}},
+    {"TwentyFourBitTableMissing",
+     [] { return CBmpBuilder(2, 1, 24).ClrUsed(256).Colors(GreyRamp(3)); },
+     2,
+     1,
+     8,
+     8,
+     256,
+     3,
+     {}},
+    {"SizeImageKept",
+     [] { return CBmpBuilder(4, 2, 8).Colors(GreyRamp()).SizeImage(12).PixelBlock(std::vector<std::uint8_t>(12)); },
+     4,
+     2,
+     4,
+     12,
+     256,
+     256,
+     {}},
     {"V5Header", [] { return CBmpBuilder(2, 2, 8).InfoSize(124).Colors(GreyRamp()); }, 2, 2, 4, 8, 256, 256, {}},
     {"TopDown", [] { return CBmpBuilder(3, -4, 8).Colors(GreyRamp()); }, 3, 4, 4, 16, 256, 256, {}},
 };
 
-class DibWellFormed : public testing::TestWithParam<WellFormedCase> {};
+class DibWellFormed : public testing::TestWithParam<WellFormedCase>
+{
+};
 
 TEST_P(DibWellFormed, LoadsWithItsLayout)
 {
@@ -248,13 +284,17 @@ const BadFileCase kBadFiles[] = {
     {"NoPixelsAtAll", [] { return Cut(CBmpBuilder(5, 4, 24).File(), 64); }, kMsgTruncated},
     {"CoreHeader", [] { return CBmpBuilder(2, 2, 24).InfoSize(12).File(); }, "Unsupported bitmap header (OS/2 format)"},
     {"InfoSizeBeyondBlock", [] { return CBmpBuilder(2, 2, 24).InfoSize(200).OffBits(54).File(); }, kMsgBadHeader},
-    {"NegativeWidth", [] { return CBmpBuilder(-2, 2, 24).PixelBlock(std::vector<std::uint8_t>(16)).File(); }, kMsgBadHeader},
-    {"MostNegativeHeight", [] { return CBmpBuilder(1, INT32_MIN, 8).PixelBlock({}).Colors(GreyRamp()).File(); }, kMsgBadHeader},
+    {"NegativeWidth", [] { return CBmpBuilder(-2, 2, 24).PixelBlock(std::vector<std::uint8_t>(16)).File(); },
+     kMsgBadHeader},
+    {"MostNegativeHeight", [] { return CBmpBuilder(1, INT32_MIN, 8).PixelBlock({}).Colors(GreyRamp()).File(); },
+     kMsgBadHeader},
     {"StrideOverflow", [] { return CBmpBuilder(INT32_MAX, 1, 24).File(); }, "Bitmap too large"},
     {"RowsOverflow", [] { return CBmpBuilder(65536, 65536, 24).File(); }, "Bitmap too large"},
 };
 
-class DibBadFile : public testing::TestWithParam<BadFileCase> {};
+class DibBadFile : public testing::TestWithParam<BadFileCase>
+{
+};
 
 TEST_P(DibBadFile, IsRefusedWithOneMessageAndLeavesNoImage)
 {
@@ -290,8 +330,8 @@ TEST(Dib, SizesThatUnderstateOrOverstateCompleteRowsAreBounded)
     EXPECT_EQ(dib.GetPixel(1, 2), 9u);
 
     // Compressed data is kept as far as the stream goes.
-    ASSERT_TRUE(ReadBytes(dib, CBmpBuilder(4, 2, 8).Colors(GreyRamp()).Compression(1).SizeImage(100)
-                                   .PixelBlock({4, 7, 0, 1}).File()));
+    ASSERT_TRUE(ReadBytes(
+        dib, CBmpBuilder(4, 2, 8).Colors(GreyRamp()).Compression(1).SizeImage(100).PixelBlock({4, 7, 0, 1}).File()));
     EXPECT_EQ(dib.GetPixelBytes(), 4u);
     EXPECT_TRUE(recorder.Messages().empty());
 }
@@ -301,7 +341,8 @@ class CThrowingStream : public CDibStream
 {
 public:
     CThrowingStream(std::vector<std::uint8_t> bytes, std::size_t nThrowAt)
-        : m_bytes(std::move(bytes)), m_nThrowAt(nThrowAt) {}
+        : m_bytes(std::move(bytes)), m_nThrowAt(nThrowAt)
+    {}
     std::size_t Read(void* pBuffer, std::size_t nBytes) override
     {
         if (m_nPos >= m_nThrowAt)
@@ -347,8 +388,8 @@ TEST(Dib, PastesAPackedDibAndRefusesADamagedOne)
 
     const std::vector<std::uint8_t> damaged[] = {
         {},
-        Cut(CBmpBuilder(4, 4, 8).Colors(GreyRamp()).PackedDib(), 1),       // a row short
-        CBmpBuilder(4, 4, 8).Colors(GreyRamp(10)).PackedDib(),              // table short
+        Cut(CBmpBuilder(4, 4, 8).Colors(GreyRamp()).PackedDib(), 1), // a row short
+        CBmpBuilder(4, 4, 8).Colors(GreyRamp(10)).PackedDib(),       // table short
         CBmpBuilder(4, 4, 24).InfoSize(12).PackedDib(),
     };
     for (const auto& bytes : damaged)
@@ -358,7 +399,8 @@ TEST(Dib, PastesAPackedDibAndRefusesADamagedOne)
         EXPECT_EQ(dib.GetOriginX(), 5);
     }
 
-    const std::vector<std::uint8_t> packed = CBmpBuilder(4, 2, 8).ClrUsed(20).Colors(GreyRamp(20)).Pixel(3, 1, 17).PackedDib();
+    const std::vector<std::uint8_t> packed =
+        CBmpBuilder(4, 2, 8).ClrUsed(20).Colors(GreyRamp(20)).Pixel(3, 1, 17).PackedDib();
     ASSERT_TRUE(dib.PastePackedDib(packed.data(), packed.size()));
     EXPECT_EQ(dib.GetColorCount(), 20);
     EXPECT_EQ(dib.GetPalette().size(), 20u);
@@ -397,25 +439,29 @@ TEST(Dib, ExpandsRunLengthEncodedPixels)
     CMessageRecorder recorder;
     CDib dib;
     // RLE8, 5 x 3: bottom line a run and a literal, then a delta, then end of bitmap.
-    const std::vector<std::uint8_t> rle8 = {
-        2, 9, 0, 3, 1, 2, 3, 0,     // run of two 9s, literal 1 2 3 (padded)
-        0, 0,                       // end of line
-        0, 2, 1, 1,                 // move right 1 and up 1: line 2, column 1
-        1, 6, 0, 1};
-    ASSERT_TRUE(ReadBytes(dib, CBmpBuilder(5, 3, 8).Colors(GreyRamp()).Compression(1)
-                                   .SizeImage(static_cast<std::uint32_t>(rle8.size())).PixelBlock(rle8).File()));
+    const std::vector<std::uint8_t> rle8 = {2, 9, 0, 3, 1, 2, 3, 0, // run of two 9s, literal 1 2 3 (padded)
+                                            0, 0,                   // end of line
+                                            0, 2, 1, 1,             // move right 1 and up 1: line 2, column 1
+                                            1, 6, 0, 1};
+    ASSERT_TRUE(ReadBytes(dib, CBmpBuilder(5, 3, 8)
+                                   .Colors(GreyRamp())
+                                   .Compression(1)
+                                   .SizeImage(static_cast<std::uint32_t>(rle8.size()))
+                                   .PixelBlock(rle8)
+                                   .File()));
     std::vector<std::uint8_t> indexes;
     ASSERT_TRUE(dib.DecodeRle(indexes));
-    const std::vector<std::uint8_t> expected = {
-        0, 6, 0, 0, 0,
-        0, 0, 0, 0, 0,
-        9, 9, 1, 2, 3};
+    const std::vector<std::uint8_t> expected = {0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 1, 2, 3};
     EXPECT_EQ(indexes, expected);
 
     // RLE4, 6 x 1: a run alternates the two nibbles; a literal of 3 nibbles.
     const std::vector<std::uint8_t> rle4 = {3, 0x12, 0, 3, 0x34, 0x50, 0, 1};
-    ASSERT_TRUE(ReadBytes(dib, CBmpBuilder(6, 1, 4).Colors(GreyRamp(16)).Compression(2)
-                                   .SizeImage(static_cast<std::uint32_t>(rle4.size())).PixelBlock(rle4).File()));
+    ASSERT_TRUE(ReadBytes(dib, CBmpBuilder(6, 1, 4)
+                                   .Colors(GreyRamp(16))
+                                   .Compression(2)
+                                   .SizeImage(static_cast<std::uint32_t>(rle4.size()))
+                                   .PixelBlock(rle4)
+                                   .File()));
     ASSERT_TRUE(dib.DecodeRle(indexes));
     EXPECT_EQ(indexes, (std::vector<std::uint8_t>{1, 2, 1, 3, 4, 5}));
 
@@ -423,8 +469,8 @@ TEST(Dib, ExpandsRunLengthEncodedPixels)
     EXPECT_FALSE(dib.DecodeRle(indexes));
 
     // A page of 16385 x 16384 pixels in a few bytes of runs is not expanded.
-    ASSERT_TRUE(ReadBytes(dib, CBmpBuilder(16385, 16384, 8).Colors(GreyRamp()).Compression(1).SizeImage(2)
-                                   .PixelBlock({0, 1}).File()));
+    ASSERT_TRUE(ReadBytes(
+        dib, CBmpBuilder(16385, 16384, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1}).File()));
     EXPECT_FALSE(dib.DecodeRle(indexes));
     EXPECT_TRUE(indexes.empty());
     EXPECT_TRUE(recorder.Messages().empty());
@@ -439,10 +485,11 @@ TEST(GreyLevels, FollowTheColourTable)
     EXPECT_EQ(levels, GreyLevels{});
 
     // 8 bits first, then 1 bit: entries 2 to 255 keep what the 8-bit image left.
-    ASSERT_TRUE(ReadBytes(dib, CBmpBuilder(1, 1, 8).Colors({0x0A0B0C, 0x102030, 0xFFFFFF, 0x808080}).ClrUsed(4).File()));
+    ASSERT_TRUE(
+        ReadBytes(dib, CBmpBuilder(1, 1, 8).Colors({0x0A0B0C, 0x102030, 0xFFFFFF, 0x808080}).ClrUsed(4).File()));
     ComputeGreyLevels(dib, levels, false);
-    EXPECT_EQ(levels[0], 11);     // (10 + 11 + 12) / 3
-    EXPECT_EQ(levels[1], 32);     // 96 / 3
+    EXPECT_EQ(levels[0], 11); // (10 + 11 + 12) / 3
+    EXPECT_EQ(levels[1], 32); // 96 / 3
     EXPECT_EQ(levels[3], 128);
     EXPECT_EQ(levels[4], 255) << "a lookup beyond a 4-entry table is refused";
     ASSERT_TRUE(ReadBytes(dib, CBmpBuilder(1, 1, 1).Colors({0, 0xFFFFFF}).File()));

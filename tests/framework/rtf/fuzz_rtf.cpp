@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     QTextDocument doc;
     const RtfReadResult result = ReadRtf(data, &doc);
     if (result.status != RtfStatus::Ok && result.message.isEmpty())
-        std::abort();   // every problem has a message
+        std::abort(); // every problem has a message
 
     QTextDocument copy;
     if (ReadRtf(WriteRtf(doc), &copy).status != RtfStatus::Ok)

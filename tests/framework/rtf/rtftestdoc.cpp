@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 SRun RunOf(const QTextCharFormat& fmt, const QString& strText)
 {
     SRun run;
@@ -43,9 +42,13 @@ struct SLook
 SLook LookOf(const QTextCharFormat& fmt)
 {
     const QStringList families = fmt.fontFamilies().toStringList();
-    return SLook{families.isEmpty() ? QString() : families.first(), fmt.fontPointSize(),
-                 fmt.fontWeight() >= QFont::DemiBold ? 1 : 0, fmt.fontItalic(), fmt.fontUnderline(),
-                 fmt.fontStrikeOut(), static_cast<int>(fmt.fontCapitalization()),
+    return SLook{families.isEmpty() ? QString() : families.first(),
+                 fmt.fontPointSize(),
+                 fmt.fontWeight() >= QFont::DemiBold ? 1 : 0,
+                 fmt.fontItalic(),
+                 fmt.fontUnderline(),
+                 fmt.fontStrikeOut(),
+                 static_cast<int>(fmt.fontCapitalization()),
                  fmt.hasProperty(QTextFormat::ForegroundBrush) ? fmt.foreground().color().rgb() : 0,
                  fmt.hasProperty(QTextFormat::BackgroundBrush) ? fmt.background().color().rgb() : 0};
 }
@@ -74,10 +77,9 @@ bool SameFormat(const SRun& a, const SRun& b)
 
 bool SRun::operator==(const SRun& other) const
 {
-    return strText == other.strText && strFamily == other.strFamily
-           && std::abs(dPoints - other.dPoints) < 1e-9 && bBold == other.bBold
-           && bItalic == other.bItalic && bUnderline == other.bUnderline && bStrike == other.bStrike
-           && fg == other.fg && bg == other.bg;
+    return strText == other.strText && strFamily == other.strFamily && std::abs(dPoints - other.dPoints) < 1e-9 &&
+           bBold == other.bBold && bItalic == other.bItalic && bUnderline == other.bUnderline &&
+           bStrike == other.bStrike && fg == other.fg && bg == other.bg;
 }
 
 void BuildDocument(const SDoc& spec, QTextDocument* pDoc)
@@ -159,8 +161,8 @@ QString LookDifference(const QTextDocument& a, const QTextDocument& b)
     {
         if (blockA.text() != blockB.text())
             return QStringLiteral("paragraph %1: text '%2' became '%3'").arg(nBlock).arg(blockA.text(), blockB.text());
-        if ((blockA.blockFormat().alignment() & Qt::AlignHorizontal_Mask)
-            != (blockB.blockFormat().alignment() & Qt::AlignHorizontal_Mask))
+        if ((blockA.blockFormat().alignment() & Qt::AlignHorizontal_Mask) !=
+            (blockB.blockFormat().alignment() & Qt::AlignHorizontal_Mask))
             return QStringLiteral("paragraph %1: alignment changed").arg(nBlock);
         // The paragraph mark, when it has a format of its own (a document that was never
         // given one is written with the default format).
@@ -172,7 +174,9 @@ QString LookDifference(const QTextDocument& a, const QTextDocument& b)
             if (lookA.strFamily.isEmpty())
                 lookB.strFamily.clear();
             if (!(lookA == lookB))
-                return QStringLiteral("paragraph %1, mark: %2 became %3").arg(nBlock).arg(Describe(lookA), Describe(lookB));
+                return QStringLiteral("paragraph %1, mark: %2 became %3")
+                    .arg(nBlock)
+                    .arg(Describe(lookA), Describe(lookB));
         }
         for (auto it = blockA.begin(); !it.atEnd(); ++it)
         {
@@ -208,9 +212,9 @@ void PrintTo(const QString& str, std::ostream* pOut)
 
 void PrintTo(const SRun& run, std::ostream* pOut)
 {
-    *pOut << '"' << run.strText.toStdString() << "\" " << run.strFamily.toStdString() << ' '
-          << run.dPoints << "pt" << (run.bBold ? " bold" : "") << (run.bItalic ? " italic" : "")
-          << (run.bUnderline ? " underline" : "") << (run.bStrike ? " strike" : "");
+    *pOut << '"' << run.strText.toStdString() << "\" " << run.strFamily.toStdString() << ' ' << run.dPoints << "pt"
+          << (run.bBold ? " bold" : "") << (run.bItalic ? " italic" : "") << (run.bUnderline ? " underline" : "")
+          << (run.bStrike ? " strike" : "");
     if (run.fg.isValid())
         *pOut << " fg " << run.fg.name().toStdString();
     if (run.bg.isValid())

@@ -20,8 +20,8 @@ struct SRun
     bool bItalic = false;
     bool bUnderline = false;
     bool bStrike = false;
-    QColor fg;      // invalid = automatic
-    QColor bg;      // invalid = none
+    QColor fg; // invalid = automatic
+    QColor bg; // invalid = none
 
     bool operator==(const SRun& other) const;
 };

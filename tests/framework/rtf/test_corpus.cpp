@@ -16,18 +16,16 @@
 #include <optional>
 #include <vector>
 
-namespace
-{
+namespace {
 // What one piece of the text must look like; unset fields are not checked.
 struct SExpect
 {
     SExpect(const char16_t* pszText_, const char16_t* pszFamily_ = nullptr, double dPoints_ = 0,
-            std::optional<bool> bold_ = {}, std::optional<bool> italic_ = {},
-            std::optional<bool> underline_ = {}, QColor fg_ = QColor())
-        : pszText(pszText_), pszFamily(pszFamily_), dPoints(dPoints_), bold(bold_),
-          italic(italic_), underline(underline_), fg(fg_)
-    {
-    }
+            std::optional<bool> bold_ = {}, std::optional<bool> italic_ = {}, std::optional<bool> underline_ = {},
+            QColor fg_ = QColor())
+        : pszText(pszText_), pszFamily(pszFamily_), dPoints(dPoints_), bold(bold_), italic(italic_),
+          underline(underline_), fg(fg_)
+    {}
 
     const char16_t* pszText;
     const char16_t* pszFamily;
@@ -42,12 +40,15 @@ struct SCorpusFile
 {
     const char* pszName;
     QByteArray rtf;
-    const char16_t* pszText;                  // blocks joined by '\n'
-    std::vector<Qt::Alignment> aligns;        // one per block; empty = not checked
+    const char16_t* pszText;           // blocks joined by '\n'
+    std::vector<Qt::Alignment> aligns; // one per block; empty = not checked
     std::vector<SExpect> expect;
 };
 
-void PrintTo(const SCorpusFile& param, std::ostream* pOut) { *pOut << param.pszName; }
+void PrintTo(const SCorpusFile& param, std::ostream* pOut)
+{
+    *pOut << param.pszName;
+}
 
 // A trailing NUL byte, as RichEdit writes after the last brace.
 QByteArray WithNul(const char* psz)
@@ -59,7 +60,8 @@ QByteArray WithNul(const char* psz)
 
 const SCorpusFile kCorpus[] = {
     {"WordPadGbk",
-     WithNul(R"({\rtf1\ansi\ansicpg936\deff0\nouicompat\deflang1033\deflangfe2052{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}{\f1\fnil\fcharset0 Calibri;}{\f2\fnil\fcharset134 \'ba\'da\'cc\'e5;}}
+     WithNul(
+         R"({\rtf1\ansi\ansicpg936\deff0\nouicompat\deflang1033\deflangfe2052{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}{\f1\fnil\fcharset0 Calibri;}{\f2\fnil\fcharset134 \'ba\'da\'cc\'e5;}}
 {\colortbl ;\red255\green0\blue0;}
 {\*\generator Riched20 10.0.19041}\viewkind4\uc1 
 \pard\sa200\sl276\slmult1\f0\fs22\lang2052\'d6\'d0\'ce\'c4 \b\'b4\'d6\'cc\'e5\b0\f1\lang1033  Bold\par
@@ -77,20 +79,21 @@ const SCorpusFile kCorpus[] = {
 
     // Big5 trail bytes that are ASCII: a letter, and \ { } written escaped.
     {"WordPadBig5",
-     QByteArray(R"({\rtf1\ansi\ansicpg950\deff0\deflang1033\deflangfe1028{\fonttbl{\f0\fnil\fcharset136 \'b7s\'b2\'d3\'a9\'fa\'c5\'e9;}{\f1\fnil\fcharset136 \'bc\'d0\'b7\'a2\'c5\'e9;}}
+     QByteArray(
+         R"({\rtf1\ansi\ansicpg950\deff0\deflang1033\deflangfe1028{\fonttbl{\f0\fnil\fcharset136 \'b7s\'b2\'d3\'a9\'fa\'c5\'e9;}{\f1\fnil\fcharset136 \'bc\'d0\'b7\'a2\'c5\'e9;}}
 \viewkind4\uc1\pard\lang1028\f0\fs24\'a4\'a4\'a4\'e5\'b3\\\'a5\\\'a4\{\'a4\}\'a4A\par
 \qc\f1\fs32\b\'bc\'d0\'b7\'a2\par
 }
 )"),
      u"中文許功廾弓乙\n標楷",
      {Qt::AlignLeft, Qt::AlignHCenter},
-     {{u"中文許功廾弓乙", u"新細明體", 12, false},
-      {u"標楷", u"標楷體", 16, true}}},
+     {{u"中文許功廾弓乙", u"新細明體", 12, false}, {u"標楷", u"標楷體", 16, true}}},
 
     // Word 2003: \upr font table, stylesheet, \uc2 with GBK fallbacks, fields, \rtlch/\ltrch,
     // \loch\hich\dbch selectors, a shape picture and its metafile twin.
     {"Word2003Chinese",
-     QByteArray(R"({\rtf1\adeflang1025\ansi\ansicpg936\uc2\adeff0\deff0\stshfdbch13\stshfloch0\stshfhich0\stshfbi0\deflang1033\deflangfe2052{\upr{\fonttbl{\f0\froman\fcharset0\fprq2{\*\panose 02020603050405020304}Times New Roman;}
+     QByteArray(
+         R"({\rtf1\adeflang1025\ansi\ansicpg936\uc2\adeff0\deff0\stshfdbch13\stshfloch0\stshfhich0\stshfbi0\deflang1033\deflangfe2052{\upr{\fonttbl{\f0\froman\fcharset0\fprq2{\*\panose 02020603050405020304}Times New Roman;}
 {\f13\fnil\fcharset134\fprq2{\*\panose 02010600030101010101}\'cb\'ce\'cc\'e5{\*\falt SimSun};}}{\*\ud{\fonttbl{\f0\froman\fcharset0\fprq2{\*\panose 02020603050405020304}Times New Roman;}
 {\f13\fnil\fcharset134\fprq2{\*\panose 02010600030101010101}{\uc1\u23435 ?\u20307 ?}{\*\falt SimSun};}}}}{\colortbl;\red0\green0\blue0;\red0\green0\blue255;}
 {\stylesheet{\qj \li0\ri0\widctlpar\wrapdefault\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 \rtlch\fcs1 \af0\afs24\alang1025 \ltrch\fcs0 \fs21\lang1033\langfe2052\kerning2\loch\f0\hich\af0\dbch\af13\cgrid\langnp1033\langfenp2052 \snext0 Normal;}{\*\cs10 \additive \ssemihidden Default Paragraph Font;}}
@@ -202,7 +205,8 @@ blue}
     // WordPad's paragraph defaults name an associated font the table does not hold; the runs'
     // faces stay, and so does a face over a \fN that names no font.
     {"UnknownAssociatedFontKeepsTheFaces",
-     QByteArray(R"({\rtf1\ansi\ansicpg936\deff0\deflang1033\deflangfe2052{\fonttbl{\f0\fnil\fcharset0 Times New Roman;}{\f5\fnil\fcharset134 \'ba\'da\'cc\'e5;}{\f6\fnil\fcharset134 \'cb\'ce\'cc\'e5;}}
+     QByteArray(
+         R"({\rtf1\ansi\ansicpg936\deff0\deflang1033\deflangfe2052{\fonttbl{\f0\fnil\fcharset0 Times New Roman;}{\f5\fnil\fcharset134 \'ba\'da\'cc\'e5;}{\f6\fnil\fcharset134 \'cb\'ce\'cc\'e5;}}
 \viewkind4\uc1\pard\dbch\af11\loch\f5\fs24\'d6\'d0\'ce\'c4\loch\f6\'c4\'e3\'ba\'c3\f9  still\f0  Roman\dbch\af6\af12\'d7\'d6\par
 })"),
      u"中文你好 still Roman字",
@@ -218,7 +222,8 @@ blue}
 
     // Hidden text, an unknown starred destination, an unknown plain control word, \plain.
     {"HiddenUnknownAndPlain",
-     QByteArray(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Courier;}}\f1\fs40\b A{\v hidden}{\*\unknowndest B}\unknownword C\plain D})"),
+     QByteArray(
+         R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Courier;}}\f1\fs40\b A{\v hidden}{\*\unknowndest B}\unknownword C\plain D})"),
      u"ACD",
      {},
      {{u"AC", u"Courier", 20, true}, {u"D", u"Arial", 12, false}}},
@@ -294,11 +299,12 @@ INSTANTIATE_TEST_SUITE_P(Rtf, CCorpus, ::testing::ValuesIn(kCorpus),
 TEST(RtfReader, CapitalsAndZeroWidthBreaks)
 {
     QTextDocument doc;
-    ASSERT_EQ(ReadRtf(R"({\rtf1{\fonttbl{\f0 Arial;}}\f0 {\caps ab}{\scaps cd}{\caps\scaps0 e}f\zwbo g\zwnbo h})", &doc).status,
+    ASSERT_EQ(ReadRtf(R"({\rtf1{\fonttbl{\f0 Arial;}}\f0 {\caps ab}{\scaps cd}{\caps\scaps0 e}f\zwbo g\zwnbo h})", &doc)
+                  .status,
               RtfStatus::Ok);
     EXPECT_EQ(PlainText(doc), QStringLiteral("abcdef\u200Bg\u2060h"));
     const QFont::Capitalization kWanted[] = {QFont::AllUppercase, QFont::AllUppercase, QFont::SmallCaps,
-                                             QFont::SmallCaps, QFont::AllUppercase, QFont::MixedCase};
+                                             QFont::SmallCaps,    QFont::AllUppercase, QFont::MixedCase};
     for (int i = 0; i < 6; ++i)
     {
         QTextCursor cursor(&doc);
@@ -349,9 +355,9 @@ TEST(RtfReader, PicturesFromShapesHexAndBinary)
         image.save(&buffer, "PNG");
     }
     const QByteArray hex = PngHex(image);
-    QByteArray rtf = "{\\rtf1\\ansi A{\\*\\shppict{\\pict\\pngblip\\picwgoal600\\pichgoal300\r\n" + hex
-                     + "}}{\\nonshppict{\\pict\\pngblip " + hex + "}}B{\\header{\\pict\\pngblip " + hex
-                     + "}}C{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png + "}D}";
+    QByteArray rtf = "{\\rtf1\\ansi A{\\*\\shppict{\\pict\\pngblip\\picwgoal600\\pichgoal300\r\n" + hex +
+                     "}}{\\nonshppict{\\pict\\pngblip " + hex + "}}B{\\header{\\pict\\pngblip " + hex +
+                     "}}C{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png + "}D}";
     QTextDocument doc;
     ASSERT_EQ(ReadRtf(rtf, &doc).status, RtfStatus::Ok);
     EXPECT_EQ(PlainText(doc), QStringLiteral("A\uFFFCBC\uFFFCD"));
@@ -359,7 +365,7 @@ TEST(RtfReader, PicturesFromShapesHexAndBinary)
     QTextCursor at(&doc);
     at.setPosition(2);
     const QTextImageFormat fmt = at.charFormat().toImageFormat();
-    EXPECT_EQ(fmt.width(), 40);   // 600 twips at 15 twips a pixel
+    EXPECT_EQ(fmt.width(), 40); // 600 twips at 15 twips a pixel
     EXPECT_EQ(fmt.height(), 20);
     const QImage read = doc.resource(QTextDocument::ImageResource, QUrl(fmt.name())).value<QImage>();
     EXPECT_EQ(read.size(), image.size());

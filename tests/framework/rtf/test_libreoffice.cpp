@@ -22,8 +22,7 @@
 #include <map>
 #include <memory>
 
-namespace
-{
+namespace {
 // LibreOffice starts slowly the first time it sees a new profile.
 constexpr int kConvertTimeoutMs = 240000;
 
@@ -82,16 +81,16 @@ private:
     };
     QString Lookup(const QString& strStyle, const QString& strKey) const;
 
-    std::map<QString, QString> m_fontFaces;   // style:name -> family
-    std::map<QString, SStyle> m_styles;        // "#default" holds the paragraph default style
+    std::map<QString, QString> m_fontFaces; // style:name -> family
+    std::map<QString, SStyle> m_styles;     // "#default" holds the paragraph default style
     std::vector<SOdfPara> m_paras;
 };
 
 bool COdfDocument::Load(const QByteArray& xml, QString* pError)
 {
     QXmlStreamReader reader(xml);
-    QString strStyle;            // style being read
-    QStringList spanStack;       // open text:span styles, innermost last
+    QString strStyle;      // style being read
+    QStringList spanStack; // open text:span styles, innermost last
     bool bInPara = false;
     while (!reader.atEnd())
     {
@@ -108,7 +107,8 @@ bool COdfDocument::Load(const QByteArray& xml, QString* pError)
                 m_fontFaces[attrs.value(QStringLiteral("style:name")).toString()] = strFamily;
             }
             else if (strName == u"style:default-style")
-                strStyle = attrs.value(QStringLiteral("style:family")) == u"paragraph" ? QStringLiteral("#default") : QString();
+                strStyle = attrs.value(QStringLiteral("style:family")) == u"paragraph" ? QStringLiteral("#default")
+                                                                                       : QString();
             else if (strName == u"style:style")
             {
                 strStyle = attrs.value(QStringLiteral("style:name")).toString();
@@ -117,8 +117,8 @@ bool COdfDocument::Load(const QByteArray& xml, QString* pError)
                     strParent = QStringLiteral("#default");
                 m_styles[strStyle].strParent = strParent;
             }
-            else if ((strName == u"style:text-properties" || strName == u"style:paragraph-properties")
-                     && !strStyle.isEmpty())
+            else if ((strName == u"style:text-properties" || strName == u"style:paragraph-properties") &&
+                     !strStyle.isEmpty())
             {
                 for (const QXmlStreamAttribute& attr : attrs)
                     m_styles[strStyle].props[attr.qualifiedName().toString()] = attr.value().toString();
@@ -134,8 +134,11 @@ bool COdfDocument::Load(const QByteArray& xml, QString* pError)
             else if (bInPara && (strName == u"text:s" || strName == u"text:tab" || strName == u"text:line-break"))
             {
                 QStringList styles(spanStack.rbegin(), spanStack.rend());
-                const int nCount = strName == u"text:s" ? std::max(1, attrs.value(QStringLiteral("text:c")).toInt()) : 1;
-                const QChar c = strName == u"text:s" ? QChar(u' ') : strName == u"text:tab" ? QChar(u'\t') : QChar(0x2028);
+                const int nCount =
+                    strName == u"text:s" ? std::max(1, attrs.value(QStringLiteral("text:c")).toInt()) : 1;
+                const QChar c = strName == u"text:s"     ? QChar(u' ')
+                                : strName == u"text:tab" ? QChar(u'\t')
+                                                         : QChar(0x2028);
                 for (int i = 0; i < nCount; ++i)
                     m_paras.back().chars.push_back(SOdfChar{c, styles});
             }
@@ -167,7 +170,7 @@ bool COdfDocument::Load(const QByteArray& xml, QString* pError)
 QString COdfDocument::Lookup(const QString& strStyle, const QString& strKey) const
 {
     QString strAt = strStyle;
-    for (int nHops = 0; nHops < 16 && !strAt.isEmpty(); ++nHops)   // parents never loop far
+    for (int nHops = 0; nHops < 16 && !strAt.isEmpty(); ++nHops) // parents never loop far
     {
         const auto it = m_styles.find(strAt);
         if (it == m_styles.end())
@@ -193,8 +196,8 @@ QString COdfDocument::Property(const SOdfChar& ch, const QString& strPara, const
 
 QString COdfDocument::Family(const SOdfChar& ch, const QString& strPara, bool bEast) const
 {
-    const QString strFace = Property(ch, strPara, bEast ? QStringLiteral("style:font-name-asian")
-                                                        : QStringLiteral("style:font-name"));
+    const QString strFace =
+        Property(ch, strPara, bEast ? QStringLiteral("style:font-name-asian") : QStringLiteral("style:font-name"));
     const auto it = m_fontFaces.find(strFace);
     return it == m_fontFaces.end() ? strFace : it->second;
 }
@@ -233,10 +236,15 @@ protected:
     {
         QProcess process;
         // A private profile, so that parallel runs and a user's own LibreOffice never collide.
-        const QStringList args = {
-            QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(m_profile.path()).toString(),
-            QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-            strFilter, QStringLiteral("--outdir"), m_work.path(), strInput};
+        const QStringList args = {QStringLiteral("-env:UserInstallation=") +
+                                      QUrl::fromLocalFile(m_profile.path()).toString(),
+                                  QStringLiteral("--headless"),
+                                  QStringLiteral("--norestore"),
+                                  QStringLiteral("--convert-to"),
+                                  strFilter,
+                                  QStringLiteral("--outdir"),
+                                  m_work.path(),
+                                  strInput};
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(m_strSoffice, args);
         if (!process.waitForFinished(kConvertTimeoutMs))
@@ -266,8 +274,8 @@ protected:
     QTemporaryDir m_work;
 };
 
-SRun MakeRun(const QString& strText, const QString& strFamily, double dPoints, bool bBold = false,
-         bool bItalic = false, bool bUnderline = false, bool bStrike = false)
+SRun MakeRun(const QString& strText, const QString& strFamily, double dPoints, bool bBold = false, bool bItalic = false,
+             bool bUnderline = false, bool bStrike = false)
 {
     SRun run;
     run.strText = strText;
@@ -287,7 +295,8 @@ TEST_F(CLibreOffice, ReadsWhatGlyraWrites)
         {Qt::AlignHCenter,
          {MakeRun("中文粗体", strZen, 24, true), MakeRun(" Latin italic", "Liberation Serif", 11, false, true)}},
         {Qt::AlignRight,
-         {MakeRun("下划线", "宋体", 10.5, false, false, true), MakeRun("strike", "DejaVu Sans", 14, false, false, false, true)}},
+         {MakeRun("下划线", "宋体", 10.5, false, false, true),
+          MakeRun("strike", "DejaVu Sans", 14, false, false, false, true)}},
         {Qt::AlignJustify, {MakeRun("𠀀字", strZen, 12, false, true), MakeRun("～！", "AR PL UMing TW", 9, true)}},
         {Qt::AlignLeft, {MakeRun("plain op\u00ADtional non\u2011breaking", "Liberation Sans", 12)}},
     };
@@ -322,18 +331,22 @@ TEST_F(CLibreOffice, ReadsWhatGlyraWrites)
                 SCOPED_TRACE(QString(c).toStdString() + " of " + run.strText.toStdString());
                 const QString suffix = bEast ? QStringLiteral("-asian") : QString();
                 EXPECT_EQ(odf.Family(ch, para.strStyle, bEast), run.strFamily);
-                EXPECT_EQ(Points(odf.Property(ch, para.strStyle,
-                                              (bEast ? QStringLiteral("style:font-size") : QStringLiteral("fo:font-size")) + suffix)),
+                EXPECT_EQ(Points(odf.Property(
+                              ch, para.strStyle,
+                              (bEast ? QStringLiteral("style:font-size") : QStringLiteral("fo:font-size")) + suffix)),
                           run.dPoints);
                 const QString strWeight = odf.Property(
-                    ch, para.strStyle, (bEast ? QStringLiteral("style:font-weight") : QStringLiteral("fo:font-weight")) + suffix);
+                    ch, para.strStyle,
+                    (bEast ? QStringLiteral("style:font-weight") : QStringLiteral("fo:font-weight")) + suffix);
                 EXPECT_EQ(strWeight == u"bold", run.bBold) << strWeight.toStdString();
                 const QString strStyle = odf.Property(
-                    ch, para.strStyle, (bEast ? QStringLiteral("style:font-style") : QStringLiteral("fo:font-style")) + suffix);
+                    ch, para.strStyle,
+                    (bEast ? QStringLiteral("style:font-style") : QStringLiteral("fo:font-style")) + suffix);
                 EXPECT_EQ(strStyle == u"italic", run.bItalic) << strStyle.toStdString();
                 const QString strUnder = odf.Property(ch, para.strStyle, QStringLiteral("style:text-underline-style"));
                 EXPECT_EQ(!strUnder.isEmpty() && strUnder != u"none", run.bUnderline);
-                const QString strStrike = odf.Property(ch, para.strStyle, QStringLiteral("style:text-line-through-style"));
+                const QString strStrike =
+                    odf.Property(ch, para.strStyle, QStringLiteral("style:text-line-through-style"));
                 EXPECT_EQ(!strStrike.isEmpty() && strStrike != u"none", run.bStrike);
             }
         }

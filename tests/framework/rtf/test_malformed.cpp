@@ -10,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 QByteArray Repeat(const char* psz, int nTimes)
 {
     return QByteArray(psz).repeated(nTimes);
@@ -25,7 +24,10 @@ struct SMalformed
     const char16_t* pszText;
 };
 
-void PrintTo(const SMalformed& param, std::ostream* pOut) { *pOut << param.pszName; }
+void PrintTo(const SMalformed& param, std::ostream* pOut)
+{
+    *pOut << param.pszName;
+}
 
 const SMalformed kMalformed[] = {
     {"Empty", QByteArray(), RtfStatus::NotRtf, u""},
@@ -42,10 +44,10 @@ const SMalformed kMalformed[] = {
     {"ExtraClosingBrace", "{\\rtf1 abc}}def}", RtfStatus::Unbalanced, u"abc"},
     {"TrailingNulAndNewline", QByteArray("{\\rtf1 abc}\r\n\0", 14), RtfStatus::Ok, u"abc"},
     {"HundredThousandOpenGroups", "{\\rtf1 x" + Repeat("{", 100000) + "y", RtfStatus::Truncated, u"xy"},
-    {"HundredThousandNestedGroups", "{\\rtf1 x" + Repeat("{", 100000) + "y" + Repeat("}", 100000) + "z}",
-     RtfStatus::Ok, u"xyz"},
-    {"HundredThousandNestedFormats", "{\\rtf1 x" + Repeat("{\\b a", 100000) + Repeat("}", 100000) + "z}",
-     RtfStatus::Ok, nullptr},
+    {"HundredThousandNestedGroups", "{\\rtf1 x" + Repeat("{", 100000) + "y" + Repeat("}", 100000) + "z}", RtfStatus::Ok,
+     u"xyz"},
+    {"HundredThousandNestedFormats", "{\\rtf1 x" + Repeat("{\\b a", 100000) + Repeat("}", 100000) + "z}", RtfStatus::Ok,
+     nullptr},
     {"HugeNumbers",
      "{\\rtf1\\fs99999999999999999999 a\\u99999999999999999 b\\uc99999999999 c\\f-99999999999 d"
      "\\cf2147483648 e\\ansicpg99999999999 \\'e9\\bin99999999999999 }",
@@ -57,11 +59,14 @@ const SMalformed kMalformed[] = {
     {"LoneSurrogates", "{\\rtf1 \\u-10176?x\\u-9216?}", RtfStatus::Ok, u"\uFFFDx\uFFFD"},
     {"UnicodeZeroAndOutOfRange", "{\\rtf1 a\\u0?b\\u70000?c\\u-40000?d}", RtfStatus::Ok, u"abcd"},
     {"LeadByteWithoutTrail", "{\\rtf1\\ansicpg936 \\'d6{\\b x}\\'d6\\par y}", RtfStatus::Ok, u"x\ny"},
-    {"ControlCharactersAndObjectMarks", "{\\rtf1 a\\u2?b\\u127?\\u-4?c\\u9?d\x7f\x01" "e}", RtfStatus::Ok, u"abc\tde"},
+    {"ControlCharactersAndObjectMarks",
+     "{\\rtf1 a\\u2?b\\u127?\\u-4?c\\u9?d\x7f\x01"
+     "e}",
+     RtfStatus::Ok, u"abc\tde"},
     {"NulInsideText", QByteArray("{\\rtf1 a\0b}", 11), RtfStatus::Ok, u"ab"},
     {"FallbackSkipStopsAtGroupEnd", "{\\rtf1{\\uc16\\u20013 ab}c}", RtfStatus::Ok, u"中c"},
-    {"UndefinedFontsAndCharsets", "{\\rtf1{\\fonttbl{\\f0\\fcharset99999999999 X;}}\\f7 a\\f0 \\'e9}",
-     RtfStatus::Ok, u"aé"},
+    {"UndefinedFontsAndCharsets", "{\\rtf1{\\fonttbl{\\f0\\fcharset99999999999 X;}}\\f7 a\\f0 \\'e9}", RtfStatus::Ok,
+     u"aé"},
     {"BrokenColorTable", "{\\rtf1{\\colortbl\\red999\\green-5;}\\cf1 a\\cf99999 b\\cb-3 c}", RtfStatus::Ok, u"abc"},
     {"PictureWordTwice", "{\\rtf1{\\pict\\pngblip 0011\\pict 2233}x{\\pict\\pict}y}", RtfStatus::Ok, u"xy"},
     {"PictureInsidePicture", "{\\rtf1{\\pict{\\pict\\pngblip 00}\\jpegblip 11}x}", RtfStatus::Ok, u"x"},

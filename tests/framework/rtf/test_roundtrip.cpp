@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 const QString kSong = QStringLiteral("宋体");
 const QString kZen = QStringLiteral("WenQuanYi Zen Hei");
 const QString kMsSong = QStringLiteral("MS Song");
@@ -28,11 +27,32 @@ SRun Run(const QString& strText, const QString& strFamily, double dPoints)
     return run;
 }
 
-SRun Bold(SRun run) { run.bBold = true; return run; }
-SRun Italic(SRun run) { run.bItalic = true; return run; }
-SRun Under(SRun run) { run.bUnderline = true; return run; }
-SRun Strike(SRun run) { run.bStrike = true; return run; }
-SRun Colored(SRun run, QColor fg, QColor bg = QColor()) { run.fg = fg; run.bg = bg; return run; }
+SRun Bold(SRun run)
+{
+    run.bBold = true;
+    return run;
+}
+SRun Italic(SRun run)
+{
+    run.bItalic = true;
+    return run;
+}
+SRun Under(SRun run)
+{
+    run.bUnderline = true;
+    return run;
+}
+SRun Strike(SRun run)
+{
+    run.bStrike = true;
+    return run;
+}
+SRun Colored(SRun run, QColor fg, QColor bg = QColor())
+{
+    run.fg = fg;
+    run.bg = bg;
+    return run;
+}
 
 struct SRoundTrip
 {
@@ -40,7 +60,10 @@ struct SRoundTrip
     SDoc doc;
 };
 
-void PrintTo(const SRoundTrip& param, std::ostream* pOut) { *pOut << param.pszName; }
+void PrintTo(const SRoundTrip& param, std::ostream* pOut)
+{
+    *pOut << param.pszName;
+}
 
 const SRoundTrip kRoundTrips[] = {
     {"AsciiEffects",
@@ -54,9 +77,9 @@ const SRoundTrip kRoundTrips[] = {
       {Qt::AlignJustify, {Run("两端对齐", kMsSong, 72)}},
       {Qt::AlignLeft, {Run("left", kSong, 0.5)}}}},
     {"EscapesAndSpecialCharacters",
-     {{Qt::AlignLeft, {Run("a\\b{c}d\te\u2028f\u00A0g ; é ü ＡＢ！\uE000\uFFFD hy\u00ADphen non\u2011break", kMsSong, 12)}}}},
-    {"BeyondTheBasicPlane",
-     {{Qt::AlignLeft, {Run("𠀀𪚥 and 😀", kSong, 14)}}}},
+     {{Qt::AlignLeft,
+       {Run("a\\b{c}d\te\u2028f\u00A0g ; é ü ＡＢ！\uE000\uFFFD hy\u00ADphen non\u2011break", kMsSong, 12)}}}},
+    {"BeyondTheBasicPlane", {{Qt::AlignLeft, {Run("𠀀𪚥 and 😀", kSong, 14)}}}},
     {"EffectsDoNotLeakAcrossParagraphs",
      {{Qt::AlignLeft, {Run("plain ", kSong, 12), Bold(Italic(Under(Strike(Run("all on", kSong, 20)))))}},
       {Qt::AlignLeft, {Run("plain again", kMsSong, 12)}},
@@ -106,11 +129,14 @@ struct SOutputForm
 {
     const char* pszName;
     SDoc doc;
-    std::vector<const char*> wanted;     // each must occur in the output
-    std::vector<const char*> unwanted;   // none may occur
+    std::vector<const char*> wanted;   // each must occur in the output
+    std::vector<const char*> unwanted; // none may occur
 };
 
-void PrintTo(const SOutputForm& param, std::ostream* pOut) { *pOut << param.pszName; }
+void PrintTo(const SOutputForm& param, std::ostream* pOut)
+{
+    *pOut << param.pszName;
+}
 
 const SOutputForm kForms[] = {
     {"ChineseFaceGetsCharset134AndGbkName",
@@ -131,8 +157,10 @@ const SOutputForm kForms[] = {
      {"\\u-255?", "\\u-8192?", "\\u-10176?\\u-9216?"},
      {"\\u65281", "\\u57344"}},
     {"AlignmentsAndParagraphs",
-     {{Qt::AlignHCenter, {Run("a", kMsSong, 12)}}, {Qt::AlignRight, {Run("b", kMsSong, 12)}},
-      {Qt::AlignJustify, {Run("c", kMsSong, 12)}}, {Qt::AlignLeft, {Run("d", kMsSong, 12)}}},
+     {{Qt::AlignHCenter, {Run("a", kMsSong, 12)}},
+      {Qt::AlignRight, {Run("b", kMsSong, 12)}},
+      {Qt::AlignJustify, {Run("c", kMsSong, 12)}},
+      {Qt::AlignLeft, {Run("d", kMsSong, 12)}}},
      {"\\qc", "\\qr", "\\qj", "\\ql", "\\uc1"},
      {}},
     {"HyphensAsControlSymbols",
@@ -233,7 +261,8 @@ TEST(RtfReader, ParagraphMarkTakesThePropertiesAtItsPar)
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
     {
         EXPECT_EQ(block.charFormat().fontPointSize(), kPoints[block.blockNumber()]) << block.blockNumber();
-        EXPECT_EQ(block.charFormat().fontFamilies().toStringList().value(0), QString::fromLatin1(kFaces[block.blockNumber()]));
+        EXPECT_EQ(block.charFormat().fontFamilies().toStringList().value(0),
+                  QString::fromLatin1(kFaces[block.blockNumber()]));
     }
 }
 
@@ -272,8 +301,7 @@ TEST(RtfWriter, PicturesRoundTripAsPng)
 }
 } // namespace
 
-namespace
-{
+namespace {
 
 TEST(RtfWriter, PropertiesTheFileDoesNotHoldDoNotSplitARun)
 {

@@ -15,8 +15,7 @@
 #include <sys/resource.h>
 #endif
 
-namespace
-{
+namespace {
 QByteArray ReadAll(const QString& strPath)
 {
     QFile file(strPath);
@@ -44,7 +43,7 @@ TEST(RtfSave, WritesAFileThatReadsBack)
     QTextDocument back;
     ASSERT_TRUE(ReadRtf(ReadAll(strPath), &back).IsComplete());
     EXPECT_EQ(PlainText(back), QStringLiteral("识别的文字\nsecond line"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);   // no temporary left behind
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary left behind
 }
 
 TEST(RtfSave, AMissingFolderFailsToOpen)
@@ -54,8 +53,7 @@ TEST(RtfSave, AMissingFolderFailsToOpen)
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("x"));
     QString strError;
-    EXPECT_EQ(SaveRtf(dir.filePath(QStringLiteral("no/such/folder/a.rtf")), doc, &strError),
-              RtfSaveStatus::OpenFailed);
+    EXPECT_EQ(SaveRtf(dir.filePath(QStringLiteral("no/such/folder/a.rtf")), doc, &strError), RtfSaveStatus::OpenFailed);
     EXPECT_FALSE(strError.isEmpty());
 }
 
