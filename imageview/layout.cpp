@@ -1003,7 +1003,13 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     {
         // Across a single line, every band is one character.
         constexpr double kLineLength = 2.5;
-        if ((vertical.dLength < kLineLength) != (horizontal.dLength < kLineLength))
+        // Two characters side by side make one short line, or two columns one character
+        // high; a single line is by far the likelier, and read as columns it would come out
+        // backwards.
+        if (vertical.dLength < kLineLength && horizontal.dLength < kLineLength && horizontal.bands.size() == 1 &&
+            vertical.bands.size() > 1)
+            bVertical = false;
+        else if ((vertical.dLength < kLineLength) != (horizontal.dLength < kLineLength))
             bVertical = horizontal.dLength < kLineLength;
         else if (vertical.dScore > 1.6 * horizontal.dScore + 0.1)
             bVertical = true;

@@ -339,6 +339,31 @@ TEST(Layout, ReadsVerticalColumnsFromTheRight)
     EXPECT_NEAR(page.layout.cells.front().nY, kMargin, 2);
 }
 
+TEST(Layout, TwoCharactersSideBySideReadLeftToRight)
+{
+    // Alone on the page they make one short line or two columns one character high; read as
+    // columns they would come out reversed.
+    for (const char* pszRow : {"Oc", "O|", "sO", "O s"})
+    {
+        SCOPED_TRACE(pszRow);
+        CCanvas canvas(2 * kMargin + 3 * kPitch, 2 * kMargin + kPitch);
+        const std::vector<Expected> expected = DrawLines(canvas, {pszRow});
+        CLoadedPage page(canvas.Bmp(8));
+        ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+        EXPECT_FALSE(page.layout.bVertical);
+        EXPECT_EQ(page.layout.nLines, 1);
+        ExpectCells(page.layout, expected);
+    }
+    // Two characters one above the other still read from the top.
+    CCanvas canvas(2 * kMargin + kPitch, 2 * kMargin + 2 * kPitch);
+    canvas.Glyph('O', kMargin + 3, kMargin + 3);
+    canvas.Glyph('c', kMargin + 3, kMargin + kPitch + 3);
+    CLoadedPage page(canvas.Bmp(8));
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    ASSERT_EQ(page.layout.cells.size(), 2u);
+    EXPECT_LT(page.layout.cells[0].nInkBottom, page.layout.cells[1].nInkTop);
+}
+
 TEST(Layout, ASkewedPageKeepsItsLines)
 {
     // Three lines of 24 characters turned by 1.2 degrees: over a line the drift is more than
