@@ -14,7 +14,7 @@ int PagePitch(int nPixelSize)
 
 bool IsNarrowCode(std::uint16_t wCode)
 {
-    return wCode > 0x20 && wCode < 0x7F;
+    return wCode >= 0x20 && wCode < 0x7F;
 }
 
 bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes,
@@ -54,7 +54,9 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
             vecCells.push_back({});
             continue;
         }
-        const int nWidth = options.bNarrowLatin && !options.bVertical && IsNarrowCode(wCode) ? nNarrow : nPitch;
+        // A space between Latin words takes half a cell in either direction.
+        const bool bNarrow = options.bNarrowLatin && IsNarrowCode(wCode) && (!options.bVertical || wCode == ' ');
+        const int nWidth = bNarrow ? nNarrow : nPitch;
         if (nAlong + nWidth > nLength)
         {
             nAlong = 0;
@@ -87,7 +89,7 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
     for (size_t i = 0; i < vecCodes.size(); ++i)
     {
         const Slot& slot = vecCells[i];
-        if (slot.nRow < 0 || !renderer.HasChar(vecCodes[i]))
+        if (slot.nRow < 0 || vecCodes[i] == ' ' || !renderer.HasChar(vecCodes[i]))
             continue;
         int nCellX = nMargin + slot.nAlong;
         int nCellY = nMargin + slot.nRow * nRowPitch;
@@ -96,7 +98,7 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
             nCellX = nMargin + (std::max(1, nRows) - 1 - slot.nRow) * nRowPitch;
             nCellY = nMargin + slot.nAlong;
         }
-        const int nCellWidth = options.bVertical ? nPitch : slot.nWidth;
+        const int nCellWidth = slot.nWidth;
         RenderParams params;
         params.nPixelSize = nSize;
         // Drawn whether degraded or not, so the clean and degraded pages share their layout.

@@ -35,15 +35,16 @@ struct PageOptions
     double dLineSpacing = 1.0;
     int nIndent = 0;
     // Latin letters and digits take half a cell along a horizontal line, as they are set in
-    // Chinese text; vertical writing keeps them upright, one to a cell.
+    // Chinese text; vertical writing keeps them upright, one to a cell. A space (code 32)
+    // takes half a cell in both.
     bool bNarrowLatin = false;
 };
 
 // Side of the cell each character occupies (and of its square).
 int PagePitch(int nPixelSize);
 
-// True for the codes that bNarrowLatin sets in half a cell: the printable ASCII letters,
-// digits and signs.
+// True for the codes that bNarrowLatin sets in half a cell: the ASCII space, letters, digits
+// and signs.
 bool IsNarrowCode(std::uint16_t wCode);
 
 // Sets the codes in reading order (left to right, rows from the top; or top to bottom, columns

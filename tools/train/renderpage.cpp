@@ -35,13 +35,14 @@ void PrintUsage()
         "  --scan-bands     as --scan, with settings of their own for each row of cells\n"
         "  --line-spacing F lines F cells apart, 1 to 4 (default 1: a square grid)\n"
         "  --indent N       empty cells at the start of each paragraph (default 0)\n"
-        "  --narrow-latin   Latin letters, digits and signs in half a cell along the line\n"
+        "  --narrow-latin   Latin letters, digits, signs and spaces in half a cell along the line\n"
         "  --truth FILE     write the page's text as set: its characters in reading order,\n"
         "                   a line break where the text has one\n");
 }
 
-// UTF-8 to code units of the basic plane; returns false on malformed text.
-bool DecodeUtf8(const std::string& str, std::vector<std::uint16_t>& vecOut)
+// UTF-8 to code units of the basic plane; returns false on malformed text. Spaces are kept
+// only where they take room (bKeepSpaces: between Latin words set narrow).
+bool DecodeUtf8(const std::string& str, bool bKeepSpaces, std::vector<std::uint16_t>& vecOut)
 {
     for (size_t i = 0; i < str.size();)
     {
@@ -62,7 +63,7 @@ bool DecodeUtf8(const std::string& str, std::vector<std::uint16_t>& vecOut)
             u = (u << 6) | (d & 0x3F);
         }
         i += static_cast<size_t>(nMore) + 1;
-        if (u == '\r' || u == ' ' || u == '\t' || u == 0x3000)
+        if (u == '\r' || (u == ' ' && !bKeepSpaces) || u == '\t' || u == 0x3000)
             continue;   // spaces take no cell
         vecOut.push_back(static_cast<std::uint16_t>(u));
     }
@@ -170,7 +171,7 @@ int main(int argc, char** argv)
     }
     std::string str((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::uint16_t> vecCodes;
-    if (!DecodeUtf8(str, vecCodes))
+    if (!DecodeUtf8(str, options.bNarrowLatin, vecCodes))
     {
         std::fprintf(stderr, "glyra-render-page: %s is not UTF-8 text of the basic plane\n", strText.c_str());
         return 1;

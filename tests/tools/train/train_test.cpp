@@ -301,6 +301,26 @@ TEST(RunningText, WrapsIndentsAndSetsLatinNarrow)
     PageOptions bad = options;
     bad.nIndent = 4;
     EXPECT_FALSE(RenderPage(renderer, vecCodes, bad, bitmap, vecSquares));
+
+    // A space between Latin words takes half a cell and gets no square; in a column the
+    // letters stand upright, one to a cell.
+    const std::vector<std::uint16_t> vecWords = {'A', ' ', 'B'};
+    for (const bool bVertical : {false, true})
+    {
+        SCOPED_TRACE(bVertical ? "vertical" : "horizontal");
+        PageOptions words = options;
+        words.nIndent = 0;
+        words.bVertical = bVertical;
+        ASSERT_TRUE(RenderPage(renderer, vecWords, words, bitmap, vecSquares));
+        ASSERT_EQ(vecSquares.size(), 2u);
+        if (bVertical)
+        {
+            EXPECT_EQ(vecSquares[1].nY - vecSquares[0].nY, p + (p + 1) / 2);
+            EXPECT_EQ(vecSquares[0].nSide, p);
+        }
+        else
+            EXPECT_EQ(vecSquares[1].nX - vecSquares[0].nX, 2 * ((p + 1) / 2));
+    }
 }
 
 TEST(Degradation, CleanSampleIsTheGlyphAndDegradedStaysNearIt)
