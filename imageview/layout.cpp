@@ -844,11 +844,17 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
     const double dPhase = nStart + static_cast<double>(nBest) + 0.5;
     auto slotOf = [&](double u) { return static_cast<long>(std::floor((u - dPhase) / dPitch)); };
     // Nor may the grid cut through the characters it holds.
+    // A whole character across a boundary means the line left the grid, as it does after
+    // Latin letters or digits set in half cells; a stray part or speck may be forgiven.
     std::size_t nCut = 0;
     const double dMargin = 0.05 * dPitch;
     for (const Box& b : narrow)
         if (slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin))
+        {
+            if (b.Along() >= 0.6 * dPitch && b.Across() >= 0.6 * dPitch)
+                return false;
             ++nCut;
+        }
     if (nCut > std::max<std::size_t>(1, narrow.size() / 33))
         return false;
 
