@@ -888,7 +888,8 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
         for (; i < parts.size() && parts[i].first == k; ++i)
             cell.Add(parts[i].second);
         // Marks side by side and apart that together stay short, such as digits or Latin
-        // letters set closer than the pitch, are no character: the line is off the grid.
+        // letters set closer than the pitch (broad capitals nearly a character wide), are no
+        // character: the line is off the grid.
         // Western text runs in lines only.
         std::vector<Box> members;
         for (std::size_t j = nFirst; j < i; ++j)
@@ -904,7 +905,7 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
         }
         int nLetters = 0;
         for (const Box& run : runs)
-            nLetters += run.Across() >= 0.4 * line.dWidth && run.Along() < 0.6 * line.dWidth ? 1 : 0;
+            nLetters += run.Across() >= 0.4 * line.dWidth && run.Along() < 0.9 * line.dWidth ? 1 : 0;
         if (!bVertical && nLetters > 1 && cell.Across() < 0.8 * line.dWidth)
             return false;
         cells.push_back(cell);
