@@ -24,7 +24,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -360,21 +359,8 @@ bool CImageView::FindLayout(const QRect* pBlock, PageLayout& layout)
     LayoutOutcome outcome = LayoutOutcome::Ready;
     {
         CWaitCursor wait;
-        const LayoutBlock* pLayoutBlock = pBlock != nullptr ? &block : nullptr;
-        outcome = FindPageLayout(pDoc->m_dib, pDoc->m_greyLevels, pLayoutBlock, LayoutOptions{}, layout);
-        // A row of a few characters, each alone in its column, is far more often a short line
-        // than vertical writing one character high: it is read left to right.
-        if (outcome == LayoutOutcome::Ready && layout.bVertical && layout.cells.size() > 1 &&
-            layout.nLines == static_cast<int>(layout.cells.size()))
-        {
-            LayoutOptions horizontal;
-            horizontal.direction = LayoutDirection::Horizontal;
-            PageLayout line;
-            if (FindPageLayout(pDoc->m_dib, pDoc->m_greyLevels, pLayoutBlock, horizontal, line) ==
-                    LayoutOutcome::Ready &&
-                line.cells.size() == layout.cells.size())
-                layout = std::move(line);
-        }
+        outcome = FindPageLayout(pDoc->m_dib, pDoc->m_greyLevels, pBlock != nullptr ? &block : nullptr, LayoutOptions{},
+                                 layout);
     }
     const char* pszWhere = pBlock != nullptr ? "selection" : "page";
     QString strMessage;

@@ -844,11 +844,17 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
     const double dPhase = nStart + static_cast<double>(nBest) + 0.5;
     auto slotOf = [&](double u) { return static_cast<long>(std::floor((u - dPhase) / dPitch)); };
     // Nor may the grid cut through the characters it holds.
+    // A whole character across a boundary means the line left the grid, as it does after
+    // Latin letters or digits set in half cells; a stray part or speck may be forgiven.
     std::size_t nCut = 0;
     const double dMargin = 0.05 * dPitch;
     for (const Box& b : narrow)
         if (slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin))
+        {
+            if (b.Along() >= 0.6 * dPitch && b.Across() >= 0.6 * dPitch)
+                return false;
             ++nCut;
+        }
     if (nCut > std::max<std::size_t>(1, narrow.size() / 33))
         return false;
 
@@ -882,7 +888,8 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
         for (; i < parts.size() && parts[i].first == k; ++i)
             cell.Add(parts[i].second);
         // Marks side by side and apart that together stay short, such as digits or Latin
-        // letters set closer than the pitch, are no character: the line is off the grid.
+        // letters set closer than the pitch (broad capitals nearly a character wide), are no
+        // character: the line is off the grid.
         // Western text runs in lines only.
         std::vector<Box> members;
         for (std::size_t j = nFirst; j < i; ++j)
@@ -898,7 +905,7 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
         }
         int nLetters = 0;
         for (const Box& run : runs)
-            nLetters += run.Across() >= 0.4 * line.dWidth && run.Along() < 0.6 * line.dWidth ? 1 : 0;
+            nLetters += run.Across() >= 0.4 * line.dWidth && run.Along() < 0.9 * line.dWidth ? 1 : 0;
         if (!bVertical && nLetters > 1 && cell.Across() < 0.8 * line.dWidth)
             return false;
         cells.push_back(cell);
@@ -1003,7 +1010,13 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     {
         // Across a single line, every band is one character.
         constexpr double kLineLength = 2.5;
-        if ((vertical.dLength < kLineLength) != (horizontal.dLength < kLineLength))
+        // Two characters side by side make one short line, or two columns one character
+        // high; a single line is by far the likelier, and read as columns it would come out
+        // backwards.
+        if (vertical.dLength < kLineLength && horizontal.dLength < kLineLength && horizontal.bands.size() == 1 &&
+            vertical.bands.size() > 1)
+            bVertical = false;
+        else if ((vertical.dLength < kLineLength) != (horizontal.dLength < kLineLength))
             bVertical = horizontal.dLength < kLineLength;
         else if (vertical.dScore > 1.6 * horizontal.dScore + 0.1)
             bVertical = true;

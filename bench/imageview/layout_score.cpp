@@ -1,10 +1,17 @@
 // Measures the page layout against pages whose true squares are known (glyra-render-page
 // writes them, samples/ holds some): how many true squares a found cell matches (overlap over
-// union at least 0.7), how many of those the engine reads right, how many it reads right at
-// the true squares themselves, and the time per page. Run it from a scratch folder: every
-// recognition writes temp.raw.
+// union at least 0.7; a Latin letter or digit in half a cell, by the centre of the cell's ink)
+// and how many found cells match one, how many of those the engine reads
+// right, how many it reads right at the true squares themselves, the character error rate of
+// the page's text (edit distance from the true text over its length), and the time per page,
+// layout and recognition. Run it from a scratch folder: every recognition writes temp.raw.
 //
-//   layout_score [--model DIR] [--charset N] PAGE.bmp ...     (squares in PAGE.tsv)
+//   layout_score [--model DIR] [--charset N] [--total LABEL] [--only-total] PAGE.bmp ...
+//
+// The squares are in PAGE.tsv; the true text in PAGE.txt when there is one (whitespace does
+// not count), else the characters of the squares in order. `cer` counts every character;
+// `cer-hz` lets a cell whose true character is no hanzi read as anything (the model names
+// hanzi only) and divides by the number of hanzi. --total adds a line for all the pages.
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
@@ -15,8 +22,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +60,108 @@ std::string Top(COcrEngine& engine, CDib& dib, const GreyLevels& levels, int x, 
     return Character(ranking.pCandidates[0].code);
 }
 
+// UTF-8 to code points, whitespace left out; a malformed byte counts as one U+FFFD.
+std::vector<std::uint32_t> Codes(const std::string& str)
+{
+    std::vector<std::uint32_t> codes;
+    for (std::size_t i = 0; i < str.size();)
+    {
+        const auto c = static_cast<unsigned char>(str[i]);
+        const int nMore = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        std::uint32_t u = nMore == 0 ? c : nMore == 1 ? c & 0x1Fu : nMore == 2 ? c & 0x0Fu : c & 0x07u;
+        bool bGood = nMore >= 0 && i + static_cast<std::size_t>(nMore) < str.size();
+        for (int k = 1; bGood && k <= nMore; ++k)
+        {
+            const auto d = static_cast<unsigned char>(str[i + static_cast<std::size_t>(k)]);
+            bGood = (d & 0xC0) == 0x80;
+            u = u << 6 | (d & 0x3Fu);
+        }
+        i += bGood ? static_cast<std::size_t>(nMore) + 1 : 1;
+        if (!bGood)
+            u = 0xFFFD;
+        if (u != ' ' && u != '\t' && u != '\n' && u != '\r' && u != 0x3000)
+            codes.push_back(u);
+    }
+    return codes;
+}
+
+bool IsHanzi(std::uint32_t u)
+{
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0xF900 && u <= 0xFAFF);
+}
+
+// Edits that turn the true text into the read one; with bFreeOthers a true character that is
+// no hanzi may be read as anything.
+std::size_t EditDistance(const std::vector<std::uint32_t>& truth, const std::vector<std::uint32_t>& read,
+                         bool bFreeOthers)
+{
+    std::vector<std::size_t> row(read.size() + 1);
+    for (std::size_t j = 0; j <= read.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= truth.size(); ++i)
+    {
+        std::size_t nDiagonal = row[0];
+        row[0] = i;
+        const bool bFree = bFreeOthers && !IsHanzi(truth[i - 1]);
+        for (std::size_t j = 1; j <= read.size(); ++j)
+        {
+            const std::size_t nSubstitute = nDiagonal + (bFree || truth[i - 1] == read[j - 1] ? 0 : 1);
+            nDiagonal = row[j];
+            row[j] = std::min({nSubstitute, row[j] + 1, row[j - 1] + 1});
+        }
+    }
+    return row[read.size()];
+}
+
+struct Tally
+{
+    std::size_t nPages = 0;
+    std::size_t nTrue = 0;
+    std::size_t nCells = 0;
+    std::size_t nMatched = 0;
+    std::size_t nInOrder = 0;
+    std::size_t nPairs = 0;
+    std::size_t nRight = 0;
+    std::size_t nRightAtTrue = 0;
+    std::size_t nTextLength = 0;
+    std::size_t nEdits = 0;
+    std::size_t nHanzi = 0;
+    std::size_t nHanziEdits = 0;
+    double dMs = 0.0;
+
+    void Add(const Tally& t)
+    {
+        nPages += t.nPages;
+        nTrue += t.nTrue;
+        nCells += t.nCells;
+        nMatched += t.nMatched;
+        nInOrder += t.nInOrder;
+        nPairs += t.nPairs;
+        nRight += t.nRight;
+        nRightAtTrue += t.nRightAtTrue;
+        nTextLength += t.nTextLength;
+        nEdits += t.nEdits;
+        nHanzi += t.nHanzi;
+        nHanziEdits += t.nHanziEdits;
+        dMs += t.dMs;
+    }
+};
+
+double Percent(std::size_t n, std::size_t nOf)
+{
+    return 100.0 * static_cast<double>(n) / static_cast<double>(std::max<std::size_t>(nOf, 1));
+}
+
+void PrintRow(const std::string& strName, const Tally& t)
+{
+    std::printf("%-34s %5zu %5zu %7zu %6.1f%% %6.1f%% %6.1f%% %6.1f%% %6.1f%% %6.2f%% %6.2f%% %8.1f %6.2f\n",
+                strName.c_str(), t.nTrue, t.nCells, t.nMatched, Percent(t.nMatched, t.nTrue),
+                Percent(t.nMatched, t.nCells), Percent(t.nInOrder, t.nPairs), Percent(t.nRight, t.nTrue),
+                Percent(t.nRightAtTrue, t.nTrue), Percent(t.nEdits, t.nTextLength), Percent(t.nHanziEdits, t.nHanzi),
+                t.dMs / static_cast<double>(std::max<std::size_t>(t.nPages, 1)),
+                t.dMs > 0.0 ? 1000.0 * static_cast<double>(t.nPages) / t.dMs : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,24 +169,32 @@ int main(int argc, char** argv)
     std::string strModel = GLYRA_MODEL_DIR;
     std::uint16_t wMask = kCharsetSimplified | kCharsetTraditional;
     std::vector<std::string> pages;
+    std::string strTotal;
+    bool bOnlyTotal = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         if (arg == "--model" && i + 1 < argc)
             strModel = argv[++i];
         else if (arg == "--charset" && i + 1 < argc)
-            wMask = static_cast<std::uint16_t>(std::stoi(argv[++i]));
+            wMask = static_cast<std::uint16_t>(std::strtol(argv[++i], nullptr, 10));
+        else if (arg == "--total" && i + 1 < argc)
+            strTotal = argv[++i];
+        else if (arg == "--only-total")
+            bOnlyTotal = true;
         else
             pages.push_back(arg);
     }
     COcrEngine engine;
     if (pages.empty() || !engine.LoadModel((strModel + "/matrix.dat").c_str(), (strModel + "/param.dat").c_str()))
     {
-        std::fprintf(stderr, "usage: layout_score [--model DIR] [--charset N] PAGE.bmp ... (squares in PAGE.tsv)\n");
+        std::fprintf(stderr, "usage: layout_score [--model DIR] [--charset N] [--total LABEL] [--only-total] "
+                             "PAGE.bmp ... (squares in PAGE.tsv, text in PAGE.txt)\n");
         return 2;
     }
-    std::printf("%-42s %5s %5s %7s %7s %7s %7s %7s %8s\n", "page", "true", "cells", "matched", "recall", "order",
-                "right", "at-true", "ms/page");
+    std::printf("%-34s %5s %5s %7s %7s %7s %7s %7s %7s %7s %7s %8s %6s\n", "page", "true", "cells", "matched", "recall",
+                "prec", "order", "right", "at-true", "cer", "cer-hz", "ms/page", "page/s");
+    Tally total;
     for (const std::string& strPage : pages)
     {
         std::ifstream image(strPage, std::ios::binary);
@@ -105,22 +226,41 @@ int main(int argc, char** argv)
             read.push_back(Top(engine, dib, levels, cell.nX, cell.nY, cell.nSide, wMask, raster));
         const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-        int nMatched = 0;
-        int nRight = 0;
-        int nRightAtTrue = 0;
+        Tally t;
+        t.nPages = 1;
+        t.nTrue = truth.size();
+        t.nCells = layout.cells.size();
+        t.dMs = dMs;
         std::vector<bool> used(layout.cells.size(), false);
         // Reading order: how often the next true square's cell follows the last one's.
-        int nInOrder = 0;
-        int nPairs = 0;
         std::size_t nPrevious = layout.cells.size();
-        for (const TrueSquare& t : truth)
+        std::vector<int> sides;
+        for (const TrueSquare& sq : truth)
+            sides.push_back(sq.nSide);
+        std::sort(sides.begin(), sides.end());
+        const int nPitch = sides.empty() ? 0 : sides[sides.size() / 2];
+        for (const TrueSquare& sq : truth)
         {
             std::size_t nBest = layout.cells.size();
             double dBest = 0.7;
+            // A letter or digit set in half a cell is taller than wide: the cell whose ink is
+            // centred in its half cell (the line's full height) is its cell.
+            const bool bNarrow = 4 * sq.nSide < 3 * nPitch;
+            const int nTop = sq.y - (nPitch - sq.nSide) / 2;
             for (std::size_t k = 0; k < layout.cells.size(); ++k)
             {
                 const LayoutCell& c = layout.cells[k];
-                const double d = Overlap(c.nX, c.nY, c.nSide, t.x, t.y, t.nSide);
+                double d = 0.0;
+                if (!bNarrow)
+                    d = Overlap(c.nX, c.nY, c.nSide, sq.x, sq.y, sq.nSide);
+                else
+                {
+                    const double dX = 0.5 * (c.nInkLeft + c.nInkRight + 1);
+                    const double dY = 0.5 * (c.nInkTop + c.nInkBottom + 1);
+                    const double dOff = std::fabs(dX - (sq.x + 0.5 * sq.nSide)) / sq.nSide;
+                    if (dOff < 0.5 && dY >= nTop && dY <= nTop + nPitch)
+                        d = 1.0 - dOff;
+                }
                 if (!used[k] && d >= dBest)
                 {
                     dBest = d;
@@ -130,22 +270,40 @@ int main(int argc, char** argv)
             if (nBest < layout.cells.size())
             {
                 used[nBest] = true;
-                ++nMatched;
+                ++t.nMatched;
                 if (nPrevious < layout.cells.size())
                 {
-                    ++nPairs;
-                    nInOrder += nBest > nPrevious ? 1 : 0;
+                    ++t.nPairs;
+                    t.nInOrder += nBest > nPrevious ? 1 : 0;
                 }
                 nPrevious = nBest;
-                nRight += read[nBest] == t.strCharacter ? 1 : 0;
+                t.nRight += read[nBest] == sq.strCharacter ? 1 : 0;
             }
-            nRightAtTrue += Top(engine, dib, levels, t.x, t.y, t.nSide, wMask, raster) == t.strCharacter ? 1 : 0;
+            t.nRightAtTrue += Top(engine, dib, levels, sq.x, sq.y, sq.nSide, wMask, raster) == sq.strCharacter ? 1 : 0;
         }
-        const std::string strName = strPage.substr(strPage.find_last_of('/') + 1);
-        const double dTrue = std::max<double>(1.0, static_cast<double>(truth.size()));
-        std::printf("%-42s %5zu %5zu %7d %6.1f%% %6.1f%% %6.1f%% %6.1f%% %8.1f\n", strName.c_str(), truth.size(),
-                    layout.cells.size(), nMatched, 100.0 * nMatched / dTrue, 100.0 * nInOrder / std::max(1, nPairs),
-                    100.0 * nRight / dTrue, 100.0 * nRightAtTrue / dTrue, dMs);
+
+        // The page's text: the true one beside the page, or the squares' characters.
+        std::string strTrueText;
+        std::ifstream textFile(strPage.substr(0, strPage.size() - 4) + ".txt", std::ios::binary);
+        if (textFile)
+            strTrueText.assign(std::istreambuf_iterator<char>(textFile), std::istreambuf_iterator<char>());
+        else
+            for (const TrueSquare& sq : truth)
+                strTrueText += sq.strCharacter;
+        std::string strRead;
+        for (const std::string& strCharacter : read)
+            strRead += strCharacter.empty() ? std::string("\xEF\xBF\xBD") : strCharacter;
+        const std::vector<std::uint32_t> trueCodes = Codes(strTrueText);
+        const std::vector<std::uint32_t> readCodes = Codes(strRead);
+        t.nTextLength = trueCodes.size();
+        t.nEdits = EditDistance(trueCodes, readCodes, false);
+        t.nHanzi = static_cast<std::size_t>(std::count_if(trueCodes.begin(), trueCodes.end(), IsHanzi));
+        t.nHanziEdits = EditDistance(trueCodes, readCodes, true);
+        total.Add(t);
+        if (!bOnlyTotal)
+            PrintRow(strPage.substr(strPage.find_last_of('/') + 1), t);
     }
+    if (!strTotal.empty())
+        PrintRow(strTotal, total);
     return 0;
 }

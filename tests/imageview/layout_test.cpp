@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <istream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,13 @@ struct CLoadedPage
         const std::vector<std::uint8_t> file = builder.File();
         CMemoryDibStream stream(file.data(), file.size());
         bLoaded = dib.Read(stream);
+        ComputeGreyLevels(dib, greyLevels, true);
+        ComputeGreyLevels(dib, greyLevels, false);
+    }
+
+    explicit CLoadedPage(std::istream& file)
+    {
+        bLoaded = dib.Read(file);
         ComputeGreyLevels(dib, greyLevels, true);
         ComputeGreyLevels(dib, greyLevels, false);
     }
@@ -271,6 +281,39 @@ TEST(Layout, KeepsEachDigitOfARunApart)
     }
 }
 
+TEST(Layout, LatinLettersOfALineOnTheGridKeepApart)
+{
+    // A heading of Latin words in half cells above Chinese lines on the grid (AR PL UMing,
+    // 32 pixels, with the true squares beside it). The grid would put two letters in each
+    // cell; every letter is a cell of its own, where it was set.
+    std::ifstream file(std::string(GLYRA_LAYOUT_DATA) + "/latin-heading.bmp", std::ios::binary);
+    std::ifstream list(std::string(GLYRA_LAYOUT_DATA) + "/latin-heading.tsv");
+    CLoadedPage page(file);
+    ASSERT_TRUE(page.bLoaded);
+    std::vector<std::pair<int, int>> letters; // the half cells of the first line, x and width
+    for (std::string strLine; std::getline(list, strLine);)
+    {
+        std::istringstream fields(strLine);
+        int x = 0, y = 0, s = 0;
+        fields >> x >> y >> s;
+        if (s < 30 && y < 80)
+            letters.push_back({x, s});
+    }
+    ASSERT_EQ(letters.size(), 13u) << "Laozi,DaoDeJi";
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    EXPECT_FALSE(page.layout.bVertical);
+    ASSERT_GT(page.layout.cells.size(), letters.size());
+    for (std::size_t i = 0; i < letters.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const LayoutCell& cell = page.layout.cells[i];
+        const int nCentre = (cell.nInkLeft + cell.nInkRight) / 2;
+        EXPECT_GE(nCentre, letters[i].first);
+        EXPECT_LT(nCentre, letters[i].first + letters[i].second);
+    }
+    EXPECT_EQ(page.layout.cells[letters.size() - 1].afterBreak, LayoutBreak::Line);
+}
+
 TEST(Layout, SplitsCharactersThatTouch)
 {
     // W is two characters run together: on the grid and off it, it gives two cells.
@@ -337,6 +380,31 @@ TEST(Layout, ReadsVerticalColumnsFromTheRight)
     EXPECT_EQ(page.layout.nLines, 8);
     ASSERT_FALSE(page.layout.cells.empty());
     EXPECT_NEAR(page.layout.cells.front().nY, kMargin, 2);
+}
+
+TEST(Layout, TwoCharactersSideBySideReadLeftToRight)
+{
+    // Alone on the page they make one short line or two columns one character high; read as
+    // columns they would come out reversed.
+    for (const char* pszRow : {"Oc", "O|", "sO", "O s"})
+    {
+        SCOPED_TRACE(pszRow);
+        CCanvas canvas(2 * kMargin + 3 * kPitch, 2 * kMargin + kPitch);
+        const std::vector<Expected> expected = DrawLines(canvas, {pszRow});
+        CLoadedPage page(canvas.Bmp(8));
+        ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+        EXPECT_FALSE(page.layout.bVertical);
+        EXPECT_EQ(page.layout.nLines, 1);
+        ExpectCells(page.layout, expected);
+    }
+    // Two characters one above the other still read from the top.
+    CCanvas canvas(2 * kMargin + kPitch, 2 * kMargin + 2 * kPitch);
+    canvas.Glyph('O', kMargin + 3, kMargin + 3);
+    canvas.Glyph('c', kMargin + 3, kMargin + kPitch + 3);
+    CLoadedPage page(canvas.Bmp(8));
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    ASSERT_EQ(page.layout.cells.size(), 2u);
+    EXPECT_LT(page.layout.cells[0].nInkBottom, page.layout.cells[1].nInkTop);
 }
 
 TEST(Layout, ASkewedPageKeepsItsLines)

@@ -12,41 +12,71 @@ int PagePitch(int nPixelSize)
     return nPixelSize + std::max(6, nPixelSize / 4);
 }
 
+bool IsNarrowCode(std::uint16_t wCode)
+{
+    return wCode >= 0x20 && wCode < 0x7F;
+}
+
 bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes,
                 const PageOptions& options, PageBitmap& bitmapOut, std::vector<PageSquare>& vecSquares)
 {
     if (options.nPixelSize < 6 || options.nPixelSize > 400 || options.nColumns < 1
-        || (options.nBits != 1 && options.nBits != 8 && options.nBits != 24))
+        || (options.nBits != 1 && options.nBits != 8 && options.nBits != 24)
+        || !(options.dLineSpacing >= 1.0 && options.dLineSpacing <= 4.0) || options.nIndent < 0
+        || options.nIndent >= options.nColumns)
         return false;
     const int nSize = options.nPixelSize;
     const int nPitch = PagePitch(nSize);
+    const int nRowPitch = static_cast<int>(std::lround(nPitch * options.dLineSpacing));
+    const int nNarrow = (nPitch + 1) / 2;
     const int nMargin = nPitch;
-    // Lay out the cells first: a line break starts a new row.
-    std::vector<std::pair<int, int>> vecCells;
-    int nCol = 0;
+    const int nLength = options.nColumns * nPitch;
+    // Lay out the cells first: a line break starts a new row. A cell is its offset along the
+    // line in pixels and its row; narrow ones take half the pitch.
+    struct Slot
+    {
+        int nAlong = -1;
+        int nRow = -1;
+        int nWidth = 0;
+    };
+    std::vector<Slot> vecCells;
+    int nAlong = options.nIndent * nPitch;
     int nRow = 0;
+    bool bRowUsed = false; // the current row holds a cell
     for (std::uint16_t wCode : vecCodes)
     {
         if (wCode == 10)
         {
-            if (nCol != 0 || vecCells.empty())
+            if (bRowUsed || vecCells.empty())
                 ++nRow;
-            nCol = 0;
-            vecCells.push_back({-1, -1});
+            bRowUsed = false;
+            nAlong = options.nIndent * nPitch;
+            vecCells.push_back({});
             continue;
         }
-        vecCells.push_back({nCol, nRow});
-        if (++nCol == options.nColumns)
+        // A space between Latin words takes half a cell in either direction.
+        const bool bNarrow = options.bNarrowLatin && IsNarrowCode(wCode) && (!options.bVertical || wCode == ' ');
+        const int nWidth = bNarrow ? nNarrow : nPitch;
+        if (nAlong + nWidth > nLength)
         {
-            nCol = 0;
+            nAlong = 0;
+            ++nRow;
+        }
+        vecCells.push_back({nAlong, nRow, nWidth});
+        bRowUsed = true;
+        nAlong += nWidth;
+        if (nAlong >= nLength)
+        {
+            nAlong = 0;
+            bRowUsed = false;
             ++nRow;
         }
     }
-    int nRows = nRow + (nCol != 0 ? 1 : 0);
+    int nRows = nRow + (bRowUsed ? 1 : 0);
     GreyImage page;
-    const int nAlong = 2 * nMargin + options.nColumns * nPitch;
-    const int nAcross = 2 * nMargin + std::max(1, nRows) * nPitch;
-    page.Resize(options.bVertical ? nAcross : nAlong, options.bVertical ? nAlong : nAcross);
+    const int nPageAlong = 2 * nMargin + nLength;
+    const int nPageAcross = 2 * nMargin + (std::max(1, nRows) - 1) * nRowPitch + nPitch;
+    page.Resize(options.bVertical ? nPageAcross : nPageAlong, options.bVertical ? nPageAlong : nPageAcross);
 
     CRandom rng(CRandom::Seed(options.qwSeed, static_cast<std::uint64_t>(nSize), static_cast<std::uint64_t>(options.nBits)));
     // A scan skews the whole page and prints it a little heavier or lighter throughout; each
@@ -58,15 +88,17 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
     const int nAscent = static_cast<int>(std::lround(0.88 * nSize));
     for (size_t i = 0; i < vecCodes.size(); ++i)
     {
-        if (vecCells[i].first < 0 || !renderer.HasChar(vecCodes[i]))
+        const Slot& slot = vecCells[i];
+        if (slot.nRow < 0 || vecCodes[i] == ' ' || !renderer.HasChar(vecCodes[i]))
             continue;
-        int nCellX = nMargin + vecCells[i].first * nPitch;
-        int nCellY = nMargin + vecCells[i].second * nPitch;
+        int nCellX = nMargin + slot.nAlong;
+        int nCellY = nMargin + slot.nRow * nRowPitch;
         if (options.bVertical)
         {
-            nCellX = nMargin + (std::max(1, nRows) - 1 - vecCells[i].second) * nPitch;
-            nCellY = nMargin + vecCells[i].first * nPitch;
+            nCellX = nMargin + (std::max(1, nRows) - 1 - slot.nRow) * nRowPitch;
+            nCellY = nMargin + slot.nAlong;
         }
+        const int nCellWidth = slot.nWidth;
         RenderParams params;
         params.nPixelSize = nSize;
         // Drawn whether degraded or not, so the clean and degraded pages share their layout.
@@ -90,8 +122,11 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
         int nBaseline = nCellY + nInset + nAscent;
         int nGx = nOriginX + nLeft;
         int nGy = nBaseline + nTop;
+        // A narrow character sits in the middle of its half cell, on the baseline.
+        if (nCellWidth < nPitch)
+            nGx = nCellX + (nCellWidth - glyph.nWidth) / 2;
         // Keep the ink inside its cell even for glyphs drawn beyond the em box.
-        nGx = std::clamp(nGx, nCellX + 1, std::max(nCellX + 1, nCellX + nPitch - 1 - glyph.nWidth));
+        nGx = std::clamp(nGx, nCellX + 1, std::max(nCellX + 1, nCellX + nCellWidth - 1 - glyph.nWidth));
         nGy = std::clamp(nGy, nCellY + 1, std::max(nCellY + 1, nCellY + nPitch - 1 - glyph.nHeight));
         for (int y = 0; y < glyph.nHeight; ++y)
             for (int x = 0; x < glyph.nWidth; ++x)
@@ -103,7 +138,10 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
                 float& f = page.At(px, py);
                 f = 1.0f - (1.0f - f) * (1.0f - glyph.At(x, y));
             }
-        vecSquares.push_back({nCellX, nCellY, nPitch, vecCodes[i]});
+        if (nCellWidth < nPitch)
+            vecSquares.push_back({nCellX, nCellY + (nPitch - nCellWidth) / 2, nCellWidth, vecCodes[i]});
+        else
+            vecSquares.push_back({nCellX, nCellY, nPitch, vecCodes[i]});
     }
 
     // Scanner optics and sensor: blur and noise over the whole page.
@@ -123,12 +161,14 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
         const size_t nRowBytes = static_cast<size_t>(page.nWidth) * nBytesPerPixel;
         bitmapOut.vecPixels.assign(nRowBytes * page.nHeight, 0);
         // Bands one cell high: rows of a horizontal page, characters of a vertical one.
-        const int nBands = std::max(1, (page.nHeight - 2 * nMargin) / nPitch);
+        const int nBandPitch = options.bVertical ? nPitch : nRowPitch;
+        const int nBands =
+            options.bScanWhole ? 1 : std::max(1, (page.nHeight - 2 * nMargin + nBandPitch - 1) / nBandPitch);
         for (int r = 0; r < nBands; ++r)
         {
             const ScanParams scan = RandomScan(options.nBits, rng);
-            const int y0 = r == 0 ? 0 : nMargin + r * nPitch;
-            const int y1 = r == nBands - 1 ? page.nHeight : nMargin + (r + 1) * nPitch;
+            const int y0 = r == 0 ? 0 : nMargin + r * nBandPitch;
+            const int y1 = r == nBands - 1 ? page.nHeight : nMargin + (r + 1) * nBandPitch;
             GreyImage band;
             band.Resize(page.nWidth, y1 - y0);
             std::copy_n(page.vecPixels.begin() + static_cast<long>(y0) * page.nWidth,

@@ -1,7 +1,9 @@
 // glyra-render-page: sets a UTF-8 text in a grid from one font and writes the page as a BMP
 // (1, 8 or 24 bits, clean or degraded like a scan) and the squares around its characters in
 // the batch format of glyra-ocr (X, Y and side, tab-separated, one character a line), with
-// the character itself as a fourth column that glyra-ocr ignores.
+// the character itself as a fourth column that glyra-ocr ignores. Running text wraps at the
+// line's length, with indented paragraphs, wider line spacing and narrow Latin letters and
+// digits if asked; its true text can be written beside the page.
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +29,20 @@ void PrintUsage()
         "  --degraded       blur, noise, uneven strokes and paper like a scan\n"
         "  --seed N         random seed of the degradation (default 1)\n"
         "  --hanzi-only     squares only for hanzi, not for punctuation\n"
-        "  --vertical       vertical writing: columns of --columns characters, from the right\n");
+        "  --vertical       vertical writing: columns of --columns characters, from the right\n"
+        "  --scan           scanned like a page of print: skew, then blur, paper, ink and noise\n"
+        "                   of one scanner setting at the page's depth (instead of --degraded)\n"
+        "  --scan-bands     as --scan, with settings of their own for each row of cells\n"
+        "  --line-spacing F lines F cells apart, 1 to 4 (default 1: a square grid)\n"
+        "  --indent N       empty cells at the start of each paragraph (default 0)\n"
+        "  --narrow-latin   Latin letters, digits, signs and spaces in half a cell along the line\n"
+        "  --truth FILE     write the page's text as set: its characters in reading order,\n"
+        "                   a line break where the text has one\n");
 }
 
-// UTF-8 to code units of the basic plane; returns false on malformed text.
-bool DecodeUtf8(const std::string& str, std::vector<std::uint16_t>& vecOut)
+// UTF-8 to code units of the basic plane; returns false on malformed text. Spaces are kept
+// only where they take room (bKeepSpaces: between Latin words set narrow).
+bool DecodeUtf8(const std::string& str, bool bKeepSpaces, std::vector<std::uint16_t>& vecOut)
 {
     for (size_t i = 0; i < str.size();)
     {
@@ -52,9 +63,26 @@ bool DecodeUtf8(const std::string& str, std::vector<std::uint16_t>& vecOut)
             u = (u << 6) | (d & 0x3F);
         }
         i += static_cast<size_t>(nMore) + 1;
-        if (u == '\r' || u == ' ' || u == '\t' || u == 0x3000)
+        if (u == '\r' || (u == ' ' && !bKeepSpaces) || u == '\t' || u == 0x3000)
             continue;   // spaces take no cell
         vecOut.push_back(static_cast<std::uint16_t>(u));
+    }
+    return true;
+}
+
+// Writes the file through a temporary one, so that a failed write leaves the old file whole.
+bool WriteWhole(const std::string& strPath, const std::string& strData)
+{
+    std::string strTemp = strPath + ".tmp";
+    std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
+    bool bOk = pFile && std::fwrite(strData.data(), 1, strData.size(), pFile) == strData.size();
+    if (pFile)
+        bOk = (std::fclose(pFile) == 0) && bOk;
+    if (!bOk || std::rename(strTemp.c_str(), strPath.c_str()) != 0)
+    {
+        std::remove(strTemp.c_str());
+        std::fprintf(stderr, "glyra-render-page: cannot write %s\n", strPath.c_str());
+        return false;
     }
     return true;
 }
@@ -68,7 +96,7 @@ bool IsHanzi(std::uint16_t w)
 
 int main(int argc, char** argv)
 {
-    std::string strFont, strText, strOut, strSquares;
+    std::string strFont, strText, strOut, strSquares, strTruth;
     PageOptions options;
     bool bHanziOnly = false;
     for (int i = 1; i < argc; ++i)
@@ -104,6 +132,23 @@ int main(int argc, char** argv)
         else if (a == "--degraded") options.bDegraded = true;
         else if (a == "--hanzi-only") bHanziOnly = true;
         else if (a == "--vertical") options.bVertical = true;
+        else if (a == "--scan") options.bScan = options.bScanWhole = true;
+        else if (a == "--scan-bands") options.bScan = true;
+        else if (a == "--narrow-latin") options.bNarrowLatin = true;
+        else if (a == "--indent") options.nIndent = number(0, 999);
+        else if (a == "--truth") strTruth = value();
+        else if (a == "--line-spacing")
+        {
+            std::string s = value();
+            char* pEnd = nullptr;
+            double d = std::strtod(s.c_str(), &pEnd);
+            if (s.empty() || *pEnd != '\0' || !(d >= 1.0 && d <= 4.0))
+            {
+                std::fprintf(stderr, "glyra-render-page: bad value for %s: %s\n", a.c_str(), s.c_str());
+                return 2;
+            }
+            options.dLineSpacing = d;
+        }
         else
         {
             PrintUsage();
@@ -112,7 +157,8 @@ int main(int argc, char** argv)
     }
     FontSpec spec;
     if (strFont.empty() || strText.empty() || strOut.empty() || !ParseFontSpec(strFont, spec)
-        || (options.nBits != 1 && options.nBits != 8 && options.nBits != 24))
+        || (options.nBits != 1 && options.nBits != 8 && options.nBits != 24)
+        || (options.bScan && options.bDegraded) || options.nIndent >= options.nColumns)
     {
         PrintUsage();
         return 2;
@@ -125,7 +171,7 @@ int main(int argc, char** argv)
     }
     std::string str((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::uint16_t> vecCodes;
-    if (!DecodeUtf8(str, vecCodes))
+    if (!DecodeUtf8(str, options.bNarrowLatin, vecCodes))
     {
         std::fprintf(stderr, "glyra-render-page: %s is not UTF-8 text of the basic plane\n", strText.c_str());
         return 1;
@@ -157,18 +203,26 @@ int main(int argc, char** argv)
             if (!bHanziOnly || IsHanzi(sq.wCode))
                 strList += std::to_string(sq.nX) + "\t" + std::to_string(sq.nY) + "\t" + std::to_string(sq.nSide)
                     + "\t" + Utf8FromCode(sq.wCode) + "\n";
-        std::string strTemp = strSquares + ".tmp";
-        std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
-        bool bOk = pFile && std::fwrite(strList.data(), 1, strList.size(), pFile) == strList.size();
-        if (pFile)
-            bOk = (std::fclose(pFile) == 0) && bOk;
-        std::remove(strSquares.c_str());
-        if (!bOk || std::rename(strTemp.c_str(), strSquares.c_str()) != 0)
-        {
-            std::remove(strTemp.c_str());
-            std::fprintf(stderr, "glyra-render-page: cannot write %s\n", strSquares.c_str());
+        if (!WriteWhole(strSquares, strList))
             return 1;
+    }
+    if (!strTruth.empty())
+    {
+        // The squares follow the codes in order: a code without one was not set.
+        std::string strText;
+        size_t nSquare = 0;
+        for (std::uint16_t wCode : vecCodes)
+        {
+            if (wCode == 10)
+                strText += "\n";
+            else if (nSquare < vecSquares.size() && vecSquares[nSquare].wCode == wCode)
+            {
+                strText += Utf8FromCode(wCode);
+                ++nSquare;
+            }
         }
+        if (!WriteWhole(strTruth, strText + "\n"))
+            return 1;
     }
     std::printf("%s: %d x %d, %d bits, %zu characters\n", strOut.c_str(), bitmap.nWidth, bitmap.nHeight,
                 bitmap.nBits, vecSquares.size());

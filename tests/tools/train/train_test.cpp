@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -223,6 +224,104 @@ TEST_P(PageThroughCapture, SquaresHoldTheirCharacters)
 
 INSTANTIATE_TEST_SUITE_P(Depths, PageThroughCapture,
                          ::testing::Combine(::testing::Values(1, 8, 24), ::testing::Bool()));
+
+// Running text: paragraphs indented, lines wrapped at the line's length and set apart by the
+// line spacing, Latin letters and digits in half cells; every square holds its own ink only.
+TEST(RunningText, WrapsIndentsAndSetsLatinNarrow)
+{
+    if (!FileExists(kSongFont))
+        GTEST_SKIP() << "font missing: " << kSongFont;
+    CGlyphRenderer renderer;
+    ASSERT_EQ(renderer.Open(kSongFont, 0), FontError::None);
+    // 一 A 1 国 字 | 水 (wrapped) / 道 (new paragraph)
+    const std::vector<std::uint16_t> vecCodes = {0x4E00, 'A', '1', 0x56FD, 0x5B57, 0x6C34, 10, 0x9053};
+    PageOptions options;
+    options.nPixelSize = 32;
+    options.nColumns = 4;
+    options.nIndent = 1;
+    options.dLineSpacing = 1.5;
+    options.bNarrowLatin = true;
+    PageBitmap bitmap;
+    std::vector<PageSquare> vecSquares;
+    ASSERT_TRUE(RenderPage(renderer, vecCodes, options, bitmap, vecSquares));
+    const int p = PagePitch(32);
+    const int nRow = static_cast<int>(std::lround(1.5 * p));
+    struct Want
+    {
+        int x, y, s;
+    };
+    // The margin is one pitch; the half cell's square is centred across the line.
+    const std::vector<Want> want = {
+        {p + p, p, p},                                   // 一 after the indent
+        {p + 2 * p, p + (p - p / 2) / 2, p / 2},         // A
+        {p + 2 * p + p / 2, p + (p - p / 2) / 2, p / 2}, // 1
+        {p + 3 * p, p, p},                               // 国 ends the line
+        {p, p + nRow, p},                                // 字 wraps without an indent
+        {p + p, p + nRow, p},                            // 水
+        {p + p, p + 2 * nRow, p},                        // 道 opens a paragraph
+    };
+    ASSERT_EQ(vecSquares.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+    {
+        SCOPED_TRACE("square " + std::to_string(i));
+        EXPECT_EQ(vecSquares[i].nX, want[i].x);
+        EXPECT_EQ(vecSquares[i].nY, want[i].y);
+        EXPECT_EQ(vecSquares[i].nSide, want[i].s);
+    }
+    EXPECT_EQ(bitmap.nHeight, 2 * p + 2 * nRow + p);
+
+    std::vector<std::uint8_t> vecBmp = EncodeBmp(bitmap);
+    CDib dib;
+    CMemoryDibStream stream(vecBmp.data(), vecBmp.size());
+    ASSERT_TRUE(dib.Read(stream));
+    GreyLevels grey{};
+    ComputeGreyLevels(dib, grey, false);
+    for (const PageSquare& sq : vecSquares)
+    {
+        GlyphRaster raster;
+        ASSERT_EQ(CaptureGlyph(dib, grey, sq.nX, sq.nY, sq.nSide, raster), CaptureOutcome::Ready) << sq.wCode;
+        // Ink inside, paper along the square's left and right edges: no neighbour reaches in.
+        int nInk = 0;
+        for (std::uint8_t b : raster.pixels)
+            nInk += b;
+        EXPECT_GT(nInk, 5) << sq.wCode;
+        for (int y = 0; y < raster.height; ++y)
+        {
+            EXPECT_EQ(raster.pixels[static_cast<size_t>(y * raster.width)], 0) << sq.wCode;
+            EXPECT_EQ(raster.pixels[static_cast<size_t>(y * raster.width + raster.width - 1)], 0) << sq.wCode;
+        }
+    }
+    // Options that make no page are refused.
+    for (const double dSpacing : {0.5, 5.0})
+    {
+        PageOptions bad = options;
+        bad.dLineSpacing = dSpacing;
+        EXPECT_FALSE(RenderPage(renderer, vecCodes, bad, bitmap, vecSquares)) << dSpacing;
+    }
+    PageOptions bad = options;
+    bad.nIndent = 4;
+    EXPECT_FALSE(RenderPage(renderer, vecCodes, bad, bitmap, vecSquares));
+
+    // A space between Latin words takes half a cell and gets no square; in a column the
+    // letters stand upright, one to a cell.
+    const std::vector<std::uint16_t> vecWords = {'A', ' ', 'B'};
+    for (const bool bVertical : {false, true})
+    {
+        SCOPED_TRACE(bVertical ? "vertical" : "horizontal");
+        PageOptions words = options;
+        words.nIndent = 0;
+        words.bVertical = bVertical;
+        ASSERT_TRUE(RenderPage(renderer, vecWords, words, bitmap, vecSquares));
+        ASSERT_EQ(vecSquares.size(), 2u);
+        if (bVertical)
+        {
+            EXPECT_EQ(vecSquares[1].nY - vecSquares[0].nY, p + (p + 1) / 2);
+            EXPECT_EQ(vecSquares[0].nSide, p);
+        }
+        else
+            EXPECT_EQ(vecSquares[1].nX - vecSquares[0].nX, 2 * ((p + 1) / 2));
+    }
+}
 
 TEST(Degradation, CleanSampleIsTheGlyphAndDegradedStaysNearIt)
 {

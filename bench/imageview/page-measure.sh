@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Renders pages of running text (the sample texts in paragraphs, with their punctuation, a
+# heading of Latin words and chapter numbers in digits) from the two fonts held out of the
+# model's training, AR PL UMing and WenQuanYi Micro Hei: horizontal and vertical, 24 to 48
+# pixels, line spacing 1 to 1.6; clean, scanned in grey and scanned at 1 bit. Prints the
+# layout's cell recall and precision, the character error rate of each page's text and pages
+# per second for each condition, then the time of a 1000-character page at 300 dpi (44 pixels)
+# through glyra-ocr --page on one core, and of several such pages with --jobs.
+#   bench/imageview/page-measure.sh [BUILD_DIR] [SCRATCH_DIR] [CORES]
+#     (default build, /dev/shm/glyra-pages, the cores 2-9)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-$here/../../build}" && pwd)"
+out="${2:-/dev/shm/glyra-pages}"
+cores="${3:-2-9}"
+mkdir -p "$out"
+samples="$here/../../samples"
+uming=/usr/share/fonts/truetype/arphic/uming.ttc
+microhei=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+
+# Running text: a heading, then paragraphs of three lines of the sample text, each opened by
+# its chapter number; the text repeated nRepeat times.
+compose() { # TEXT REPEAT OUT
+  awk -v repeat="$2" '
+    { line[NR] = $0 }
+    END {
+      print "Laozi, Dao De Jing (c. 400 BC), 81 zhang"
+      n = 0
+      for (r = 0; r < repeat; ++r)
+        for (i = 1; i <= NR; i += 3) {
+          printf "第%d章", ++n
+          for (k = i; k < i + 3 && k <= NR; ++k) printf "%s", line[k]
+          printf "\n"
+        }
+    }' "$1" > "$3"
+}
+compose "$samples/text-simplified.txt" 1 "$out/simplified.txt"
+compose "$samples/text-traditional.txt" 1 "$out/traditional.txt"
+compose "$samples/text-simplified.txt" 3 "$out/long.txt"
+
+render() { # NAME FONT TEXT SIZE COLUMNS SPACING DIRECTION CONDITION SEED
+  local args=(--font "$2" --text "$3" --size "$4" --columns "$5" --line-spacing "$6" --indent 2
+              --narrow-latin --seed "$9" --out "$out/$1.bmp" --squares "$out/$1.tsv" --truth "$out/$1.txt")
+  [[ $7 == vertical ]] && args+=(--vertical)
+  case $8 in
+    clean) args+=(--bits 8) ;;
+    grey) args+=(--scan --bits 8) ;;
+    1bit) args+=(--scan --bits 1) ;;
+  esac
+  "$build/bin/glyra-render-page" "${args[@]}"
+}
+
+seed=500
+for condition in clean grey 1bit; do
+  pages=()
+  for direction in horizontal vertical; do
+    for size in 24 32 40 48; do
+      case $size in 24) spacing=1.6 ;; 32) spacing=1.3 ;; *) spacing=1 ;; esac
+      for font in uming-s uming-t microhei; do
+        case $font in
+          uming-s) face="$uming#0"; text=simplified ;;
+          uming-t) face="$uming#2"; text=traditional ;;
+          microhei) face="$microhei#0"; text=simplified ;;
+        esac
+        name="$condition-$direction-$size-$font"
+        render "$name" "$face" "$out/$text.txt" "$size" 20 "$spacing" "$direction" "$condition" $((seed++)) > /dev/null
+        pages+=("$out/$name.bmp")
+      done
+    done
+  done
+  # PAGE_MEASURE_ALL=1 prints a line for every page as well.
+  detail=(--only-total); [[ -n ${PAGE_MEASURE_ALL:-} ]] && detail=()
+  (cd "$out" && taskset -c "${cores%%-*}" "$build/bin/layout_score" --charset 3 --total "$condition" \
+     "${detail[@]}" "${pages[@]}")
+done
+
+# Speed: a page of about 1000 characters at 44 pixels (10.5 points at 300 dpi), horizontal,
+# scanned in grey, through glyra-ocr as a user runs it (reading the image and loading the
+# model included).
+size=$(render long "$uming#0" "$out/long.txt" 44 28 1.3 horizontal grey 1)
+jobs=$(taskset -c "$cores" nproc)
+copies=()
+for ((i = 0; i < jobs; ++i)); do cp "$out/long.bmp" "$out/long-$i.bmp"; copies+=("$out/long-$i.bmp"); done
+seconds() { local t0 t1; t0=$(date +%s.%N); "$@" > /dev/null; t1=$(date +%s.%N); awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'; }
+ocr=("$build/bin/glyra-ocr" --charset 3 --page)
+cd "$out"
+one=$(seconds taskset -c "${cores%%-*}" "${ocr[@]}" long.bmp)
+serial=$(seconds taskset -c "$cores" "${ocr[@]}" "${copies[@]}")
+parallel=$(seconds taskset -c "$cores" "${ocr[@]}" --jobs "$jobs" "${copies[@]}")
+echo "$size"
+awk -v one="$one" -v n="$jobs" -v s="$serial" -v p="$parallel" 'BEGIN {
+  printf "one page, one core: %.2f s\n", one
+  printf "%d pages, one job: %.2f s; --jobs %d: %.2f s (%.1f times faster)\n", n, s, n, p, s / p }'
