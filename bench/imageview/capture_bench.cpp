@@ -22,8 +22,9 @@ CBmpBuilder Page(std::uint16_t nBitCount)
         for (int x = 0; x < 1654; ++x)
         {
             const bool bInk = (x % 37 < 3) || (y % 41 < 2);
-            const std::uint32_t nValue = nBitCount == 1 ? (bInk ? 0 : 1) : nBitCount == 8 ? (bInk ? 30 : 230)
-                                                                                           : (bInk ? 0x202020 : 0xE0E0E0);
+            const std::uint32_t nValue = nBitCount == 1   ? (bInk ? 0 : 1)
+                                         : nBitCount == 8 ? (bInk ? 30 : 230)
+                                                          : (bInk ? 0x202020 : 0xE0E0E0);
             page.Pixel(x, y, nValue);
         }
     return page;

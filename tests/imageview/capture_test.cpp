@@ -22,10 +22,7 @@ struct CLoadedImage
         ComputeGreyLevels(dib, greyLevels, false);
     }
 
-    CaptureOutcome Capture(int x, int y, int nSide)
-    {
-        return CaptureGlyph(dib, greyLevels, x, y, nSide, raster);
-    }
+    CaptureOutcome Capture(int x, int y, int nSide) { return CaptureGlyph(dib, greyLevels, x, y, nSide, raster); }
 
     CMessageRecorder recorder;
     CDib dib;
@@ -49,8 +46,8 @@ struct OneBitCase
 {
     const char* pszName;
     std::uint32_t nColor0, nColor1;
-    std::uint32_t nBlackIndex;      // the index the black pixels are drawn with
-    bool bInk;                      // whether they become ink
+    std::uint32_t nBlackIndex; // the index the black pixels are drawn with
+    bool bInk;                 // whether they become ink
 };
 
 void PrintTo(const OneBitCase& c, std::ostream* pOut)
@@ -62,11 +59,13 @@ const OneBitCase kOneBit[] = {
     {"BlackWhite", 0x000000, 0xFFFFFF, 0, true},
     {"WhiteBlack", 0xFFFFFF, 0x000000, 1, true},
     {"DarkBlueWhite", 0x000080, 0xFFFFFF, 0, false},
-    {"NearBlackIsInk", 0x010001, 0xFFFFFF, 0, true},     // red + green + blue = 2
+    {"NearBlackIsInk", 0x010001, 0xFFFFFF, 0, true}, // red + green + blue = 2
     {"GreyThreeIsPaper", 0x010101, 0xFFFFFF, 0, false},
 };
 
-class CaptureOneBit : public testing::TestWithParam<OneBitCase> {};
+class CaptureOneBit : public testing::TestWithParam<OneBitCase>
+{
+};
 
 TEST_P(CaptureOneBit, InkIsTheEntryOfGreyLevelZero)
 {
@@ -74,7 +73,7 @@ TEST_P(CaptureOneBit, InkIsTheEntryOfGreyLevelZero)
     CBmpBuilder builder(12, 12, 1);
     builder.Colors({c.nColor0, c.nColor1}).Fill(1 - c.nBlackIndex);
     for (int i = 2; i < 9; ++i)
-        builder.Pixel(i, 5, c.nBlackIndex).Pixel(5, i, c.nBlackIndex);      // a cross of 13 pixels
+        builder.Pixel(i, 5, c.nBlackIndex).Pixel(5, i, c.nBlackIndex); // a cross of 13 pixels
     CLoadedImage image(builder);
     ASSERT_TRUE(image.bLoaded);
     ASSERT_EQ(image.Capture(0, 0, 12), CaptureOutcome::Ready);
@@ -91,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Capture, CaptureOneBit, testing::ValuesIn(kOneBit),
 struct GreyCase
 {
     const char* pszName;
-    std::vector<std::uint8_t> values;   // repeated over the square, row by row
+    std::vector<std::uint8_t> values; // repeated over the square, row by row
     int nThreshold;
 };
 
@@ -112,7 +111,9 @@ const GreyCase kGrey[] = {
     {"ThreeValues", {10, 128, 250}, 128},
 };
 
-class CaptureGrey : public testing::TestWithParam<GreyCase> {};
+class CaptureGrey : public testing::TestWithParam<GreyCase>
+{
+};
 
 TEST_P(CaptureGrey, OtsuSplitsTheSquare)
 {
@@ -167,8 +168,7 @@ TEST(Capture, TwentyFourBitsCompareTheSumWithThreeTimesTheThreshold)
     ASSERT_EQ(image.Capture(0, 0, 4), CaptureOutcome::Ready);
     ASSERT_EQ(image.raster.width, 4);
     ASSERT_EQ(image.raster.height, 2);
-    const std::vector<std::uint8_t> expected = {1, 0, 0, 0,
-                                                0, 0, 1, 0};
+    const std::vector<std::uint8_t> expected = {1, 0, 0, 0, 0, 0, 1, 0};
     EXPECT_EQ(image.raster.pixels, expected);
 }
 
@@ -180,8 +180,8 @@ TEST(Capture, TwentyFourBitsCompareTheSumWithThreeTimesTheThreshold)
 struct NearTieCase
 {
     const char* pszName;
-    int nLow, nMiddle, nHigh;       // the three values (grey ramp indexes)
-    int nOuterCount, nMiddleCount;  // pixels of the low and high value each, of the middle one
+    int nLow, nMiddle, nHigh;      // the three values (grey ramp indexes)
+    int nOuterCount, nMiddleCount; // pixels of the low and high value each, of the middle one
     int nThreshold;
 };
 
@@ -195,7 +195,9 @@ const NearTieCase kNearTies[] = {
     {"StepFour", 126, 130, 134, 21, 38, 126},
 };
 
-class CaptureNearTie : public testing::TestWithParam<NearTieCase> {};
+class CaptureNearTie : public testing::TestWithParam<NearTieCase>
+{
+};
 
 TEST_P(CaptureNearTie, RoundingOfEachStepDecides)
 {
@@ -205,8 +207,10 @@ TEST_P(CaptureNearTie, RoundingOfEachStepDecides)
     CBmpBuilder builder(10, 8, 8);
     builder.Colors(GreyRamp());
     for (int i = 0; i < 80; ++i)
-        builder.Pixel(i % 10, i / 10, static_cast<std::uint32_t>(
-            i < c.nOuterCount ? c.nLow : i < c.nOuterCount + c.nMiddleCount ? c.nMiddle : c.nHigh));
+        builder.Pixel(i % 10, i / 10,
+                      static_cast<std::uint32_t>(i < c.nOuterCount                    ? c.nLow
+                                                 : i < c.nOuterCount + c.nMiddleCount ? c.nMiddle
+                                                                                      : c.nHigh));
     CLoadedImage image(builder);
     ASSERT_TRUE(image.bLoaded);
     image.dib.SetOrigin(0, 0);
@@ -246,7 +250,7 @@ struct ClipCase
 {
     const char* pszName;
     int x, y, nSide;
-    int nLeft, nTop, nWidth, nHeight;       // expected image rectangle
+    int nLeft, nTop, nWidth, nHeight; // expected image rectangle
 };
 
 void PrintTo(const ClipCase& c, std::ostream* pOut)
@@ -255,14 +259,14 @@ void PrintTo(const ClipCase& c, std::ostream* pOut)
 }
 
 const ClipCase kClips[] = {
-    {"Inside", 10, 20, 32, 10, 20, 32, 32},
-    {"RightAndBottom", 90, 75, 32, 90, 75, 10, 5},
-    {"LeftAndTop", -5, -3, 10, 0, 0, 5, 7},
-    {"WholeImage", -10, -10, 200, 0, 0, 100, 80},
+    {"Inside", 10, 20, 32, 10, 20, 32, 32}, {"RightAndBottom", 90, 75, 32, 90, 75, 10, 5},
+    {"LeftAndTop", -5, -3, 10, 0, 0, 5, 7}, {"WholeImage", -10, -10, 200, 0, 0, 100, 80},
     {"OnePixel", 99, 79, 1, 99, 79, 1, 1},
 };
 
-class CaptureClip : public testing::TestWithParam<ClipCase> {};
+class CaptureClip : public testing::TestWithParam<ClipCase>
+{
+};
 
 TEST_P(CaptureClip, TakesTheImagePixelsInsideTheSquare)
 {
@@ -274,7 +278,8 @@ TEST_P(CaptureClip, TakesTheImagePixelsInsideTheSquare)
     for (int y = 0; y < c.nHeight; ++y)
         for (int x = 0; x < c.nWidth; ++x)
             ASSERT_EQ(image.raster.pixels[static_cast<std::size_t>(y * c.nWidth + x)],
-                      PatternInk(c.nLeft + x, c.nTop + y) ? 1 : 0) << x << "," << y;
+                      PatternInk(c.nLeft + x, c.nTop + y) ? 1 : 0)
+                << x << "," << y;
     EXPECT_EQ(image.dib.GetOriginX(), c.nLeft);
     EXPECT_EQ(image.dib.GetOriginY(), c.nTop);
 }
@@ -286,13 +291,20 @@ TEST(Capture, SquaresWithoutPixelsGiveAnEmptyRectangle)
 {
     CLoadedImage image(PatternImage());
     const int squares[][3] = {
-        {100, 10, 32}, {10, 80, 32}, {-40, 10, 32}, {10, -32, 32},
-        {10, 10, 0}, {10, 10, -5}, {INT32_MAX, 0, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MAX},
+        {100, 10, 32},
+        {10, 80, 32},
+        {-40, 10, 32},
+        {10, -32, 32},
+        {10, 10, 0},
+        {10, 10, -5},
+        {INT32_MAX, 0, INT32_MAX},
+        {INT32_MIN, INT32_MIN, INT32_MAX},
     };
     for (const auto& s : squares)
     {
         image.raster.pixels.assign(3, 1);
-        EXPECT_EQ(image.Capture(s[0], s[1], s[2]), CaptureOutcome::EmptyRectangle) << s[0] << "," << s[1] << "," << s[2];
+        EXPECT_EQ(image.Capture(s[0], s[1], s[2]), CaptureOutcome::EmptyRectangle)
+            << s[0] << "," << s[1] << "," << s[2];
         EXPECT_TRUE(image.raster.pixels.empty());
         EXPECT_EQ(CaptureMessage(CaptureOutcome::EmptyRectangle), nullptr);
     }

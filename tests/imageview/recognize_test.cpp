@@ -19,11 +19,13 @@ class RecognizeSquareTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() / ("glyra-recognize-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = std::filesystem::temp_directory_path() /
+                ("glyra-recognize-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
         testmodel::WriteModel(m_dir, {}, {{0x4E8C, 2, {2.0f}}, {0x4E00, 1, {1.0f}}, {0x4E09, 3, {0.5f, 0.5f}}});
-        ASSERT_NE(m_engine.LoadModel((m_dir / "matrix.dat").string().c_str(), (m_dir / "param.dat").string().c_str()), 0);
+        ASSERT_NE(m_engine.LoadModel((m_dir / "matrix.dat").string().c_str(), (m_dir / "param.dat").string().c_str()),
+                  0);
 
         CBmpBuilder builder(40, 30, 8);
         std::vector<std::uint32_t> ramp;
@@ -58,7 +60,7 @@ TEST_F(RecognizeSquareTest, InkedSquareIsRankedUnderTheMask)
 {
     ASSERT_EQ(Run(0, 0, 20, 1), RecognizeOutcome::Ready);
     ASSERT_EQ(m_ranking.nCount, 2);
-    EXPECT_EQ(m_ranking.pCandidates[0].code, 0x4E09);   // 0.5 is nearer than 1
+    EXPECT_EQ(m_ranking.pCandidates[0].code, 0x4E09); // 0.5 is nearer than 1
     EXPECT_EQ(m_ranking.pCandidates[1].code, 0x4E00);
     EXPECT_EQ(m_ranking.pCandidates[1].distance, 1.0f);
 
@@ -71,8 +73,8 @@ TEST_F(RecognizeSquareTest, InkedSquareIsRankedUnderTheMask)
 
 TEST_F(RecognizeSquareTest, FailuresSayWhereTheyStopped)
 {
-    EXPECT_EQ(Run(20, 20, 10, 1), RecognizeOutcome::NoInk);          // blank paper
-    EXPECT_EQ(Run(40, 0, 10, 1), RecognizeOutcome::EmptyRectangle);   // right of the image
+    EXPECT_EQ(Run(20, 20, 10, 1), RecognizeOutcome::NoInk);         // blank paper
+    EXPECT_EQ(Run(40, 0, 10, 1), RecognizeOutcome::EmptyRectangle); // right of the image
     EXPECT_EQ(m_ranking.pCandidates, nullptr);
     EXPECT_EQ(m_ranking.nCount, 0);
 

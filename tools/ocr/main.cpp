@@ -224,7 +224,8 @@ class COcrTool
 {
 public:
     COcrTool(const Options& options, CDib& dib, const GreyLevels& greyLevels, COcrEngine& engine)
-        : m_options(options), m_dib(dib), m_greyLevels(greyLevels), m_engine(engine) {}
+        : m_options(options), m_dib(dib), m_greyLevels(greyLevels), m_engine(engine)
+    {}
 
     // Recognizes one square and prints its candidates; false when it yields no recognition.
     bool RunSquare(int nIndex, const Square& square)
@@ -334,9 +335,8 @@ int main(int argc, char** argv)
     }
 
     const std::string strImage = *options.image;
-    SetDibMessageSink([&strImage](const std::string& strText) {
-        std::cerr << "glyra-ocr: " << strImage << ": " << strText << '\n';
-    });
+    SetDibMessageSink(
+        [&strImage](const std::string& strText) { std::cerr << "glyra-ocr: " << strImage << ": " << strText << '\n'; });
     std::ifstream imageFile(strImage, std::ios::binary);
     if (!imageFile)
     {
@@ -400,7 +400,7 @@ int main(int argc, char** argv)
                 continue;
             Square square;
             const bool bDone = ParseSquare(Split(strLine, '\t'), square) ? tool.RunSquare(nIndex, square)
-                                                                       : tool.RunBadLine(nIndex, strLine);
+                                                                         : tool.RunBadLine(nIndex, strLine);
             bAllRecognized = bAllRecognized && bDone;
             ++nIndex;
         }

@@ -42,11 +42,14 @@ struct TestPrototype
 // Fifteen prototypes, deliberately not in distance order: the simplified ones (flags 1 and 3)
 // are twelve, the traditional ones (flags 2 and 3) four.
 const std::vector<TestPrototype> kPrototypes = {
-    {0x4E00, 1, 0.9f, "\xE4\xB8\x80"},  {0x4E8C, 1, 0.1f, "\xE4\xBA\x8C"}, {0x4E09, 2, 0.05f, "\xE4\xB8\x89"},
-    {0x56DB, 1, 0.7f, "\xE5\x9B\x9B"},  {0x4E94, 3, 0.3f, "\xE4\xBA\x94"}, {0x516D, 1, 0.2f, "\xE5\x85\xAD"},
-    {0x4E03, 1, 1.3f, "\xE4\xB8\x83"},  {0x516B, 2, 0.6f, "\xE5\x85\xAB"}, {0x4E5D, 1, 0.4f, "\xE4\xB9\x9D"},
-    {0x5341, 1, 1.1f, "\xE5\x8D\x81"},  {0x767E, 1, 1.0f, "\xE7\x99\xBE"}, {0x5343, 2, 0.8f, "\xE5\x8D\x83"},
-    {0x4E07, 1, 1.2f, "\xE4\xB8\x87"},  {0x0041, 1, 1.4f, "A"},            {0x00E9, 1, 1.5f, "\xC3\xA9"},
+    {0x4E00, 1, 0.9f, "\xE4\xB8\x80"},  {0x4E8C, 1, 0.1f, "\xE4\xBA\x8C"},
+    {0x4E09, 2, 0.05f, "\xE4\xB8\x89"}, {0x56DB, 1, 0.7f, "\xE5\x9B\x9B"},
+    {0x4E94, 3, 0.3f, "\xE4\xBA\x94"},  {0x516D, 1, 0.2f, "\xE5\x85\xAD"},
+    {0x4E03, 1, 1.3f, "\xE4\xB8\x83"},  {0x516B, 2, 0.6f, "\xE5\x85\xAB"},
+    {0x4E5D, 1, 0.4f, "\xE4\xB9\x9D"},  {0x5341, 1, 1.1f, "\xE5\x8D\x81"},
+    {0x767E, 1, 1.0f, "\xE7\x99\xBE"},  {0x5343, 2, 0.8f, "\xE5\x8D\x83"},
+    {0x4E07, 1, 1.2f, "\xE4\xB8\x87"},  {0x0041, 1, 1.4f, "A"},
+    {0x00E9, 1, 1.5f, "\xC3\xA9"},
 };
 
 std::string ExpectedDistance(float v)
@@ -73,8 +76,8 @@ std::vector<TestPrototype> Ranked(std::uint16_t wMask)
 
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadText(const fs::path& path)
@@ -177,8 +180,8 @@ TEST_F(OcrTool, PrintsTheTenNearestCandidates)
         char szCode[16];
         std::snprintf(szCode, sizeof szCode, "U+%04X", ranked[static_cast<std::size_t>(i)].code);
         EXPECT_EQ(lines[static_cast<std::size_t>(i) + 1],
-                  "  " + std::to_string(i) + "  " + ranked[static_cast<std::size_t>(i)].pszUtf8 + "  " + szCode +
-                      "  " + ExpectedDistance(ranked[static_cast<std::size_t>(i)].value));
+                  "  " + std::to_string(i) + "  " + ranked[static_cast<std::size_t>(i)].pszUtf8 + "  " + szCode + "  " +
+                      ExpectedDistance(ranked[static_cast<std::size_t>(i)].value));
     }
     EXPECT_TRUE(result.strErr.empty()) << result.strErr;
 }
@@ -209,13 +212,12 @@ TEST_F(OcrTool, WritesTheNormalizedGlyphOfTheSquare)
 
 TEST_F(OcrTool, BatchGoesOnPastBadSquares)
 {
-    const std::string strBatch =
-        "8\t6\t12\n"            // 0: the block
-        "40\t0\t10\n"           // 1: right of the image
-        "8,6,12\n"              // 2: not tab-separated
-        "\n"                    // skipped
-        "0\t0\t6\r\n"           // 3: blank paper
-        "28\t18\t5\textra\tcolumns\n";   // 4: the single pixel
+    const std::string strBatch = "8\t6\t12\n"                   // 0: the block
+                                 "40\t0\t10\n"                  // 1: right of the image
+                                 "8,6,12\n"                     // 2: not tab-separated
+                                 "\n"                           // skipped
+                                 "0\t0\t6\r\n"                  // 3: blank paper
+                                 "28\t18\t5\textra\tcolumns\n"; // 4: the single pixel
     WriteFile(m_dir / "squares.tsv", std::vector<std::uint8_t>(strBatch.begin(), strBatch.end()));
     for (const char* pszSource : {"squares.tsv", "-"})
     {
@@ -232,7 +234,8 @@ TEST_F(OcrTool, BatchGoesOnPastBadSquares)
         EXPECT_EQ(lines[12], "3\t-\tno ink in the square");
         EXPECT_EQ(lines[13], TsvLine(4, 0, ranked[0]));
         EXPECT_EQ(lines[22], TsvLine(4, 9, ranked[9]));
-        EXPECT_NE(result.strErr.find("square 1 (40,0,10): square outside the image"), std::string::npos) << result.strErr;
+        EXPECT_NE(result.strErr.find("square 1 (40,0,10): square outside the image"), std::string::npos)
+            << result.strErr;
         EXPECT_NE(result.strErr.find("square 3 (0,0,6): no ink in the square"), std::string::npos);
     }
 }
@@ -256,10 +259,10 @@ TEST_F(OcrTool, FindsTheModelBesideItself)
 struct BadInputCase
 {
     const char* pszName;
-    std::function<CBmpBuilder()> image;     // written as image.bmp; null: no file
+    std::function<CBmpBuilder()> image; // written as image.bmp; null: no file
     const char* pszArgs;
     int nExit;
-    const char* pszError;                   // part of standard error
+    const char* pszError; // part of standard error
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* pOut)
@@ -269,37 +272,72 @@ void PrintTo(const BadInputCase& c, std::ostream* pOut)
 
 const BadInputCase kBadInputs[] = {
     {"MissingImage", nullptr, "--square 0,0,8 image.bmp", 2, "cannot open image 'image.bmp'"},
-    {"NotABmp", [] { return CBmpBuilder(4, 4, 8).Signature("MB"); }, "--square 0,0,8 image.bmp", 2, "image.bmp: Invalid bitmap file"},
-    {"ShortColourTable", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp(16)); }, "--square 0,0,8 image.bmp", 2, "Invalid bitmap header"},
-    {"TruncatedBmp", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).PixelBlock(std::vector<std::uint8_t>(10)); }, "--square 0,0,8 image.bmp", 2, "Error reading file (file is truncated)"},
-    {"FourBit", [] { return CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)); }, "--square 0,0,8 image.bmp", 1, "unsupported resolution: 4 bits per pixel"},
-    {"ThirtyTwoBit", [] { return CBmpBuilder(4, 4, 32); }, "--square 0,0,8 image.bmp", 1, "CDib only supports 1, 8 and 24 bits per pixel"},
-    {"Compressed", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1}); }, "--square 0,0,8 image.bmp", 1, "compressed bitmap"},
-    {"SquareOutside", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 4,0,8 image.bmp", 1, "square outside the image"},
-    {"SideZero", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 0,0,0 image.bmp", 1, "square outside the image"},
-    {"NoSquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "image.bmp", 2, "give either --square or --batch"},
-    {"BadSquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 1,2 image.bmp", 2, "--square needs X,Y,S"},
-    {"BadCharset", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--charset x --square 0,0,4 image.bmp", 2, "--charset needs a number"},
-    {"MissingBatch", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--batch none.tsv image.bmp", 2, "cannot open batch file 'none.tsv'"},
-    {"EmptyModelDir", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 0,0,4 image.bmp", 2, "Unable to initialize OCR engine !"},
+    {"NotABmp", [] { return CBmpBuilder(4, 4, 8).Signature("MB"); }, "--square 0,0,8 image.bmp", 2,
+     "image.bmp: Invalid bitmap file"},
+    {"ShortColourTable", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp(16)); }, "--square 0,0,8 image.bmp", 2,
+     "Invalid bitmap header"},
+    {"TruncatedBmp", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).PixelBlock(std::vector<std::uint8_t>(10)); },
+     "--square 0,0,8 image.bmp", 2, "Error reading file (file is truncated)"},
+    {"FourBit", [] { return CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)); }, "--square 0,0,8 image.bmp", 1,
+     "unsupported resolution: 4 bits per pixel"},
+    {"ThirtyTwoBit", [] { return CBmpBuilder(4, 4, 32); }, "--square 0,0,8 image.bmp", 1,
+     "CDib only supports 1, 8 and 24 bits per pixel"},
+    {"Compressed",
+     [] {
+         return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1});
+     },
+     "--square 0,0,8 image.bmp", 1, "compressed bitmap"},
+    {"SquareOutside", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 4,0,8 image.bmp", 1,
+     "square outside the image"},
+    {"SideZero", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 0,0,0 image.bmp", 1,
+     "square outside the image"},
+    {"NoSquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "image.bmp", 2,
+     "give either --square or --batch"},
+    {"BadSquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 1,2 image.bmp", 2,
+     "--square needs X,Y,S"},
+    {"BadCharset", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--charset x --square 0,0,4 image.bmp", 2,
+     "--charset needs a number"},
+    {"MissingBatch", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--batch none.tsv image.bmp", 2,
+     "cannot open batch file 'none.tsv'"},
+    {"EmptyModelDir", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 0,0,4 image.bmp", 2,
+     "Unable to initialize OCR engine !"},
     {"PageMissingImage", nullptr, "--page image.bmp", 2, "cannot open image 'image.bmp'"},
-    {"PageNotABmp", [] { return CBmpBuilder(4, 4, 8).Signature("MB"); }, "--page image.bmp", 2, "image.bmp: Invalid bitmap file"},
-    {"PageCompressed", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1}); }, "--page image.bmp", 1, "image.bmp: compressed bitmap"},
-    {"PageFourBit", [] { return CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)); }, "--page image.bmp", 1, "unsupported resolution: 4 bits per pixel"},
-    {"PageBlank", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()).Fill(255); }, "--page image.bmp", 1, "image.bmp: no characters found"},
-    {"BlockOutside", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); }, "--block 50,0,10,10 image.bmp", 1, "image.bmp 50,0,10,10: the block lies outside the image"},
-    {"BadBlock", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--block 1,2,3 image.bmp", 2, "--block needs X,Y,W,H"},
-    {"EmptyBlock", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--block 0,0,0,5 image.bmp", 2, "--block needs X,Y,W,H with W and H at least 1"},
-    {"BadJobs", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--jobs 0 --page image.bmp", 2, "--jobs needs a number from 1 to 256"},
-    {"JobsWithoutPage", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--jobs 2 --square 0,0,4 image.bmp", 2, "need --page or --block"},
-    {"VerticalWithoutPage", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--vertical --square 0,0,4 image.bmp", 2, "need --page or --block"},
-    {"BothDirections", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--vertical --horizontal --page image.bmp", 2, "give either --vertical or --horizontal"},
-    {"PageAndBlock", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--page --block 0,0,4,4 image.bmp", 2, "give either --page or --block"},
-    {"PageAndSquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--page --square 0,0,4 image.bmp", 2, "give either --square, --batch or --page/--block"},
-    {"TwoImagesForASquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 0,0,4 image.bmp image.bmp", 2, "only one image, please"},
+    {"PageNotABmp", [] { return CBmpBuilder(4, 4, 8).Signature("MB"); }, "--page image.bmp", 2,
+     "image.bmp: Invalid bitmap file"},
+    {"PageCompressed",
+     [] {
+         return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1});
+     },
+     "--page image.bmp", 1, "image.bmp: compressed bitmap"},
+    {"PageFourBit", [] { return CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)); }, "--page image.bmp", 1,
+     "unsupported resolution: 4 bits per pixel"},
+    {"PageBlank", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()).Fill(255); }, "--page image.bmp", 1,
+     "image.bmp: no characters found"},
+    {"BlockOutside", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); }, "--block 50,0,10,10 image.bmp", 1,
+     "image.bmp 50,0,10,10: the block lies outside the image"},
+    {"BadBlock", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--block 1,2,3 image.bmp", 2,
+     "--block needs X,Y,W,H"},
+    {"EmptyBlock", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--block 0,0,0,5 image.bmp", 2,
+     "--block needs X,Y,W,H with W and H at least 1"},
+    {"BadJobs", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--jobs 0 --page image.bmp", 2,
+     "--jobs needs a number from 1 to 256"},
+    {"JobsWithoutPage", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--jobs 2 --square 0,0,4 image.bmp", 2,
+     "need --page or --block"},
+    {"VerticalWithoutPage", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); },
+     "--vertical --square 0,0,4 image.bmp", 2, "need --page or --block"},
+    {"BothDirections", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); },
+     "--vertical --horizontal --page image.bmp", 2, "give either --vertical or --horizontal"},
+    {"PageAndBlock", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--page --block 0,0,4,4 image.bmp", 2,
+     "give either --page or --block"},
+    {"PageAndSquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--page --square 0,0,4 image.bmp", 2,
+     "give either --square, --batch or --page/--block"},
+    {"TwoImagesForASquare", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); },
+     "--square 0,0,4 image.bmp image.bmp", 2, "only one image, please"},
 };
 
-class OcrToolBadInput : public OcrTool, public testing::WithParamInterface<BadInputCase> {};
+class OcrToolBadInput : public OcrTool, public testing::WithParamInterface<BadInputCase>
+{
+};
 
 TEST_P(OcrToolBadInput, SaysWhatIsWrongAndFails)
 {
@@ -402,7 +440,7 @@ TEST_F(OcrTool, ParallelJobsPrintWhatOneJobPrints)
     EXPECT_EQ(four.nExit, 2);
     EXPECT_EQ(inTmp.nExit, 2);
     EXPECT_NE(one.strErr.find("cannot open image 'missing.bmp'"), std::string::npos) << one.strErr;
-    EXPECT_EQ(Lines(one.strOut).size(), 16u) << one.strOut;     // 5 + 1 + 5 + 5 cells
+    EXPECT_EQ(Lines(one.strOut).size(), 16u) << one.strOut; // 5 + 1 + 5 + 5 cells
     EXPECT_EQ(four.strOut, one.strOut);
     EXPECT_EQ(four.strErr, one.strErr);
     EXPECT_EQ(inTmp.strOut, one.strOut);
