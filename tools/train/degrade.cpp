@@ -42,6 +42,7 @@ Degradation RandomDegradation(const DegradationRange& range, CRandom& rng)
         d.nScanBits = 24;
     else if (dScanRoll < range.dGreyScanShare + range.dColourScanShare + range.dBilevelScanShare)
         d.nScanBits = 1;
+    d.dMinScanInk = range.dMinScanInk;
     if (d.nScanBits != 0)
     {
         d.scan = RandomScan(d.nScanBits, rng);
@@ -162,12 +163,12 @@ bool ScanSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation
     ScanToBitmap(square, degradation.scan, rng, bitmap);
     if (!CaptureBitmapSquare(bitmap, 0, 0, nSide, vecRaster, nWidth, nHeight))
         return false;
-    // A scan that kept less than 40 % of the printed ink, or tripled it, shows strokes that are
+    // A scan that kept too little of the printed ink, or tripled it, shows strokes that are
     // gone or a blot: no reader could name the character, and it would only teach noise.
     std::int64_t nInk = 0;
     for (std::uint8_t b : vecRaster)
         nInk += b != 0 ? 1 : 0;
-    return nInk > 0 && static_cast<double>(nInk) >= 0.4 * dCoverage && static_cast<double>(nInk) <= 3.0 * dCoverage;
+    return nInk > 0 && static_cast<double>(nInk) >= degradation.dMinScanInk * dCoverage && static_cast<double>(nInk) <= 3.0 * dCoverage;
 }
 
 } // namespace

@@ -59,6 +59,8 @@ void PrintUsage()
         "  --degraded N       degraded samples per character and font (default 11)\n"
         "  --scans G,C,B      shares of the degraded samples scanned at 8, 24 and 1 bit and\n"
         "                     binarized by the capture (default 0.3,0.1,0.3)\n"
+        "  --min-scan-ink F   refuse scans that keep less than F of the printed ink\n"
+        "                     (default 0.4)\n"
         "  --freq-weight B    weight of frequent characters in the loss, 1 + B ln(1 + share\n"
         "                     / uniform share) (default 1; 0 = all alike)\n"
         "  --freq-simplified F  character frequencies of the simplified set (default\n"
@@ -184,6 +186,8 @@ bool ParseArgs(int argc, char** argv, Options& opt)
             opt.samples.range.dColourScanShare = dShares[1];
             opt.samples.range.dBilevelScanShare = dShares[2];
         }
+        else if (strArg == "--min-scan-ink")
+            bOk = ParseNumber(pszValue, 0, 1, opt.samples.range.dMinScanInk);
         else if (strArg == "--freq-weight")
             bOk = ParseNumber(pszValue, 0, 100, opt.dFreqWeight);
         else if (strArg == "--freq-simplified")
