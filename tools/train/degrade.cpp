@@ -32,7 +32,11 @@ Degradation RandomDegradation(const DegradationRange& range, CRandom& rng)
     d.dBlurSigma = dBlurRoll < range.dBlurChance ? dBlur : 0.0;
     d.dNoiseSigma = dNoiseRoll < range.dNoiseChance ? dNoise : 0.0;
     d.dThreshold = rng.Uniform(range.dThresholdLow, range.dThresholdHigh);
-    // Drawn after the numbers above, so that samples without scans stay as they were.
+    // Drawn after the numbers above, and only when scans are asked for: the edge noise draws
+    // from the same source next, so a range without scans gives the samples it always gave.
+    const double dScanShares = range.dGreyScanShare + range.dColourScanShare + range.dBilevelScanShare;
+    if (!(dScanShares > 0.0))
+        return d;
     double dScanRoll = rng.Uniform();
     d.dSquareX = rng.Uniform(0.2, 0.8);
     d.dSquareY = rng.Uniform(0.2, 0.8);
