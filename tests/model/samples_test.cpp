@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ struct SamplePage
     int nSquares;
     int nFloor; // right first candidates the shipped model reached
 };
+
+void PrintTo(const SamplePage& page, std::ostream* pOut)
+{
+    *pOut << page.pszName;
+}
 
 class SamplePages : public ::testing::TestWithParam<SamplePage>
 {

@@ -395,6 +395,7 @@ int main(int argc, char** argv)
     std::vector<Tally> vecMarkTallies(vecTasks.size());
     std::vector<std::vector<std::pair<std::uint16_t, std::uint16_t>>> vecConfused(vecTasks.size());
     std::vector<std::vector<std::pair<std::uint16_t, std::uint16_t>>> vecMarkConfused(vecTasks.size());
+    std::vector<std::map<std::uint16_t, std::pair<int, int>>> vecMarkRight(vecTasks.size());   // right, tested
     std::mutex mutexProgress;
     std::int64_t nPagesDone = 0;
     auto tStart = std::chrono::steady_clock::now();
@@ -442,6 +443,12 @@ int main(int argc, char** argv)
             a.nTop10 += o.nRank >= 0 ? 1 : 0;
             a.dWeightTop1 += o.nRank == 0 ? dShare : 0.0;
             a.dWeightTop10 += o.nRank >= 0 ? dShare : 0.0;
+            if (bMark)
+            {
+                auto& pr = vecMarkRight[static_cast<size_t>(t)][o.wCode];
+                pr.first += o.nRank == 0 ? 1 : 0;
+                ++pr.second;
+            }
             auto& confused = bMark ? vecMarkConfused[static_cast<size_t>(t)] : vecConfused[static_cast<size_t>(t)];
             if (o.nRank != 0 && o.wFirst != 0 && (bMark || static_cast<int>(confused.size()) < opt.nConfusions))
                 confused.push_back({o.wCode, o.wFirst});
@@ -492,6 +499,7 @@ int main(int argc, char** argv)
     std::map<std::tuple<int, int>, Tally> mapByBits;          // condition, bits
     std::map<std::tuple<int, int, int>, Tally> mapMarks;      // condition, bits, size
     std::map<std::pair<std::uint16_t, std::uint16_t>, int> mapMarkConfusions;
+    std::map<std::uint16_t, std::pair<int, int>> mapMarkTotals;   // per mark: right, tested
     // The targets: clean 24-48 px at every depth; grey scan 24-32 px at 8 bits; 1-bit
     // scan 24-32 px; running text clean.
     Tally targetClean, targetGrey, targetBilevel;
@@ -512,6 +520,11 @@ int main(int argc, char** argv)
             targetBilevel.Add(a);
         for (const auto& pr : vecMarkConfused[t])
             ++mapMarkConfusions[pr];
+        for (const auto& [w, pr] : vecMarkRight[t])
+        {
+            mapMarkTotals[w].first += pr.first;
+            mapMarkTotals[w].second += pr.second;
+        }
     }
     for (const auto& [key, tally] : mapDetail)
     {
@@ -568,6 +581,12 @@ int main(int argc, char** argv)
         std::sort(vecTop.begin(), vecTop.end(), [](const auto& a, const auto& b) {
             return a.first != b.first ? a.first > b.first : a.second < b.second;
         });
+        std::printf("\ntop-1 of each mark over all conditions, sizes and depths (right / tested):\n");
+        int nColumn = 0;
+        for (const auto& [w, pr] : mapMarkTotals)
+            std::printf(" %s %.0f%%%s", Utf8FromCode(w).c_str(), pr.second ? 100.0 * pr.first / pr.second : 0.0,
+                        (++nColumn % 12 == 0) ? "\n" : "");
+        std::printf("\n");
         std::printf("\nmarks misread (expected -> first candidate, count over all conditions):\n");
         for (size_t i = 0; i < vecTop.size() && i < 60; ++i)
             std::printf(" %s>%s %d%s", Utf8FromCode(vecTop[i].second.first).c_str(),

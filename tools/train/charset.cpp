@@ -98,7 +98,8 @@ bool IsTextMark(std::uint16_t wCode)
 
 // Marks the engine cannot tell from a more common character once it stretches the ink box to
 // its square: all dots are one blot, all dashes and bars the hanzi 一, some quotation marks the
-// comma or each other, some small letters their capitals. Only the common one keeps a
+// comma or each other, some small letters their capitals, and a few letters and braces read as
+// a hanzi or a more common mark. Only the common one keeps a
 // prototype; the others would take its close calls and be read wrongly half the time.
 bool IsIndistinct(std::uint16_t wCode)
 {
@@ -110,6 +111,7 @@ bool IsIndistinct(std::uint16_t wCode)
         0x2035, 0xFF40,                                                 // kept: ， “ ” ‘
         0x00A8, 0x02C7,                                                 // diaeresis, caron
         0xFF43, 0xFF4F, 0xFF52, 0xFF53, 0xFF56, 0xFF57, 0xFF58, 0xFF5A, // ｃｏｒｓｖｗｘｚ
+        0xFF29, 0xFF2A, 0xFF49, 0xFF5B, 0xFF5D,                         // Ｉ 工, Ｊ 」, ｉ １, ｛ ｝ 《 ，
     };
     return std::find(std::begin(s_awCodes), std::end(s_awCodes), wCode) != std::end(s_awCodes);
 }

@@ -32,7 +32,11 @@ Degradation RandomDegradation(const DegradationRange& range, CRandom& rng)
     d.dBlurSigma = dBlurRoll < range.dBlurChance ? dBlur : 0.0;
     d.dNoiseSigma = dNoiseRoll < range.dNoiseChance ? dNoise : 0.0;
     d.dThreshold = rng.Uniform(range.dThresholdLow, range.dThresholdHigh);
-    // Drawn after the numbers above, so that samples without scans stay as they were.
+    // Drawn after the numbers above, and only when scans are asked for: the edge noise draws
+    // from the same source next, so a range without scans gives the samples it always gave.
+    const double dScanShares = range.dGreyScanShare + range.dColourScanShare + range.dBilevelScanShare;
+    if (!(dScanShares > 0.0))
+        return d;
     double dScanRoll = rng.Uniform();
     d.dSquareX = rng.Uniform(0.2, 0.8);
     d.dSquareY = rng.Uniform(0.2, 0.8);
@@ -42,6 +46,7 @@ Degradation RandomDegradation(const DegradationRange& range, CRandom& rng)
         d.nScanBits = 24;
     else if (dScanRoll < range.dGreyScanShare + range.dColourScanShare + range.dBilevelScanShare)
         d.nScanBits = 1;
+    d.dMinScanInk = range.dMinScanInk;
     if (d.nScanBits != 0)
     {
         d.scan = RandomScan(d.nScanBits, rng);
@@ -162,12 +167,12 @@ bool ScanSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation
     ScanToBitmap(square, degradation.scan, rng, bitmap);
     if (!CaptureBitmapSquare(bitmap, 0, 0, nSide, vecRaster, nWidth, nHeight))
         return false;
-    // A scan that kept less than 40 % of the printed ink, or tripled it, shows strokes that are
+    // A scan that kept too little of the printed ink, or tripled it, shows strokes that are
     // gone or a blot: no reader could name the character, and it would only teach noise.
     std::int64_t nInk = 0;
     for (std::uint8_t b : vecRaster)
         nInk += b != 0 ? 1 : 0;
-    return nInk > 0 && static_cast<double>(nInk) >= 0.4 * dCoverage && static_cast<double>(nInk) <= 3.0 * dCoverage;
+    return nInk > 0 && static_cast<double>(nInk) >= degradation.dMinScanInk * dCoverage && static_cast<double>(nInk) <= 3.0 * dCoverage;
 }
 
 } // namespace

@@ -23,6 +23,7 @@ struct Degradation
     ScanParams scan;
     double dSquareX = 0.5;      // where the glyph sits in its square, 0 to 1 of the free room
     double dSquareY = 0.5;
+    double dMinScanInk = 0.25;  // share of the printed ink below which a scan is refused
 };
 
 // How strongly samples are degraded.
@@ -44,6 +45,8 @@ struct DegradationRange
     double dGreyScanShare = 0.3;
     double dColourScanShare = 0.1;
     double dBilevelScanShare = 0.3;
+    // A scan that keeps less than this share of the printed ink is refused.
+    double dMinScanInk = 0.25;
 };
 
 // The undisturbed rendering at one size.

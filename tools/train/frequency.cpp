@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -18,6 +19,16 @@ bool SingleCode(const std::string& strField, std::uint16_t& wOut)
     }
     return false;
 }
+
+// The word lists count no punctuation. Estimated shares of the common marks in running text
+// (characters and marks counted alike), so that the comma and the full stop weigh like the
+// most frequent hanzi.
+const std::pair<std::uint16_t, double> kMarkShares[] = {
+    {0xFF0C, 0.045},  {0x3002, 0.025},  {0x3001, 0.008},  {0x201C, 0.004},  {0x201D, 0.004},
+    {0xFF1A, 0.003},  {0x300C, 0.003},  {0x300D, 0.003},  {0xFF1F, 0.002},  {0xFF01, 0.002},
+    {0xFF1B, 0.001},  {0x300A, 0.001},  {0x300B, 0.001},  {0xFF08, 0.001},  {0xFF09, 0.001},
+    {0x300E, 0.0005}, {0x300F, 0.0005}, {0x2026, 0.0005}, {0x00B7, 0.0005},
+};
 
 } // namespace
 
@@ -104,6 +115,10 @@ bool LoadFrequencies(const std::string& strSimplified, const std::string& strTra
                 if (it != mapCounts[s].end() && it->second > 0)
                     out.mapShare[s][e.code] = it->second / dSum;
             }
+        for (const auto& [wCode, dShare] : kMarkShares)
+            for (const CharsetEntry& e : vecClasses)
+                if (e.code == wCode && (e.flags & (1 << s)))
+                    out.mapShare[s][wCode] = dShare;
     }
     return true;
 }

@@ -31,11 +31,12 @@ struct CharFrequencies
     double Share(int nSet, std::uint16_t wCode) const;
 };
 
-// Reads both lists and turns them into shares over the classes of each set.
+// Reads both lists and turns them into shares over the classes of each set; the common marks
+// among the classes get estimated shares of running text, which the lists do not count.
 bool LoadFrequencies(const std::string& strSimplified, const std::string& strTraditional,
                      const std::vector<CharsetEntry>& vecClasses, CharFrequencies& out, std::string& strFailed);
 
 // Per-class loss weights: 1 + dStrength * ln(1 + share / uniform share), with the larger
-// share of the class's sets; classes the lists lack (punctuation among them) weigh 1.
+// share of the class's sets; classes without a share weigh 1.
 std::vector<float> ClassWeights(const CharFrequencies& freq, const std::vector<CharsetEntry>& vecClasses,
                                 double dStrength);

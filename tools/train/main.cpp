@@ -53,12 +53,14 @@ void PrintUsage()
         "  --no-punctuation   leave out the full-width punctuation, digits and letters\n"
         "  --every K          keep every K-th character only (default 1)\n"
         "  --limit N          keep the first N characters only (default all)\n"
-        "  --clean-sizes L    sizes of the undisturbed samples (default 24,32,40,48)\n"
+        "  --clean-sizes L    sizes of the undisturbed samples (default 24,28,32,40,48)\n"
         "  --sizes L          sizes of the degraded samples (default\n"
         "                     20,22,24,26,28,30,32,36,40,48,56)\n"
-        "  --degraded N       degraded samples per character and font (default 11)\n"
+        "  --degraded N       degraded samples per character and font (default 16)\n"
         "  --scans G,C,B      shares of the degraded samples scanned at 8, 24 and 1 bit and\n"
         "                     binarized by the capture (default 0.3,0.1,0.3)\n"
+        "  --min-scan-ink F   refuse scans that keep less than F of the printed ink\n"
+        "                     (default 0.25)\n"
         "  --freq-weight B    weight of frequent characters in the loss, 1 + B ln(1 + share\n"
         "                     / uniform share) (default 1; 0 = all alike)\n"
         "  --freq-simplified F  character frequencies of the simplified set (default\n"
@@ -66,7 +68,7 @@ void PrintUsage()
         "  --freq-traditional F character frequencies of the traditional set (default\n"
         "                     /usr/share/rime-data/essay.txt, rime-essay)\n"
         "  --shrink G         within-class scatter shrinkage 0..1 (default 0.02)\n"
-        "  --epochs N         discriminative epochs after LDA (default 5, 0 = LDA only)\n"
+        "  --epochs N         discriminative epochs after LDA (default 6, 0 = LDA only)\n"
         "  --rivals N         rivals per sample in the discriminative loss (default 24)\n"
         "  --rate R           discriminative learning rate of the matrix (default 0.0003)\n"
         "  --proto-rate F     prototype learning rate as a multiple of R (default 100)\n"
@@ -184,6 +186,8 @@ bool ParseArgs(int argc, char** argv, Options& opt)
             opt.samples.range.dColourScanShare = dShares[1];
             opt.samples.range.dBilevelScanShare = dShares[2];
         }
+        else if (strArg == "--min-scan-ink")
+            bOk = ParseNumber(pszValue, 0, 1, opt.samples.range.dMinScanInk);
         else if (strArg == "--freq-weight")
             bOk = ParseNumber(pszValue, 0, 100, opt.dFreqWeight);
         else if (strArg == "--freq-simplified")

@@ -49,7 +49,7 @@ std::vector<AccuracyCount> Evaluate(const ProjectionModel& model, const SampleSe
 
 struct DiscriminativeOptions
 {
-    int nEpochs = 5;
+    int nEpochs = 6;
     int nCandidates = 24;           // nearest rivals refreshed at each epoch
     double dAlpha = 0.0;            // softmax sharpness; 0 = chosen from the distances
     double dLearningRate = 3e-4;    // Adam step of W, relative to W's typical entry

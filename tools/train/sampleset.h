@@ -14,8 +14,8 @@
 // How many samples of each character each font gives.
 struct SampleOptions
 {
-    std::vector<int> vecCleanSizes = {24, 32, 40, 48};   // one undisturbed sample per size
-    int nDegraded = 11;                              // random degradations
+    std::vector<int> vecCleanSizes = {24, 28, 32, 40, 48};   // one undisturbed sample per size
+    int nDegraded = 16;                                  // random degradations
     DegradationRange range;
     std::uint64_t qwSeed = 1;
     int nThreads = 8;

@@ -466,10 +466,11 @@ TEST(Charset, MarksAreTextPunctuationAndFullWidthFormsWithoutLookalikes)
     for (std::uint16_t w = 0xFF10; w <= 0xFF19; ++w)
         EXPECT_TRUE(has(w)) << "full-width digit " << std::hex << w;
     for (std::uint16_t w = 0xFF21; w <= 0xFF3A; ++w)
-        EXPECT_TRUE(has(w)) << "full-width capital " << std::hex << w;
+        EXPECT_EQ(has(w), w != 0xFF29 && w != 0xFF2A) << "full-width capital but Ｉ and Ｊ " << std::hex << w;
     // Look-alikes of a more common character, vertical and small forms, the ideographic space,
     // and symbols that are not punctuation stay out.
-    for (std::uint16_t w : {0xFF0E, 0x30FB, 0x2014, 0xFF3F, 0x2019, 0xFF4F, 0xFF58, 0xFE35, 0xFE50, 0x3000, 0x00D7, 0x2192})
+    for (std::uint16_t w : {0xFF0E, 0x30FB, 0x2014, 0xFF3F, 0x2019, 0xFF4F, 0xFF58, 0xFF29, 0xFF5B, 0xFE35, 0xFE50, 0x3000,
+                            0x00D7, 0x2192})
         EXPECT_FALSE(has(w)) << std::hex << w;
     EXPECT_TRUE(has(0xFF41)) << "ａ differs from Ａ";
 }
@@ -506,7 +507,7 @@ TEST(Frequency, ListsCountSingleCharactersAndAddUpReadings)
     EXPECT_FALSE(ReadFrequencyList((dir.Path() / "missing.txt").string(), 1, false, map));
 
     // Shares within each set, and weights that favour the frequent character.
-    const std::vector<CharsetEntry> vecClasses = {{0x7684, 3}, {0x8FDB, 1}, {0x8FF8, 3}, {0x9032, 2}, {0xFF0C, 3}};
+    const std::vector<CharsetEntry> vecClasses = {{0x7684, 3}, {0x8FDB, 1}, {0x8FF8, 3}, {0x9032, 2}, {0xFF03, 3}, {0xFF0C, 3}};
     CharFrequencies freq;
     std::string strFailed;
     ASSERT_TRUE(LoadFrequencies((dir.Path() / "dict.yaml").string(), (dir.Path() / "essay.txt").string(), vecClasses,
@@ -518,7 +519,9 @@ TEST(Frequency, ListsCountSingleCharactersAndAddUpReadings)
     ASSERT_EQ(vecWeights.size(), vecClasses.size());
     EXPECT_GT(vecWeights[1], vecWeights[2]) << "进 outweighs 迸";
     EXPECT_GT(vecWeights[3], vecWeights[2]) << "進 outweighs 迸";
-    EXPECT_FLOAT_EQ(vecWeights[4], 1.0f) << "a mark no list counts weighs 1";
+    EXPECT_FLOAT_EQ(vecWeights[4], 1.0f) << "＃ has no share and weighs 1";
+    EXPECT_GT(freq.Share(0, 0xFF0C), 0.01) << "the comma has its share of running text";
+    EXPECT_GT(vecWeights[5], vecWeights[2]) << "the comma outweighs 迸";
     EXPECT_FALSE(LoadFrequencies((dir.Path() / "nothing").string(), (dir.Path() / "essay.txt").string(), vecClasses,
                                  freq, strFailed));
     EXPECT_EQ(strFailed, (dir.Path() / "nothing").string());
