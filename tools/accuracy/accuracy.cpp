@@ -38,8 +38,8 @@ struct Options
     std::vector<FontSpec> vecFonts;
     std::vector<int> vecSizes = {24, 32, 40, 48};
     std::vector<int> vecBits = {1, 8, 24};
-    std::vector<int> vecConditions = {0, 1, 2};  // 0 clean, 1 degraded, 2 scan
-    std::vector<int> vecSets = {0, 1};           // bit numbers: 0 simplified, 1 traditional
+    std::vector<int> vecConditions = {0, 1, 2}; // 0 clean, 1 degraded, 2 scan
+    std::vector<int> vecSets = {0, 1};          // bit numbers: 0 simplified, 1 traditional
     int nEvery = 1;
     int nThreads = 8;
     int nConfusions = 0;
@@ -54,7 +54,7 @@ struct Tally
     std::int64_t nTotal = 0;
     std::int64_t nTop1 = 0;
     std::int64_t nTop10 = 0;
-    std::int64_t nNoResult = 0;   // the capture or the engine refused the square
+    std::int64_t nNoResult = 0; // the capture or the engine refused the square
     double dSeconds = 0;
     // The same weighted by each character's share of running text.
     double dWeight = 0;
@@ -92,23 +92,22 @@ struct PageTask
 
 void PrintUsage()
 {
-    std::fprintf(stderr,
-        "usage: glyra-accuracy [options]\n"
-        "  --model DIR        folder of matrix.dat and param.dat (default: beside this program)\n"
-        "  --font SPEC        test font PATH[#FACE][@SETS] (repeat; default: the fonts held out\n"
-        "                     of training and Droid Sans Fallback)\n"
-        "  --sizes L          em sizes in pixels (default 24,32,40,48)\n"
-        "  --bits L           depths (default 1,8,24)\n"
-        "  --conditions L     any of clean, degraded, scan, comma-separated (default all)\n"
-        "  --sets L           simplified, traditional or both (default both)\n"
-        "  --every K          test every K-th character of each set (default 1: all)\n"
-        "  --threads N        worker threads, one engine each (default 8)\n"
-        "  --confusions N     list N misrecognized characters per configuration\n"
-        "  --no-punctuation   leave out the punctuation and full-width forms (default: tested\n"
-        "                     apart from the hanzi, with their confusions, when the model has them)\n"
-        "  --freq-simplified F, --freq-traditional F  character frequency lists (default: those\n"
-        "                     of rime-data-pinyin-simp and rime-essay)\n"
-        "  --save-pages DIR   keep the rendered pages as BMP files\n");
+    std::fprintf(stderr, "usage: glyra-accuracy [options]\n"
+                         "  --model DIR        folder of matrix.dat and param.dat (default: beside this program)\n"
+                         "  --font SPEC        test font PATH[#FACE][@SETS] (repeat; default: the fonts held out\n"
+                         "                     of training and Droid Sans Fallback)\n"
+                         "  --sizes L          em sizes in pixels (default 24,32,40,48)\n"
+                         "  --bits L           depths (default 1,8,24)\n"
+                         "  --conditions L     any of clean, degraded, scan, comma-separated (default all)\n"
+                         "  --sets L           simplified, traditional or both (default both)\n"
+                         "  --every K          test every K-th character of each set (default 1: all)\n"
+                         "  --threads N        worker threads, one engine each (default 8)\n"
+                         "  --confusions N     list N misrecognized characters per configuration\n"
+                         "  --no-punctuation   leave out the punctuation and full-width forms (default: tested\n"
+                         "                     apart from the hanzi, with their confusions, when the model has them)\n"
+                         "  --freq-simplified F, --freq-traditional F  character frequency lists (default: those\n"
+                         "                     of rime-data-pinyin-simp and rime-essay)\n"
+                         "  --save-pages DIR   keep the rendered pages as BMP files\n");
 }
 
 bool ParseList(const std::string& str, std::vector<int>& vecOut, int nLow, int nHigh)
@@ -144,16 +143,19 @@ bool ParseArgs(int argc, char** argv, Options& opt)
             return false;
         std::string v = argv[++i];
         bool bOk = true;
-        if (a == "--model") opt.strModel = v;
+        if (a == "--model")
+            opt.strModel = v;
         else if (a == "--font")
         {
             FontSpec spec;
             bOk = ParseFontSpec(v, spec);
             opt.vecFonts.push_back(spec);
         }
-        else if (a == "--sizes") bOk = ParseList(v, opt.vecSizes, 6, 400);
-        else if (a == "--bits") bOk = ParseList(v, opt.vecBits, 1, 24)
-            && std::all_of(opt.vecBits.begin(), opt.vecBits.end(), [](int b) { return b == 1 || b == 8 || b == 24; });
+        else if (a == "--sizes")
+            bOk = ParseList(v, opt.vecSizes, 6, 400);
+        else if (a == "--bits")
+            bOk = ParseList(v, opt.vecBits, 1, 24) && std::all_of(opt.vecBits.begin(), opt.vecBits.end(),
+                                                                  [](int b) { return b == 1 || b == 8 || b == 24; });
         else if (a == "--conditions")
         {
             opt.vecConditions.clear();
@@ -174,16 +176,21 @@ bool ParseArgs(int argc, char** argv, Options& opt)
                 nPos = nComma + 1;
             }
             std::sort(opt.vecConditions.begin(), opt.vecConditions.end());
-            opt.vecConditions.erase(std::unique(opt.vecConditions.begin(), opt.vecConditions.end()), opt.vecConditions.end());
+            opt.vecConditions.erase(std::unique(opt.vecConditions.begin(), opt.vecConditions.end()),
+                                    opt.vecConditions.end());
             bOk = bOk && !opt.vecConditions.empty();
         }
-        else if (a == "--freq-simplified") opt.strFreqSimplified = v;
-        else if (a == "--freq-traditional") opt.strFreqTraditional = v;
+        else if (a == "--freq-simplified")
+            opt.strFreqSimplified = v;
+        else if (a == "--freq-traditional")
+            opt.strFreqTraditional = v;
         else if (a == "--sets")
         {
             opt.vecSets.clear();
-            if (v == "simplified" || v == "both") opt.vecSets.push_back(0);
-            if (v == "traditional" || v == "both") opt.vecSets.push_back(1);
+            if (v == "simplified" || v == "both")
+                opt.vecSets.push_back(0);
+            if (v == "traditional" || v == "both")
+                opt.vecSets.push_back(1);
             bOk = !opt.vecSets.empty();
         }
         else if (a == "--every" || a == "--threads" || a == "--confusions")
@@ -193,8 +200,10 @@ bool ParseArgs(int argc, char** argv, Options& opt)
             if (bOk)
                 (a == "--every" ? opt.nEvery : a == "--threads" ? opt.nThreads : opt.nConfusions) = vec[0];
         }
-        else if (a == "--save-pages") opt.strSaveDir = v;
-        else bOk = false;
+        else if (a == "--save-pages")
+            opt.strSaveDir = v;
+        else
+            bOk = false;
         if (!bOk)
         {
             std::fprintf(stderr, "glyra-accuracy: bad option %s %s\n", a.c_str(), v.c_str());
@@ -206,8 +215,14 @@ bool ParseArgs(int argc, char** argv, Options& opt)
     return true;
 }
 
-const char* SetName(int nSet) { return nSet == 0 ? "simplified" : "traditional"; }
-const char* ConditionName(int n) { return n == 0 ? "clean" : n == 1 ? "degraded" : "scan"; }
+const char* SetName(int nSet)
+{
+    return nSet == 0 ? "simplified" : "traditional";
+}
+const char* ConditionName(int n)
+{
+    return n == 0 ? "clean" : n == 1 ? "degraded" : "scan";
+}
 
 void PrintRow(const char* pszFont, const char* pszSet, const std::string& strSize, const char* pszCond,
               const std::string& strBits, const Tally& t)
@@ -220,16 +235,16 @@ void PrintRow(const char* pszFont, const char* pszSet, const std::string& strSiz
 
 void PrintHeader()
 {
-    std::printf("%-21s %-12s %-6s %-9s %-5s %7s %9s %9s %9s %6s %8s\n", "font", "set", "size", "condition",
-                "bits", "chars", "top-1", "top-10", "text top-1", "none", "us/char");
+    std::printf("%-21s %-12s %-6s %-9s %-5s %7s %9s %9s %9s %6s %8s\n", "font", "set", "size", "condition", "bits",
+                "chars", "top-1", "top-10", "text top-1", "none", "us/char");
 }
 
 // One recognized square of a page: how it came out.
 struct Outcome
 {
     std::uint16_t wCode = 0;
-    std::uint16_t wFirst = 0;    // the first candidate, 0 for none
-    int nRank = -1;              // rank of the right character among the first ten, -1 beyond
+    std::uint16_t wFirst = 0; // the first candidate, 0 for none
+    int nRank = -1;           // rank of the right character among the first ten, -1 beyond
     bool bResult = false;
 };
 
@@ -321,8 +336,10 @@ int main(int argc, char** argv)
     {
         std::string strFailed;
         if (!LoadFrequencies(opt.strFreqSimplified, opt.strFreqTraditional, vecAll, freq, strFailed))
-            std::fprintf(stderr, "glyra-accuracy: cannot read the character frequencies in %s; the text"
-                         " columns stay 0\n", strFailed.c_str());
+            std::fprintf(stderr,
+                         "glyra-accuracy: cannot read the character frequencies in %s; the text"
+                         " columns stay 0\n",
+                         strFailed.c_str());
     }
     // The test characters of each set: every K-th hanzi, and every mark the model holds.
     std::vector<std::uint16_t> vecSetCodes[2];
@@ -355,9 +372,11 @@ int main(int argc, char** argv)
     for (int f = 0; f < static_cast<int>(opt.vecFonts.size()); ++f)
     {
         CGlyphRenderer renderer;
-        if (renderer.Open(opt.vecFonts[static_cast<size_t>(f)].strPath, opt.vecFonts[static_cast<size_t>(f)].nFaceIndex) != FontError::None)
+        if (renderer.Open(opt.vecFonts[static_cast<size_t>(f)].strPath,
+                          opt.vecFonts[static_cast<size_t>(f)].nFaceIndex) != FontError::None)
         {
-            std::fprintf(stderr, "glyra-accuracy: cannot open font %s\n", opt.vecFonts[static_cast<size_t>(f)].strPath.c_str());
+            std::fprintf(stderr, "glyra-accuracy: cannot open font %s\n",
+                         opt.vecFonts[static_cast<size_t>(f)].strPath.c_str());
             return 1;
         }
         for (int s : opt.vecSets)
@@ -375,7 +394,8 @@ int main(int argc, char** argv)
                         {
                             PageTask task{f, s, nSize, nBits, nCond, static_cast<int>(nPage), {}};
                             task.vecCodes.assign(vecCodes.begin() + static_cast<long>(nFirst),
-                                                 vecCodes.begin() + static_cast<long>(std::min(vecCodes.size(), nFirst + kPerPage)));
+                                                 vecCodes.begin() +
+                                                     static_cast<long>(std::min(vecCodes.size(), nFirst + kPerPage)));
                             vecTasks.push_back(std::move(task));
                         }
         }
@@ -395,7 +415,7 @@ int main(int argc, char** argv)
     std::vector<Tally> vecMarkTallies(vecTasks.size());
     std::vector<std::vector<std::pair<std::uint16_t, std::uint16_t>>> vecConfused(vecTasks.size());
     std::vector<std::vector<std::pair<std::uint16_t, std::uint16_t>>> vecMarkConfused(vecTasks.size());
-    std::vector<std::map<std::uint16_t, std::pair<int, int>>> vecMarkRight(vecTasks.size());   // right, tested
+    std::vector<std::map<std::uint16_t, std::pair<int, int>>> vecMarkRight(vecTasks.size()); // right, tested
     std::mutex mutexProgress;
     std::int64_t nPagesDone = 0;
     auto tStart = std::chrono::steady_clock::now();
@@ -476,17 +496,17 @@ int main(int argc, char** argv)
         CGlyphRenderer renderer;
         auto pEngine = std::make_unique<COcrEngine>();
         std::vector<Outcome> vecOutcomes;
-        if (renderer.Open(spec.strPath, spec.nFaceIndex) == FontError::None
-            && pEngine->LoadModel(strMatrix.c_str(), strParam.c_str())
-            && RunPage(*pEngine, renderer, task.vecCodes, pageOptions(task), 1 << task.nSet, std::string(), vecOutcomes,
-                       dAloneSeconds, 500))
+        if (renderer.Open(spec.strPath, spec.nFaceIndex) == FontError::None &&
+            pEngine->LoadModel(strMatrix.c_str(), strParam.c_str()) &&
+            RunPage(*pEngine, renderer, task.vecCodes, pageOptions(task), 1 << task.nSet, std::string(), vecOutcomes,
+                    dAloneSeconds, 500))
             nAlone = static_cast<int>(vecOutcomes.size());
     }
 
     // Detailed table: one row per font, set, size, condition and depth.
     std::printf("model: %s (%zu characters; it lacks %d of the simplified and %d of the traditional hanzi,"
-                " which are not tested; %d marks)\n", opt.strModel.c_str(), mapModel.size(), nLacking[0], nLacking[1],
-                nMarksInModel);
+                " which are not tested; %d marks)\n",
+                opt.strModel.c_str(), mapModel.size(), nLacking[0], nLacking[1], nMarksInModel);
     std::printf("hanzi tested: 1 in %d of each set; text top-1 = top-1 weighted by each character's share of\n"
                 "running text; us/char = capture and recognition per character, measured on each of %d threads\n"
                 "running at once (see the single-thread figure below)\n\n",
@@ -494,12 +514,12 @@ int main(int argc, char** argv)
     PrintHeader();
     using Key = std::tuple<int, int, int, int, int>;
     std::map<Key, Tally> mapDetail;
-    std::map<std::tuple<int, int, int>, Tally> mapSummary;   // font, set, condition
-    std::map<std::tuple<int, int>, Tally> mapBySize;          // set, size (all fonts)
-    std::map<std::tuple<int, int>, Tally> mapByBits;          // condition, bits
-    std::map<std::tuple<int, int, int>, Tally> mapMarks;      // condition, bits, size
+    std::map<std::tuple<int, int, int>, Tally> mapSummary; // font, set, condition
+    std::map<std::tuple<int, int>, Tally> mapBySize;       // set, size (all fonts)
+    std::map<std::tuple<int, int>, Tally> mapByBits;       // condition, bits
+    std::map<std::tuple<int, int, int>, Tally> mapMarks;   // condition, bits, size
     std::map<std::pair<std::uint16_t, std::uint16_t>, int> mapMarkConfusions;
-    std::map<std::uint16_t, std::pair<int, int>> mapMarkTotals;   // per mark: right, tested
+    std::map<std::uint16_t, std::pair<int, int>> mapMarkTotals; // per mark: right, tested
     // The targets: clean 24-48 px at every depth; grey scan 24-32 px at 8 bits; 1-bit
     // scan 24-32 px; running text clean.
     Tally targetClean, targetGrey, targetBilevel;
@@ -538,7 +558,8 @@ int main(int argc, char** argv)
     for (const auto& [key, tally] : mapSummary)
     {
         auto [f, s, cond] = key;
-        PrintRow(opt.vecFonts[static_cast<size_t>(f)].strLabel.c_str(), SetName(s), "all", ConditionName(cond), "all", tally);
+        PrintRow(opt.vecFonts[static_cast<size_t>(f)].strLabel.c_str(), SetName(s), "all", ConditionName(cond), "all",
+                 tally);
         total.Add(tally);
     }
     std::printf("\nper set and size (all fonts, conditions and depths)\n");
@@ -596,7 +617,8 @@ int main(int argc, char** argv)
     std::printf("wall time %.1f s with %d threads\n", dWall, opt.nThreads);
     if (nAlone > 0)
         std::printf("time per character, one thread alone: %.0f us (%d characters of the first page,"
-                    " capture and recognition against the selected set)\n", 1e6 * dAloneSeconds / nAlone, nAlone);
+                    " capture and recognition against the selected set)\n",
+                    1e6 * dAloneSeconds / nAlone, nAlone);
     if (opt.nConfusions > 0)
     {
         std::printf("\nmisrecognized (expected -> first candidate):\n");

@@ -19,18 +19,18 @@ std::uint16_t ConvertPair(iconv_t cd, unsigned char byLead, unsigned char byTrai
     char* pOut = reinterpret_cast<char*>(outBuf);
     size_t nIn = sizeof(inBuf);
     size_t nOut = sizeof(outBuf);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // reset shift state between codes
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // reset shift state between codes
     if (iconv(cd, &pIn, &nIn, &pOut, &nOut) == static_cast<size_t>(-1) || nIn != 0)
         return 0;
     if (sizeof(outBuf) - nOut != 2)
-        return 0;   // none, or a surrogate pair
+        return 0; // none, or a surrogate pair
     return static_cast<std::uint16_t>(outBuf[0] | (outBuf[1] << 8));
 }
 
 bool IsHanzi(std::uint16_t wCode)
 {
-    return (wCode >= 0x4E00 && wCode <= 0x9FFF) || (wCode >= 0x3400 && wCode <= 0x4DBF)
-        || (wCode >= 0xF900 && wCode <= 0xFAFF);
+    return (wCode >= 0x4E00 && wCode <= 0x9FFF) || (wCode >= 0x3400 && wCode <= 0x4DBF) ||
+           (wCode >= 0xF900 && wCode <= 0xFAFF);
 }
 
 CharsetError AddGb2312(std::map<std::uint16_t, std::uint16_t>& mapFlags)
@@ -43,8 +43,8 @@ CharsetError AddGb2312(std::map<std::uint16_t, std::uint16_t>& mapFlags)
     for (int nLead = 0xB0; nLead <= 0xF7; ++nLead)
         for (int nTrail = 0xA1; nTrail <= 0xFE; ++nTrail)
         {
-            std::uint16_t wCode = ConvertPair(cd, static_cast<unsigned char>(nLead),
-                                              static_cast<unsigned char>(nTrail));
+            std::uint16_t wCode =
+                ConvertPair(cd, static_cast<unsigned char>(nLead), static_cast<unsigned char>(nTrail));
             if (wCode != 0 && IsHanzi(wCode))
             {
                 mapFlags[wCode] |= 1;
@@ -65,13 +65,13 @@ CharsetError AddBig5(std::map<std::uint16_t, std::uint16_t>& mapFlags)
         for (int nTrail = 0x40; nTrail <= 0xFE; ++nTrail)
         {
             if (nTrail > 0x7E && nTrail < 0xA1)
-                continue;   // not a Big5 trail byte
+                continue; // not a Big5 trail byte
             int nCode = (nLead << 8) | nTrail;
             // Frequent hanzi A440-C67E, less frequent C940-F9D5; the gap holds symbols.
             if (!((nCode >= 0xA440 && nCode <= 0xC67E) || (nCode >= 0xC940 && nCode <= 0xF9D5)))
                 continue;
-            std::uint16_t wCode = ConvertPair(cd, static_cast<unsigned char>(nLead),
-                                              static_cast<unsigned char>(nTrail));
+            std::uint16_t wCode =
+                ConvertPair(cd, static_cast<unsigned char>(nLead), static_cast<unsigned char>(nTrail));
             if (wCode != 0 && IsHanzi(wCode))
             {
                 mapFlags[wCode] |= 2;
@@ -92,8 +92,8 @@ namespace {
 // ﹐ and ，) or rotated brackets that horizontal text does not use.
 bool IsTextMark(std::uint16_t wCode)
 {
-    return (wCode >= 0x2010 && wCode <= 0x203B) || (wCode >= 0x3001 && wCode <= 0x301F)
-        || (wCode >= 0xFF01 && wCode <= 0xFF5E) || wCode == 0x00B7 || wCode == 0x30FB;
+    return (wCode >= 0x2010 && wCode <= 0x203B) || (wCode >= 0x3001 && wCode <= 0x301F) ||
+           (wCode >= 0xFF01 && wCode <= 0xFF5E) || wCode == 0x00B7 || wCode == 0x30FB;
 }
 
 // Marks the engine cannot tell from a more common character once it stretches the ink box to
@@ -139,9 +139,9 @@ const std::vector<std::uint16_t>& CjkPunctuation()
 {
     static const std::vector<std::uint16_t> s_vecMarks = [] {
         std::vector<std::uint16_t> vec;
-        AddMarks("GB2312", 0xA1, 0xA2, 0xBF, false, vec);   // row 1: the punctuation before the symbols
-        AddMarks("GB2312", 0xA3, 0xA1, 0xFE, false, vec);   // row 3: full-width ASCII, digits, letters
-        AddMarks("BIG5", 0xA1, 0x40, 0xFE, true, vec);      // Big5's punctuation block
+        AddMarks("GB2312", 0xA1, 0xA2, 0xBF, false, vec); // row 1: the punctuation before the symbols
+        AddMarks("GB2312", 0xA3, 0xA1, 0xFE, false, vec); // row 3: full-width ASCII, digits, letters
+        AddMarks("BIG5", 0xA1, 0x40, 0xFE, true, vec);    // Big5's punctuation block
         std::sort(vec.begin(), vec.end());
         vec.erase(std::unique(vec.begin(), vec.end()), vec.end());
         return vec;
@@ -160,8 +160,8 @@ CharsetError EnumerateCharsets(const CharsetOptions& options, std::vector<Charse
             return e;
     if (options.bPunctuation)
     {
-        std::uint16_t wFlags = static_cast<std::uint16_t>((options.bSimplified ? 1 : 0)
-                                                          | (options.bTraditional ? 2 : 0));
+        std::uint16_t wFlags =
+            static_cast<std::uint16_t>((options.bSimplified ? 1 : 0) | (options.bTraditional ? 2 : 0));
         for (std::uint16_t wCode : CjkPunctuation())
             mapFlags[wCode] |= wFlags;
     }

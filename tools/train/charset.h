@@ -16,16 +16,16 @@ struct CharsetEntry
 enum class CharsetError
 {
     None,
-    ConverterMissing,   // the C library has no converter for the encoding
-    ConversionFailed,   // a code the encoding defines did not convert
+    ConverterMissing, // the C library has no converter for the encoding
+    ConversionFailed, // a code the encoding defines did not convert
 };
 
 // Which sets to enumerate.
 struct CharsetOptions
 {
-    bool bSimplified = true;     // GB2312 hanzi, rows 16 to 87
-    bool bTraditional = true;    // Big5 hanzi, A440-C67E and C940-F9D5
-    bool bPunctuation = false;   // full-width punctuation, digits and Latin letters
+    bool bSimplified = true;   // GB2312 hanzi, rows 16 to 87
+    bool bTraditional = true;  // Big5 hanzi, A440-C67E and C940-F9D5
+    bool bPunctuation = false; // full-width punctuation, digits and Latin letters
 };
 
 // Fills vecOut with the union of the chosen sets, ascending by code, each code once

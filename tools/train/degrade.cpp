@@ -19,8 +19,8 @@ Degradation RandomDegradation(const DegradationRange& range, CRandom& rng)
     int nSizes = static_cast<int>(range.vecSizes.size());
     d.render.nPixelSize = nSizes > 0 ? range.vecSizes[rng.Below(nSizes)] : 32;
     double dScale = d.render.nPixelSize / 32.0;
-    d.render.dRotationDeg = std::clamp(rng.Normal() * range.dRotationSigmaDeg,
-                                       -range.dMaxRotationDeg, range.dMaxRotationDeg);
+    d.render.dRotationDeg =
+        std::clamp(rng.Normal() * range.dRotationSigmaDeg, -range.dMaxRotationDeg, range.dMaxRotationDeg);
     d.render.dShiftX = rng.Uniform();
     d.render.dShiftY = rng.Uniform();
     d.render.dEmbolden = rng.Uniform(range.dEmboldenLow, range.dEmboldenHigh) * d.render.nPixelSize;
@@ -124,7 +124,7 @@ void AddEdgeNoise(GreyImage& image, double dSigma, CRandom& rng)
         }
     for (size_t i = 0; i < image.vecPixels.size(); ++i)
     {
-        double dNoise = rng.Normal() * dSigma;   // drawn for every pixel: fixed sequence
+        double dNoise = rng.Normal() * dSigma; // drawn for every pixel: fixed sequence
         if (vecNear[i])
             image.vecPixels[i] = static_cast<float>(image.vecPixels[i] + dNoise);
     }
@@ -150,8 +150,8 @@ bool ScanSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation
     if (!renderer.Render(wCode, degradation.render, 0, glyph, nLeft, nTop) || glyph.nWidth == 0)
         return false;
     const int nRoom = 2 + static_cast<int>(std::ceil(3.0 * degradation.scan.dBlurSigma));
-    const int nSide = std::max(PagePitch(degradation.render.nPixelSize),
-                               std::max(glyph.nWidth, glyph.nHeight) + 2 * nRoom);
+    const int nSide =
+        std::max(PagePitch(degradation.render.nPixelSize), std::max(glyph.nWidth, glyph.nHeight) + 2 * nRoom);
     GreyImage square;
     square.Resize(nSide, nSide);
     const int nX = nRoom + static_cast<int>(degradation.dSquareX * (nSide - 2 * nRoom - glyph.nWidth));
@@ -172,13 +172,14 @@ bool ScanSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation
     std::int64_t nInk = 0;
     for (std::uint8_t b : vecRaster)
         nInk += b != 0 ? 1 : 0;
-    return nInk > 0 && static_cast<double>(nInk) >= degradation.dMinScanInk * dCoverage && static_cast<double>(nInk) <= 3.0 * dCoverage;
+    return nInk > 0 && static_cast<double>(nInk) >= degradation.dMinScanInk * dCoverage &&
+           static_cast<double>(nInk) <= 3.0 * dCoverage;
 }
 
 } // namespace
 
-bool RenderSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation& degradation,
-                  CRandom& rng, std::vector<std::uint8_t>& vecRaster, int& nWidth, int& nHeight)
+bool RenderSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation& degradation, CRandom& rng,
+                  std::vector<std::uint8_t>& vecRaster, int& nWidth, int& nHeight)
 {
     if (degradation.nScanBits != 0)
         return ScanSample(renderer, wCode, degradation, rng, vecRaster, nWidth, nHeight);

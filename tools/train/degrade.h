@@ -13,17 +13,17 @@ class CRandom;
 // Everything that varies from one sample of a character to the next.
 struct Degradation
 {
-    RenderParams render;        // size, rotation, shift, stroke width
-    double dBlurSigma = 0;      // Gaussian blur before thresholding, pixels (0 = none)
-    double dNoiseSigma = 0;     // Gaussian noise near the strokes, in coverage units
-    double dThreshold = 0.5;    // coverage at or above which a pixel is ink
+    RenderParams render;     // size, rotation, shift, stroke width
+    double dBlurSigma = 0;   // Gaussian blur before thresholding, pixels (0 = none)
+    double dNoiseSigma = 0;  // Gaussian noise near the strokes, in coverage units
+    double dThreshold = 0.5; // coverage at or above which a pixel is ink
     // 0: the coverage threshold above; 1, 8 or 24: the glyph is set in a square like the one
     // the user puts over it, scanned at that depth and binarized by the capture core.
     int nScanBits = 0;
     ScanParams scan;
-    double dSquareX = 0.5;      // where the glyph sits in its square, 0 to 1 of the free room
+    double dSquareX = 0.5; // where the glyph sits in its square, 0 to 1 of the free room
     double dSquareY = 0.5;
-    double dMinScanInk = 0.25;  // share of the printed ink below which a scan is refused
+    double dMinScanInk = 0.25; // share of the printed ink below which a scan is refused
 };
 
 // How strongly samples are degraded.
@@ -32,10 +32,10 @@ struct DegradationRange
     std::vector<int> vecSizes = {20, 22, 24, 26, 28, 30, 32, 36, 40, 48, 56};
     double dMaxRotationDeg = 2.0;
     double dRotationSigmaDeg = 0.8;
-    double dEmboldenLow = -0.02;    // times the size
+    double dEmboldenLow = -0.02; // times the size
     double dEmboldenHigh = 0.04;
     double dBlurChance = 0.5;
-    double dBlurLow = 0.3;          // times size / 32
+    double dBlurLow = 0.3; // times size / 32
     double dBlurHigh = 1.0;
     double dNoiseChance = 0.4;
     double dNoiseHigh = 0.2;
@@ -68,5 +68,5 @@ void Threshold(const GreyImage& image, double dThreshold, std::vector<std::uint8
 // Renders and degrades one sample into vecRaster (nWidth x nHeight). Returns false when
 // the font has no glyph for the code or the result holds no ink (or, for a scan, when the
 // capture finds none).
-bool RenderSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation& degradation,
-                  CRandom& rng, std::vector<std::uint8_t>& vecRaster, int& nWidth, int& nHeight);
+bool RenderSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation& degradation, CRandom& rng,
+                  std::vector<std::uint8_t>& vecRaster, int& nWidth, int& nHeight);

@@ -11,8 +11,8 @@ struct FontSpec
 {
     std::string strPath;
     int nFaceIndex = 0;
-    std::uint16_t wSets = 3;   // charset flags of the characters this font renders
-    std::string strLabel;      // short name for reports: file name, face, sets
+    std::uint16_t wSets = 3; // charset flags of the characters this font renders
+    std::string strLabel;    // short name for reports: file name, face, sets
 };
 
 // Parses one spec; returns false on a malformed face or set number.

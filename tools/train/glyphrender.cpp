@@ -65,8 +65,8 @@ std::string CGlyphRenderer::GetFaceName() const
     return str;
 }
 
-bool CGlyphRenderer::Render(std::uint16_t wCode, const RenderParams& params, int nMargin,
-                            GreyImage& imageOut, int& nLeft, int& nTop)
+bool CGlyphRenderer::Render(std::uint16_t wCode, const RenderParams& params, int nMargin, GreyImage& imageOut,
+                            int& nLeft, int& nTop)
 {
     FT_Face face = m_pImpl->face;
     if (!face || params.nPixelSize <= 0)

@@ -17,25 +17,30 @@ struct GreyImage
 
     float At(int x, int y) const { return vecPixels[static_cast<size_t>(y) * nWidth + x]; }
     float& At(int x, int y) { return vecPixels[static_cast<size_t>(y) * nWidth + x]; }
-    void Resize(int w, int h) { nWidth = w; nHeight = h; vecPixels.assign(static_cast<size_t>(w) * h, 0.0f); }
+    void Resize(int w, int h)
+    {
+        nWidth = w;
+        nHeight = h;
+        vecPixels.assign(static_cast<size_t>(w) * h, 0.0f);
+    }
 };
 
 // Geometry of one rendering.
 struct RenderParams
 {
-    int nPixelSize = 32;        // em size in pixels
-    double dRotationDeg = 0;    // counter-clockwise
-    double dShiftX = 0;         // sub-pixel offset of the origin, pixels
+    int nPixelSize = 32;     // em size in pixels
+    double dRotationDeg = 0; // counter-clockwise
+    double dShiftX = 0;      // sub-pixel offset of the origin, pixels
     double dShiftY = 0;
-    double dEmbolden = 0;       // stroke width change in pixels (negative thins)
+    double dEmbolden = 0; // stroke width change in pixels (negative thins)
 };
 
 enum class FontError
 {
     None,
-    LibraryFailed,      // FreeType could not start
-    OpenFailed,         // missing file, not a font, or no such face in a collection
-    NotScalable,        // a bitmap-only face
+    LibraryFailed, // FreeType could not start
+    OpenFailed,    // missing file, not a font, or no such face in a collection
+    NotScalable,   // a bitmap-only face
 };
 
 class CGlyphRenderer
@@ -59,8 +64,8 @@ public:
     // the glyph's bitmap; nLeft/nTop give the position of imageOut's top-left pixel relative
     // to the pen origin on the baseline (x right, y down). Returns false when the font has
     // no glyph or FreeType fails; a glyph without ink (a space) gives an empty image.
-    bool Render(std::uint16_t wCode, const RenderParams& params, int nMargin,
-                GreyImage& imageOut, int& nLeft, int& nTop);
+    bool Render(std::uint16_t wCode, const RenderParams& params, int nMargin, GreyImage& imageOut, int& nLeft,
+                int& nTop);
 
 private:
     struct Impl;

@@ -42,40 +42,39 @@ struct Options
 
 void PrintUsage()
 {
-    std::fprintf(stderr,
-        "usage: glyra-train [options]\n"
-        "  --out DIR          where matrix.dat and param.dat are written (default .)\n"
-        "  --font SPEC        a training font, PATH[#FACE][@SETS] (repeat; default: the\n"
-        "                     Debian CJK fonts of the shipped model)\n"
-        "  --holdout SPEC     a validation font kept out of training (repeat)\n"
-        "  --no-holdout       no validation fonts\n"
-        "  --sets S           simplified, traditional or both (default both)\n"
-        "  --no-punctuation   leave out the full-width punctuation, digits and letters\n"
-        "  --every K          keep every K-th character only (default 1)\n"
-        "  --limit N          keep the first N characters only (default all)\n"
-        "  --clean-sizes L    sizes of the undisturbed samples (default 24,28,32,40,48)\n"
-        "  --sizes L          sizes of the degraded samples (default\n"
-        "                     20,22,24,26,28,30,32,36,40,48,56)\n"
-        "  --degraded N       degraded samples per character and font (default 16)\n"
-        "  --scans G,C,B      shares of the degraded samples scanned at 8, 24 and 1 bit and\n"
-        "                     binarized by the capture (default 0.3,0.1,0.3)\n"
-        "  --min-scan-ink F   refuse scans that keep less than F of the printed ink\n"
-        "                     (default 0.25)\n"
-        "  --freq-weight B    weight of frequent characters in the loss, 1 + B ln(1 + share\n"
-        "                     / uniform share) (default 1; 0 = all alike)\n"
-        "  --freq-simplified F  character frequencies of the simplified set (default\n"
-        "                     /usr/share/rime-data/pinyin_simp.dict.yaml, rime-data-pinyin-simp)\n"
-        "  --freq-traditional F character frequencies of the traditional set (default\n"
-        "                     /usr/share/rime-data/essay.txt, rime-essay)\n"
-        "  --shrink G         within-class scatter shrinkage 0..1 (default 0.02)\n"
-        "  --epochs N         discriminative epochs after LDA (default 6, 0 = LDA only)\n"
-        "  --rivals N         rivals per sample in the discriminative loss (default 24)\n"
-        "  --rate R           discriminative learning rate of the matrix (default 0.0003)\n"
-        "  --proto-rate F     prototype learning rate as a multiple of R (default 100)\n"
-        "  --alpha A          softmax sharpness (default: from the distances)\n"
-        "  --seed N           random seed (default 1)\n"
-        "  --threads N        worker threads (default: half the cores, at most 8)\n"
-        "  --quiet            no progress lines\n");
+    std::fprintf(stderr, "usage: glyra-train [options]\n"
+                         "  --out DIR          where matrix.dat and param.dat are written (default .)\n"
+                         "  --font SPEC        a training font, PATH[#FACE][@SETS] (repeat; default: the\n"
+                         "                     Debian CJK fonts of the shipped model)\n"
+                         "  --holdout SPEC     a validation font kept out of training (repeat)\n"
+                         "  --no-holdout       no validation fonts\n"
+                         "  --sets S           simplified, traditional or both (default both)\n"
+                         "  --no-punctuation   leave out the full-width punctuation, digits and letters\n"
+                         "  --every K          keep every K-th character only (default 1)\n"
+                         "  --limit N          keep the first N characters only (default all)\n"
+                         "  --clean-sizes L    sizes of the undisturbed samples (default 24,28,32,40,48)\n"
+                         "  --sizes L          sizes of the degraded samples (default\n"
+                         "                     20,22,24,26,28,30,32,36,40,48,56)\n"
+                         "  --degraded N       degraded samples per character and font (default 16)\n"
+                         "  --scans G,C,B      shares of the degraded samples scanned at 8, 24 and 1 bit and\n"
+                         "                     binarized by the capture (default 0.3,0.1,0.3)\n"
+                         "  --min-scan-ink F   refuse scans that keep less than F of the printed ink\n"
+                         "                     (default 0.25)\n"
+                         "  --freq-weight B    weight of frequent characters in the loss, 1 + B ln(1 + share\n"
+                         "                     / uniform share) (default 1; 0 = all alike)\n"
+                         "  --freq-simplified F  character frequencies of the simplified set (default\n"
+                         "                     /usr/share/rime-data/pinyin_simp.dict.yaml, rime-data-pinyin-simp)\n"
+                         "  --freq-traditional F character frequencies of the traditional set (default\n"
+                         "                     /usr/share/rime-data/essay.txt, rime-essay)\n"
+                         "  --shrink G         within-class scatter shrinkage 0..1 (default 0.02)\n"
+                         "  --epochs N         discriminative epochs after LDA (default 6, 0 = LDA only)\n"
+                         "  --rivals N         rivals per sample in the discriminative loss (default 24)\n"
+                         "  --rate R           discriminative learning rate of the matrix (default 0.0003)\n"
+                         "  --proto-rate F     prototype learning rate as a multiple of R (default 100)\n"
+                         "  --alpha A          softmax sharpness (default: from the distances)\n"
+                         "  --seed N           random seed (default 1)\n"
+                         "  --threads N        worker threads (default: half the cores, at most 8)\n"
+                         "  --quiet            no progress lines\n");
 }
 
 bool ParseSizes(const char* psz, std::vector<int>& vecOut)
@@ -129,10 +128,26 @@ bool ParseArgs(int argc, char** argv, Options& opt)
         double d = 0;
         if (strArg == "--help" || strArg == "-h")
             return false;
-        if (strArg == "--quiet") { opt.bQuiet = true; continue; }
-        if (strArg == "--no-holdout") { opt.bNoHeldOut = true; continue; }
-        if (strArg == "--punctuation") { opt.charsets.bPunctuation = true; continue; }
-        if (strArg == "--no-punctuation") { opt.charsets.bPunctuation = false; continue; }
+        if (strArg == "--quiet")
+        {
+            opt.bQuiet = true;
+            continue;
+        }
+        if (strArg == "--no-holdout")
+        {
+            opt.bNoHeldOut = true;
+            continue;
+        }
+        if (strArg == "--punctuation")
+        {
+            opt.charsets.bPunctuation = true;
+            continue;
+        }
+        if (strArg == "--no-punctuation")
+        {
+            opt.charsets.bPunctuation = false;
+            continue;
+        }
         pszValue = next();
         if (!pszValue)
         {
@@ -146,8 +161,16 @@ bool ParseArgs(int argc, char** argv, Options& opt)
         {
             FontSpec spec;
             bOk = ParseFontSpec(pszValue, spec);
-            if (bOk && strArg == "--font") { opt.vecFonts.push_back(spec); bFontsGiven = true; }
-            if (bOk && strArg == "--holdout") { opt.vecHeldOut.push_back(spec); bHeldGiven = true; }
+            if (bOk && strArg == "--font")
+            {
+                opt.vecFonts.push_back(spec);
+                bFontsGiven = true;
+            }
+            if (bOk && strArg == "--holdout")
+            {
+                opt.vecHeldOut.push_back(spec);
+                bHeldGiven = true;
+            }
         }
         else if (strArg == "--sets")
         {
@@ -304,7 +327,8 @@ bool WriteModelNote(const std::string& strDir, const std::vector<FontSpec>& vecF
     for (const FontSpec& spec : vecFonts)
     {
         CGlyphRenderer renderer;
-        std::string strName = renderer.Open(spec.strPath, spec.nFaceIndex) == FontError::None ? renderer.GetFaceName() : spec.strLabel;
+        std::string strName =
+            renderer.Open(spec.strPath, spec.nFaceIndex) == FontError::None ? renderer.GetFaceName() : spec.strLabel;
         if (std::find(vecNames.begin(), vecNames.end(), strName) == vecNames.end())
             vecNames.push_back(strName);
     }
@@ -335,9 +359,10 @@ int main(int argc, char** argv)
     std::vector<CharsetEntry> vecAll;
     if (CharsetError e = EnumerateCharsets(opt.charsets, vecAll); e != CharsetError::None)
     {
-        std::fprintf(stderr, "glyra-train: %s\n", e == CharsetError::ConverterMissing
-                     ? "the C library has no GB2312 or BIG5 converter"
-                     : "the GB2312 or BIG5 converter gave an unexpected number of hanzi");
+        std::fprintf(stderr, "glyra-train: %s\n",
+                     e == CharsetError::ConverterMissing
+                         ? "the C library has no GB2312 or BIG5 converter"
+                         : "the GB2312 or BIG5 converter gave an unexpected number of hanzi");
         return 1;
     }
     // --every and --limit thin out the hanzi; punctuation, when asked for, stays whole.
@@ -364,8 +389,8 @@ int main(int argc, char** argv)
         nTrad += (e.flags & 2) ? 1 : 0;
         nBoth += e.flags == 3 ? 1 : 0;
     }
-    log("characters: " + std::to_string(vecClasses.size()) + " (simplified " + std::to_string(nSimp)
-        + ", traditional " + std::to_string(nTrad) + ", in both " + std::to_string(nBoth) + ")");
+    log("characters: " + std::to_string(vecClasses.size()) + " (simplified " + std::to_string(nSimp) +
+        ", traditional " + std::to_string(nTrad) + ", in both " + std::to_string(nBoth) + ")");
 
     if (opt.dFreqWeight > 0)
     {
@@ -373,13 +398,15 @@ int main(int argc, char** argv)
         std::string strFailed;
         if (!LoadFrequencies(opt.strFreqSimplified, opt.strFreqTraditional, vecClasses, freq, strFailed))
         {
-            std::fprintf(stderr, "glyra-train: cannot read the character frequencies in %s (Debian packages"
+            std::fprintf(stderr,
+                         "glyra-train: cannot read the character frequencies in %s (Debian packages"
                          " rime-data-pinyin-simp and rime-essay; --freq-weight 0 trains without them)\n",
                          strFailed.c_str());
             return 1;
         }
         opt.discriminative.vecClassWeights = ClassWeights(freq, vecClasses, opt.dFreqWeight);
-        float fMax = *std::max_element(opt.discriminative.vecClassWeights.begin(), opt.discriminative.vecClassWeights.end());
+        float fMax =
+            *std::max_element(opt.discriminative.vecClassWeights.begin(), opt.discriminative.vecClassWeights.end());
         log("frequency weights: 1 to " + std::to_string(fMax));
     }
 
@@ -402,8 +429,10 @@ int main(int argc, char** argv)
             vecKeep[c] = false;
             ++nMissing;
         }
-    log("training samples: " + std::to_string(train.Count()) + "; characters no training font has (left out"
-        " of the model): " + std::to_string(nMissing));
+    log("training samples: " + std::to_string(train.Count()) +
+        "; characters no training font has (left out"
+        " of the model): " +
+        std::to_string(nMissing));
 
     SampleSet held;
     SampleOptions heldOptions = opt.samples;
@@ -437,7 +466,8 @@ int main(int argc, char** argv)
         std::vector<AccuracyCount> counts = Evaluate(m, held, vecClasses, vecHeldSets, opt.samples.nThreads);
         double dMean = PrintAccuracy(counts, opt.vecHeldOut, false);
         char sz[120];
-        std::snprintf(sz, sizeof(sz), "%s: held-out mean top-1 %.2f %%", nEpoch == 0 ? "lda" : ("epoch " + std::to_string(nEpoch)).c_str(), dMean);
+        std::snprintf(sz, sizeof(sz), "%s: held-out mean top-1 %.2f %%",
+                      nEpoch == 0 ? "lda" : ("epoch " + std::to_string(nEpoch)).c_str(), dMean);
         log(sz);
         // The last epoch is kept: the held-out fonts only watch the training.
         return static_cast<double>(nEpoch);
@@ -458,8 +488,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "glyra-train: cannot write model.txt in %s\n", opt.strOut.c_str());
         return 1;
     }
-    log("wrote " + opt.strOut + "/matrix.dat and " + opt.strOut + "/param.dat ("
-        + std::to_string(vecClasses.size() - static_cast<size_t>(nMissing)) + " prototypes)");
+    log("wrote " + opt.strOut + "/matrix.dat and " + opt.strOut + "/param.dat (" +
+        std::to_string(vecClasses.size() - static_cast<size_t>(nMissing)) + " prototypes)");
     if (held.Count() > 0)
         PrintAccuracy(Evaluate(model, held, vecClasses, vecHeldSets, opt.samples.nThreads), opt.vecHeldOut, true);
     std::printf("training time: %.1f s\n", Seconds(t0));

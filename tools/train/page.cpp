@@ -17,13 +17,13 @@ bool IsNarrowCode(std::uint16_t wCode)
     return wCode >= 0x20 && wCode < 0x7F;
 }
 
-bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes,
-                const PageOptions& options, PageBitmap& bitmapOut, std::vector<PageSquare>& vecSquares)
+bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes, const PageOptions& options,
+                PageBitmap& bitmapOut, std::vector<PageSquare>& vecSquares)
 {
-    if (options.nPixelSize < 6 || options.nPixelSize > 400 || options.nColumns < 1
-        || (options.nBits != 1 && options.nBits != 8 && options.nBits != 24)
-        || !(options.dLineSpacing >= 1.0 && options.dLineSpacing <= 4.0) || options.nIndent < 0
-        || options.nIndent >= options.nColumns)
+    if (options.nPixelSize < 6 || options.nPixelSize > 400 || options.nColumns < 1 ||
+        (options.nBits != 1 && options.nBits != 8 && options.nBits != 24) ||
+        !(options.dLineSpacing >= 1.0 && options.dLineSpacing <= 4.0) || options.nIndent < 0 ||
+        options.nIndent >= options.nColumns)
         return false;
     const int nSize = options.nPixelSize;
     const int nPitch = PagePitch(nSize);
@@ -78,7 +78,8 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
     const int nPageAcross = 2 * nMargin + (std::max(1, nRows) - 1) * nRowPitch + nPitch;
     page.Resize(options.bVertical ? nPageAcross : nPageAlong, options.bVertical ? nPageAlong : nPageAcross);
 
-    CRandom rng(CRandom::Seed(options.qwSeed, static_cast<std::uint64_t>(nSize), static_cast<std::uint64_t>(options.nBits)));
+    CRandom rng(
+        CRandom::Seed(options.qwSeed, static_cast<std::uint64_t>(nSize), static_cast<std::uint64_t>(options.nBits)));
     // A scan skews the whole page and prints it a little heavier or lighter throughout; each
     // character only jitters around that.
     const double dPageSkew = std::clamp(rng.Normal() * 0.5, -1.2, 1.2);
@@ -197,7 +198,7 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
             {
                 double dLevel = options.bDegraded ? dThreshold : 0.5;
                 double dNoise = options.bDegraded ? rng.Normal() * 0.06 : 0.0;
-                bitmapOut.vecPixels[n] = (c + dNoise) >= dLevel ? 0 : 1;   // 0 black, 1 white
+                bitmapOut.vecPixels[n] = (c + dNoise) >= dLevel ? 0 : 1; // 0 black, 1 white
                 continue;
             }
             double dPaperHere = 255;

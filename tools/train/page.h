@@ -19,16 +19,16 @@ struct PageSquare
 
 struct PageOptions
 {
-    int nPixelSize = 32;        // em size of the characters
+    int nPixelSize = 32; // em size of the characters
     int nColumns = 20;
-    int nBits = 8;              // 1, 8 or 24
-    bool bDegraded = false;     // blur, noise, stroke width, rotation, grey paper
-    bool bScan = false;         // skew and stroke weight as degraded, then the scanner model
-                                // at the page's depth (blur 0.5 to 1.2 px, paper and ink levels,
-                                // sensor noise; a light or dark fixed threshold at 1 bit)
-    bool bScanWhole = false;    // with bScan, one scanner setting for the whole page, as a
-                                // real scan has, instead of one for each band of cells
-    bool bVertical = false;     // columns of nColumns characters, read from the right
+    int nBits = 8;           // 1, 8 or 24
+    bool bDegraded = false;  // blur, noise, stroke width, rotation, grey paper
+    bool bScan = false;      // skew and stroke weight as degraded, then the scanner model
+                             // at the page's depth (blur 0.5 to 1.2 px, paper and ink levels,
+                             // sensor noise; a light or dark fixed threshold at 1 bit)
+    bool bScanWhole = false; // with bScan, one scanner setting for the whole page, as a
+                             // real scan has, instead of one for each band of cells
+    bool bVertical = false;  // columns of nColumns characters, read from the right
     std::uint64_t qwSeed = 1;
     // Running text: how far apart lines stand, in cells (1 sets a square grid), and how many
     // empty cells open each paragraph (every line break of the text starts one).
@@ -52,5 +52,5 @@ bool IsNarrowCode(std::uint16_t wCode);
 // Codes the font lacks and line breaks (code 10) leave their cell empty and get no square; a
 // square is in reading order, and a narrow character's square is as wide as its half cell,
 // centred across the line. Returns false when the options make no page.
-bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes,
-                const PageOptions& options, PageBitmap& bitmapOut, std::vector<PageSquare>& vecSquares);
+bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes, const PageOptions& options,
+                PageBitmap& bitmapOut, std::vector<PageSquare>& vecSquares);

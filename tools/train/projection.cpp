@@ -20,8 +20,7 @@ constexpr int kOut = ProjectionModel::kOut;
 constexpr int kLanes = 16;
 
 // Standardized features of rows [nFirst, nFirst + n) into matZ (n x 389).
-void Standardize(const ProjectionModel& model, const SampleSet& set, const std::int64_t* pRows,
-                 int n, MatrixRowF& matZ)
+void Standardize(const ProjectionModel& model, const SampleSet& set, const std::int64_t* pRows, int n, MatrixRowF& matZ)
 {
     matZ.resize(n, kDims);
     for (int i = 0; i < n; ++i)
@@ -58,8 +57,8 @@ const MatrixRowF& ChunkDistances(const ProjectionModel& model, const SampleSet& 
 
 } // namespace
 
-bool TrainLda(const SampleSet& set, int nClasses, double dShrink, int nThreads,
-              ProjectionModel& modelOut, const LogFn& fnLog)
+bool TrainLda(const SampleSet& set, int nClasses, double dShrink, int nThreads, ProjectionModel& modelOut,
+              const LogFn& fnLog)
 {
     const std::int64_t nSamples = set.Count();
     if (nSamples == 0 || nClasses < 2)
@@ -171,8 +170,8 @@ bool TrainLda(const SampleSet& set, int nClasses, double dShrink, int nThreads,
     {
         char sz[160];
         std::snprintf(sz, sizeof(sz), "lda: %d classes, %lld samples, shrink %.3f, leading ratio %.1f, 99th %.3f",
-                      nPresent, static_cast<long long>(nSamples), dShrink,
-                      eigB.eigenvalues()[kDims - 1], eigB.eigenvalues()[kDims - kOut]);
+                      nPresent, static_cast<long long>(nSamples), dShrink, eigB.eigenvalues()[kDims - 1],
+                      eigB.eigenvalues()[kDims - kOut]);
         fnLog(sz);
     }
 
@@ -232,7 +231,8 @@ std::vector<AccuracyCount> Evaluate(const ProjectionModel& model, const SampleSe
                 std::uint16_t wBit = static_cast<std::uint16_t>(1 << s);
                 if (!(wClassFlags & wBit) || !(vecFontSets[static_cast<size_t>(nFont)] & wBit))
                     continue;
-                AccuracyCount& a = counts[static_cast<size_t>((nFont * 2 + s) * 2 + set.vecClean[static_cast<size_t>(nRow)])];
+                AccuracyCount& a =
+                    counts[static_cast<size_t>((nFont * 2 + s) * 2 + set.vecClean[static_cast<size_t>(nRow)])];
                 ++a.nTotal;
                 a.nTop1 += nCloser[s] == 0 ? 1 : 0;
                 a.nTop10 += nCloser[s] < 10 ? 1 : 0;
@@ -316,7 +316,8 @@ void FindRivals(const ProjectionModel& model, const SampleSet& set, int nCand, i
                 vecBest[static_cast<size_t>(j)] = {d, c};
             }
             for (int j = 0; j < nCand; ++j)
-                vecRivals[static_cast<size_t>((nFirst + i) * nCand + j)] = vecBest[static_cast<size_t>(std::min(j, nHave - 1))].second;
+                vecRivals[static_cast<size_t>((nFirst + i) * nCand + j)] =
+                    vecBest[static_cast<size_t>(std::min(j, nHave - 1))].second;
         }
         vecChunkTrue[static_cast<size_t>(nChunk)] = dTrue;
     });
@@ -328,9 +329,8 @@ void FindRivals(const ProjectionModel& model, const SampleSet& set, int nCand, i
 
 } // namespace
 
-void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& options,
-                         ProjectionModel& model, const LogFn& fnLog,
-                         const std::function<double(int, const ProjectionModel&)>& fnEpoch)
+void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& options, ProjectionModel& model,
+                         const LogFn& fnLog, const std::function<double(int, const ProjectionModel&)>& fnEpoch)
 {
     const std::int64_t nSamples = set.Count();
     const int nClasses = static_cast<int>(model.matPrototypes.rows());
@@ -355,7 +355,8 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
         const double dScale = dSum > 0 ? static_cast<double>(nSamples) / dSum : 1.0;
         vecWeight.resize(static_cast<size_t>(nClasses));
         for (int c = 0; c < nClasses; ++c)
-            vecWeight[static_cast<size_t>(c)] = static_cast<float>(options.vecClassWeights[static_cast<size_t>(c)] * dScale);
+            vecWeight[static_cast<size_t>(c)] =
+                static_cast<float>(options.vecClassWeights[static_cast<size_t>(c)] * dScale);
     }
 
     ProjectionModel best = model;
@@ -370,13 +371,14 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
         double dMeanTrue = 0;
         FindRivals(model, set, nCand, options.nThreads, vecRivals, dMeanTrue);
         if (options.dAlpha <= 0.0 && nEpoch == 1)
-            dAlpha = 8.0 / std::max(1e-6, dMeanTrue);   // fixed from the starting model
+            dAlpha = 8.0 / std::max(1e-6, dMeanTrue); // fixed from the starting model
         // A fresh shuffle per epoch from the seed alone.
         std::vector<std::int64_t> vecOrder(static_cast<size_t>(nSamples));
         std::iota(vecOrder.begin(), vecOrder.end(), 0);
         CRandom rng(CRandom::Seed(options.qwSeed, 77, static_cast<std::uint64_t>(nEpoch)));
         for (std::int64_t i = nSamples - 1; i > 0; --i)
-            std::swap(vecOrder[static_cast<size_t>(i)], vecOrder[static_cast<size_t>(rng.Next() % static_cast<std::uint64_t>(i + 1))]);
+            std::swap(vecOrder[static_cast<size_t>(i)],
+                      vecOrder[static_cast<size_t>(rng.Next() % static_cast<std::uint64_t>(i + 1))]);
 
         double dLossSum = 0;
         for (std::int64_t b = 0; b < nBatches; ++b)
@@ -385,7 +387,8 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
             int n = static_cast<int>(std::min<std::int64_t>(options.nBatch, nSamples - nFirst));
             int nSubs = (n + kSub - 1) / kSub;
             std::vector<MatrixRowF> vecGradW(static_cast<size_t>(nSubs));
-            std::vector<std::vector<std::pair<int, Eigen::Matrix<float, 1, kOut>>>> vecGradP(static_cast<size_t>(nSubs));
+            std::vector<std::vector<std::pair<int, Eigen::Matrix<float, 1, kOut>>>> vecGradP(
+                static_cast<size_t>(nSubs));
             std::vector<double> vecLoss(static_cast<size_t>(nSubs), 0.0);
             ParallelFor(nSubs, options.nThreads, [&](std::int64_t s) {
                 int nOff = static_cast<int>(s) * kSub;
@@ -408,7 +411,8 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
                     double dMin = 1e300;
                     for (int j = 0; j <= nCand; ++j)
                     {
-                        vecD[static_cast<size_t>(j)] = (matY.row(i) - model.matPrototypes.row(vecSetIdx[static_cast<size_t>(j)])).squaredNorm();
+                        vecD[static_cast<size_t>(j)] =
+                            (matY.row(i) - model.matPrototypes.row(vecSetIdx[static_cast<size_t>(j)])).squaredNorm();
                         dMin = std::min(dMin, vecD[static_cast<size_t>(j)]);
                     }
                     double dZ = 0;
@@ -419,10 +423,11 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
                     for (int j = 0; j <= nCand; ++j)
                     {
                         double q = std::exp(-dAlpha * (vecD[static_cast<size_t>(j)] - dMin)) / dZ;
-                        double g = dWeight * dAlpha * ((j == 0 ? 1.0 : 0.0) - q);   // dLoss / dd_j
+                        double g = dWeight * dAlpha * ((j == 0 ? 1.0 : 0.0) - q); // dLoss / dd_j
                         if (std::abs(g) < 1e-7)
                             continue;
-                        Eigen::Matrix<float, 1, kOut> diff = matY.row(i) - model.matPrototypes.row(vecSetIdx[static_cast<size_t>(j)]);
+                        Eigen::Matrix<float, 1, kOut> diff =
+                            matY.row(i) - model.matPrototypes.row(vecSetIdx[static_cast<size_t>(j)]);
                         matGy.row(i) += static_cast<float>(2.0 * g) * diff;
                         grads.push_back({vecSetIdx[static_cast<size_t>(j)], static_cast<float>(-2.0 * g) * diff});
                     }
@@ -465,17 +470,16 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
                 int c = vecTouched[t];
                 std::int64_t& k = vecStepP[static_cast<size_t>(c)];
                 ++k;
-                AdamRow(model.matPrototypes.row(c).data(), matGP.row(static_cast<int>(t)).data(),
-                        adamP.m.row(c).data(), adamP.v.row(c).data(), kOut,
-                        options.dLearningRate * options.dPrototypeRate * dDecay, std::pow(0.9, static_cast<double>(k)),
-                        std::pow(0.999, static_cast<double>(k)));
+                AdamRow(model.matPrototypes.row(c).data(), matGP.row(static_cast<int>(t)).data(), adamP.m.row(c).data(),
+                        adamP.v.row(c).data(), kOut, options.dLearningRate * options.dPrototypeRate * dDecay,
+                        std::pow(0.9, static_cast<double>(k)), std::pow(0.999, static_cast<double>(k)));
             }
         }
         if (fnLog)
         {
             char sz[160];
-            std::snprintf(sz, sizeof(sz), "epoch %d: alpha %.4f, mean true distance %.1f, loss %.4f",
-                          nEpoch, dAlpha, dMeanTrue, dLossSum / static_cast<double>(nSamples));
+            std::snprintf(sz, sizeof(sz), "epoch %d: alpha %.4f, mean true distance %.1f, loss %.4f", nEpoch, dAlpha,
+                          dMeanTrue, dLossSum / static_cast<double>(nSamples));
             fnLog(sz);
         }
         double dScore = fnEpoch ? fnEpoch(nEpoch, model) : static_cast<double>(nEpoch);

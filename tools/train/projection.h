@@ -19,18 +19,18 @@ using MatrixRowF = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::R
 struct ProjectionModel
 {
     static constexpr int kOut = 99;
-    Eigen::VectorXd vecMean;    // feature means (389)
-    Eigen::VectorXd vecScale;   // 1 / standard deviation, 0 for a constant feature
-    MatrixRowF matW;            // 389 x 99, on standardized features
-    MatrixRowF matPrototypes;   // classes x 99, in the same space as W^T z
+    Eigen::VectorXd vecMean;  // feature means (389)
+    Eigen::VectorXd vecScale; // 1 / standard deviation, 0 for a constant feature
+    MatrixRowF matW;          // 389 x 99, on standardized features
+    MatrixRowF matPrototypes; // classes x 99, in the same space as W^T z
 };
 
 using LogFn = std::function<void(const std::string&)>;
 
 // Fits the standardization and the LDA projection; the prototypes are the projected class
 // means. dShrink in [0, 1] blends the within-class scatter with a multiple of the identity.
-bool TrainLda(const SampleSet& set, int nClasses, double dShrink, int nThreads,
-              ProjectionModel& modelOut, const LogFn& fnLog);
+bool TrainLda(const SampleSet& set, int nClasses, double dShrink, int nThreads, ProjectionModel& modelOut,
+              const LogFn& fnLog);
 
 // Top-1 and top-10 counts of one group of evaluated samples.
 struct AccuracyCount
@@ -50,11 +50,11 @@ std::vector<AccuracyCount> Evaluate(const ProjectionModel& model, const SampleSe
 struct DiscriminativeOptions
 {
     int nEpochs = 6;
-    int nCandidates = 24;           // nearest rivals refreshed at each epoch
-    double dAlpha = 0.0;            // softmax sharpness; 0 = chosen from the distances
-    double dLearningRate = 3e-4;    // Adam step of W, relative to W's typical entry
-    double dPrototypeRate = 100.0;  // prototype step relative to dLearningRate, in units of
-                                    // the within-class spread
+    int nCandidates = 24;          // nearest rivals refreshed at each epoch
+    double dAlpha = 0.0;           // softmax sharpness; 0 = chosen from the distances
+    double dLearningRate = 3e-4;   // Adam step of W, relative to W's typical entry
+    double dPrototypeRate = 100.0; // prototype step relative to dLearningRate, in units of
+                                   // the within-class spread
     int nBatch = 4096;
     std::uint64_t qwSeed = 1;
     int nThreads = 8;
@@ -67,9 +67,8 @@ struct DiscriminativeOptions
 // nearest rivals (squared distances as negative scores). fnEpoch is called after each
 // epoch with the epoch number and may evaluate; it returns a score, and the model of the
 // best score is kept.
-void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& options,
-                         ProjectionModel& model, const LogFn& fnLog,
-                         const std::function<double(int, const ProjectionModel&)>& fnEpoch);
+void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& options, ProjectionModel& model,
+                         const LogFn& fnLog, const std::function<double(int, const ProjectionModel&)>& fnEpoch);
 
 enum class ModelWriteError
 {

@@ -20,24 +20,23 @@ namespace {
 
 void PrintUsage()
 {
-    std::fprintf(stderr,
-        "usage: glyra-render-page --font PATH[#FACE] --text FILE --out PAGE.bmp [options]\n"
-        "  --squares FILE   write the squares (X<TAB>Y<TAB>S<TAB>character per line)\n"
-        "  --size N         em size in pixels (default 32)\n"
-        "  --columns N      characters per row (default 20)\n"
-        "  --bits N         1, 8 or 24 (default 8)\n"
-        "  --degraded       blur, noise, uneven strokes and paper like a scan\n"
-        "  --seed N         random seed of the degradation (default 1)\n"
-        "  --hanzi-only     squares only for hanzi, not for punctuation\n"
-        "  --vertical       vertical writing: columns of --columns characters, from the right\n"
-        "  --scan           scanned like a page of print: skew, then blur, paper, ink and noise\n"
-        "                   of one scanner setting at the page's depth (instead of --degraded)\n"
-        "  --scan-bands     as --scan, with settings of their own for each row of cells\n"
-        "  --line-spacing F lines F cells apart, 1 to 4 (default 1: a square grid)\n"
-        "  --indent N       empty cells at the start of each paragraph (default 0)\n"
-        "  --narrow-latin   Latin letters, digits, signs and spaces in half a cell along the line\n"
-        "  --truth FILE     write the page's text as set: its characters in reading order,\n"
-        "                   a line break where the text has one\n");
+    std::fprintf(stderr, "usage: glyra-render-page --font PATH[#FACE] --text FILE --out PAGE.bmp [options]\n"
+                         "  --squares FILE   write the squares (X<TAB>Y<TAB>S<TAB>character per line)\n"
+                         "  --size N         em size in pixels (default 32)\n"
+                         "  --columns N      characters per row (default 20)\n"
+                         "  --bits N         1, 8 or 24 (default 8)\n"
+                         "  --degraded       blur, noise, uneven strokes and paper like a scan\n"
+                         "  --seed N         random seed of the degradation (default 1)\n"
+                         "  --hanzi-only     squares only for hanzi, not for punctuation\n"
+                         "  --vertical       vertical writing: columns of --columns characters, from the right\n"
+                         "  --scan           scanned like a page of print: skew, then blur, paper, ink and noise\n"
+                         "                   of one scanner setting at the page's depth (instead of --degraded)\n"
+                         "  --scan-bands     as --scan, with settings of their own for each row of cells\n"
+                         "  --line-spacing F lines F cells apart, 1 to 4 (default 1: a square grid)\n"
+                         "  --indent N       empty cells at the start of each paragraph (default 0)\n"
+                         "  --narrow-latin   Latin letters, digits, signs and spaces in half a cell along the line\n"
+                         "  --truth FILE     write the page's text as set: its characters in reading order,\n"
+                         "                   a line break where the text has one\n");
 }
 
 // UTF-8 to code units of the basic plane; returns false on malformed text. Spaces are kept
@@ -49,12 +48,25 @@ bool DecodeUtf8(const std::string& str, bool bKeepSpaces, std::vector<std::uint1
         unsigned char c = static_cast<unsigned char>(str[i]);
         std::uint32_t u = 0;
         int nMore = 0;
-        if (c < 0x80) { u = c; nMore = 0; }
-        else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; nMore = 1; }
-        else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; nMore = 2; }
-        else return false;
+        if (c < 0x80)
+        {
+            u = c;
+            nMore = 0;
+        }
+        else if ((c & 0xE0) == 0xC0)
+        {
+            u = c & 0x1F;
+            nMore = 1;
+        }
+        else if ((c & 0xF0) == 0xE0)
+        {
+            u = c & 0x0F;
+            nMore = 2;
+        }
+        else
+            return false;
         if (i + static_cast<size_t>(nMore) >= str.size() && nMore > 0)
-            return false;   // truncated sequence
+            return false; // truncated sequence
         for (int k = 1; k <= nMore; ++k)
         {
             unsigned char d = static_cast<unsigned char>(str[i + static_cast<size_t>(k)]);
@@ -64,7 +76,7 @@ bool DecodeUtf8(const std::string& str, bool bKeepSpaces, std::vector<std::uint1
         }
         i += static_cast<size_t>(nMore) + 1;
         if (u == '\r' || (u == ' ' && !bKeepSpaces) || u == '\t' || u == 0x3000)
-            continue;   // spaces take no cell
+            continue; // spaces take no cell
         vecOut.push_back(static_cast<std::uint16_t>(u));
     }
     return true;
@@ -121,22 +133,38 @@ int main(int argc, char** argv)
             }
             return static_cast<int>(n);
         };
-        if (a == "--font") strFont = value();
-        else if (a == "--text") strText = value();
-        else if (a == "--out") strOut = value();
-        else if (a == "--squares") strSquares = value();
-        else if (a == "--size") options.nPixelSize = number(6, 400);
-        else if (a == "--columns") options.nColumns = number(1, 1000);
-        else if (a == "--bits") options.nBits = number(1, 24);
-        else if (a == "--seed") options.qwSeed = static_cast<std::uint64_t>(number(0, 2000000000));
-        else if (a == "--degraded") options.bDegraded = true;
-        else if (a == "--hanzi-only") bHanziOnly = true;
-        else if (a == "--vertical") options.bVertical = true;
-        else if (a == "--scan") options.bScan = options.bScanWhole = true;
-        else if (a == "--scan-bands") options.bScan = true;
-        else if (a == "--narrow-latin") options.bNarrowLatin = true;
-        else if (a == "--indent") options.nIndent = number(0, 999);
-        else if (a == "--truth") strTruth = value();
+        if (a == "--font")
+            strFont = value();
+        else if (a == "--text")
+            strText = value();
+        else if (a == "--out")
+            strOut = value();
+        else if (a == "--squares")
+            strSquares = value();
+        else if (a == "--size")
+            options.nPixelSize = number(6, 400);
+        else if (a == "--columns")
+            options.nColumns = number(1, 1000);
+        else if (a == "--bits")
+            options.nBits = number(1, 24);
+        else if (a == "--seed")
+            options.qwSeed = static_cast<std::uint64_t>(number(0, 2000000000));
+        else if (a == "--degraded")
+            options.bDegraded = true;
+        else if (a == "--hanzi-only")
+            bHanziOnly = true;
+        else if (a == "--vertical")
+            options.bVertical = true;
+        else if (a == "--scan")
+            options.bScan = options.bScanWhole = true;
+        else if (a == "--scan-bands")
+            options.bScan = true;
+        else if (a == "--narrow-latin")
+            options.bNarrowLatin = true;
+        else if (a == "--indent")
+            options.nIndent = number(0, 999);
+        else if (a == "--truth")
+            strTruth = value();
         else if (a == "--line-spacing")
         {
             std::string s = value();
@@ -156,9 +184,9 @@ int main(int argc, char** argv)
         }
     }
     FontSpec spec;
-    if (strFont.empty() || strText.empty() || strOut.empty() || !ParseFontSpec(strFont, spec)
-        || (options.nBits != 1 && options.nBits != 8 && options.nBits != 24)
-        || (options.bScan && options.bDegraded) || options.nIndent >= options.nColumns)
+    if (strFont.empty() || strText.empty() || strOut.empty() || !ParseFontSpec(strFont, spec) ||
+        (options.nBits != 1 && options.nBits != 8 && options.nBits != 24) || (options.bScan && options.bDegraded) ||
+        options.nIndent >= options.nColumns)
     {
         PrintUsage();
         return 2;
@@ -201,8 +229,8 @@ int main(int argc, char** argv)
         std::string strList;
         for (const PageSquare& sq : vecSquares)
             if (!bHanziOnly || IsHanzi(sq.wCode))
-                strList += std::to_string(sq.nX) + "\t" + std::to_string(sq.nY) + "\t" + std::to_string(sq.nSide)
-                    + "\t" + Utf8FromCode(sq.wCode) + "\n";
+                strList += std::to_string(sq.nX) + "\t" + std::to_string(sq.nY) + "\t" + std::to_string(sq.nSide) +
+                           "\t" + Utf8FromCode(sq.wCode) + "\n";
         if (!WriteWhole(strSquares, strList))
             return 1;
     }
@@ -224,7 +252,7 @@ int main(int argc, char** argv)
         if (!WriteWhole(strTruth, strText + "\n"))
             return 1;
     }
-    std::printf("%s: %d x %d, %d bits, %zu characters\n", strOut.c_str(), bitmap.nWidth, bitmap.nHeight,
-                bitmap.nBits, vecSquares.size());
+    std::printf("%s: %d x %d, %d bits, %zu characters\n", strOut.c_str(), bitmap.nWidth, bitmap.nHeight, bitmap.nBits,
+                vecSquares.size());
     return 0;
 }

@@ -35,9 +35,9 @@ struct WorkItem
 
 } // namespace
 
-SampleError BuildSampleSet(const std::vector<CharsetEntry>& vecClasses,
-                           const std::vector<FontSpec>& vecFonts, const SampleOptions& options,
-                           SampleSet& setOut, std::string& strWhat, const ProgressFn& fnProgress)
+SampleError BuildSampleSet(const std::vector<CharsetEntry>& vecClasses, const std::vector<FontSpec>& vecFonts,
+                           const SampleOptions& options, SampleSet& setOut, std::string& strWhat,
+                           const ProgressFn& fnProgress)
 {
     const int nFonts = static_cast<int>(vecFonts.size());
     std::vector<WorkItem> vecItems;
@@ -55,8 +55,7 @@ SampleError BuildSampleSet(const std::vector<CharsetEntry>& vecClasses,
         }
         for (int c = 0; c < static_cast<int>(vecClasses.size()); ++c)
             for (int f = 0; f < nFonts; ++f)
-                if ((vecFonts[f].wSets & vecClasses[c].flags) != 0
-                    && vecRenderers[f]->HasChar(vecClasses[c].code))
+                if ((vecFonts[f].wSets & vecClasses[c].flags) != 0 && vecRenderers[f]->HasChar(vecClasses[c].code))
                     vecItems.push_back({c, f});
     }
 
@@ -98,7 +97,8 @@ SampleError BuildSampleSet(const std::vector<CharsetEntry>& vecClasses,
                 {
                     // Each sample's randomness depends only on the seed, the character,
                     // the font and the sample number.
-                    CRandom rng(CRandom::Seed(options.qwSeed, wCode, static_cast<std::uint64_t>(item.nFont), static_cast<std::uint64_t>(s)));
+                    CRandom rng(CRandom::Seed(options.qwSeed, wCode, static_cast<std::uint64_t>(item.nFont),
+                                              static_cast<std::uint64_t>(s)));
                     Degradation d = s < nClean ? CleanDegradation(options.vecCleanSizes[static_cast<size_t>(s)])
                                                : RandomDegradation(options.range, rng);
                     int w = 0;
@@ -116,7 +116,7 @@ SampleError BuildSampleSet(const std::vector<CharsetEntry>& vecClasses,
             }
             std::int64_t n = nDone.fetch_add(nLast - nFirst) + (nLast - nFirst);
             if (fnProgress)
-                fnProgress(n, nItems);   // called from workers; the callback serializes
+                fnProgress(n, nItems); // called from workers; the callback serializes
         }
     };
     int nThreads = std::max(1, options.nThreads);

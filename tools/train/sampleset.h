@@ -14,8 +14,8 @@
 // How many samples of each character each font gives.
 struct SampleOptions
 {
-    std::vector<int> vecCleanSizes = {24, 28, 32, 40, 48};   // one undisturbed sample per size
-    int nDegraded = 16;                                  // random degradations
+    std::vector<int> vecCleanSizes = {24, 28, 32, 40, 48}; // one undisturbed sample per size
+    int nDegraded = 16;                                    // random degradations
     DegradationRange range;
     std::uint64_t qwSeed = 1;
     int nThreads = 8;
@@ -25,12 +25,12 @@ struct SampleOptions
 // vecClassStart[c + 1] - 1 of the feature table.
 struct SampleSet
 {
-    static constexpr int kDims = 389;       // active feature entries, ascending entry index
-    std::vector<float> vecFeatures;         // row-major, kDims per sample
-    std::vector<std::int32_t> vecLabels;    // class index of each sample
-    std::vector<std::uint8_t> vecFont;      // index into the font list
-    std::vector<std::uint8_t> vecClean;     // 1 for an undisturbed rendering
-    std::vector<std::int32_t> vecSize;      // em size in pixels
+    static constexpr int kDims = 389;    // active feature entries, ascending entry index
+    std::vector<float> vecFeatures;      // row-major, kDims per sample
+    std::vector<std::int32_t> vecLabels; // class index of each sample
+    std::vector<std::uint8_t> vecFont;   // index into the font list
+    std::vector<std::uint8_t> vecClean;  // 1 for an undisturbed rendering
+    std::vector<std::int32_t> vecSize;   // em size in pixels
     std::vector<std::int64_t> vecClassStart;
 
     std::int64_t Count() const { return static_cast<std::int64_t>(vecLabels.size()); }
@@ -40,7 +40,7 @@ struct SampleSet
 enum class SampleError
 {
     None,
-    FontFailed,     // a font did not open (strWhat names it)
+    FontFailed, // a font did not open (strWhat names it)
 };
 
 // Progress callback: done and total work items.
@@ -49,9 +49,9 @@ using ProgressFn = std::function<void(std::int64_t, std::int64_t)>;
 // Renders every class in every font that has it (and whose set limit meets the class's
 // flags) and computes the features. Threads share nothing but the output; the output
 // does not depend on the number of threads.
-SampleError BuildSampleSet(const std::vector<CharsetEntry>& vecClasses,
-                           const std::vector<FontSpec>& vecFonts, const SampleOptions& options,
-                           SampleSet& setOut, std::string& strWhat, const ProgressFn& fnProgress);
+SampleError BuildSampleSet(const std::vector<CharsetEntry>& vecClasses, const std::vector<FontSpec>& vecFonts,
+                           const SampleOptions& options, SampleSet& setOut, std::string& strWhat,
+                           const ProgressFn& fnProgress);
 
 // Copies the active entries of a 404-entry feature vector into pOut (389 values).
 void SelectActiveFeatures(const float* pFeatures, float* pOut);

@@ -94,10 +94,10 @@ TEST(Charset, SetsComeFromTheEncodingsWithTheirFlags)
                 return e.flags;
         return 0;
     };
-    EXPECT_EQ(flagsOf(0x4E00), 3);   // 一: in both
-    EXPECT_EQ(flagsOf(0x56FD), 1);   // 国: simplified only
-    EXPECT_EQ(flagsOf(0x570B), 2);   // 國: traditional only
-    EXPECT_EQ(flagsOf(0xFF0C), 0);   // full-width comma: not a hanzi
+    EXPECT_EQ(flagsOf(0x4E00), 3); // 一: in both
+    EXPECT_EQ(flagsOf(0x56FD), 1); // 国: simplified only
+    EXPECT_EQ(flagsOf(0x570B), 2); // 國: traditional only
+    EXPECT_EQ(flagsOf(0xFF0C), 0); // full-width comma: not a hanzi
 
     CharsetOptions withMarks;
     withMarks.bSimplified = true;
@@ -379,8 +379,10 @@ TEST(Training, SmallRunLoadsAndRecognizesItsCharacters)
     CTempDir dirA;
     CTempDir dirB;
     ASSERT_FALSE(dirA.Path().empty());
-    std::string strCommon = std::string(GLYRA_TRAIN_EXE) + " --quiet --no-holdout --no-punctuation --sets simplified"
-        " --limit 300 --font " + kSongFont + " --degraded 4 --epochs 1";
+    std::string strCommon = std::string(GLYRA_TRAIN_EXE) +
+                            " --quiet --no-holdout --no-punctuation --sets simplified"
+                            " --limit 300 --font " +
+                            kSongFont + " --degraded 4 --epochs 1";
     ASSERT_EQ(std::system((strCommon + " --threads 4 --out " + dirA.Path().string() + " > /dev/null").c_str()), 0);
     ASSERT_EQ(std::system((strCommon + " --threads 2 --out " + dirB.Path().string() + " > /dev/null").c_str()), 0);
 
@@ -401,7 +403,7 @@ TEST(Training, SmallRunLoadsAndRecognizesItsCharacters)
     CGlyphRenderer renderer;
     ASSERT_EQ(renderer.Open(kSongFont, 0), FontError::None);
     std::filesystem::path oldDir = std::filesystem::current_path();
-    std::filesystem::current_path(dirA.Path());   // Recognize writes temp.raw here
+    std::filesystem::current_path(dirA.Path()); // Recognize writes temp.raw here
     int nTop1 = 0;
     int nTop10 = 0;
     int nTotal = 0;
@@ -447,9 +449,10 @@ TEST(Training, CharactersWithoutRenderingsAreLeftOut)
     ASSERT_LT(nHas, kLimit) << "the GB font lacks some of the first Big5 hanzi";
 
     CTempDir dir;
-    std::string strCommand = std::string(GLYRA_TRAIN_EXE) + " --quiet --no-holdout --no-punctuation --sets traditional --limit "
-        + std::to_string(kLimit) + " --font " + kSongFont + " --degraded 2 --epochs 0 --threads 2 --out "
-        + dir.Path().string() + " > /dev/null";
+    std::string strCommand = std::string(GLYRA_TRAIN_EXE) +
+                             " --quiet --no-holdout --no-punctuation --sets traditional --limit " +
+                             std::to_string(kLimit) + " --font " + kSongFont +
+                             " --degraded 2 --epochs 0 --threads 2 --out " + dir.Path().string() + " > /dev/null";
     ASSERT_EQ(std::system(strCommand.c_str()), 0);
     EXPECT_EQ(ReadAll(dir.Path() / "param.dat").size(), static_cast<size_t>(nHas) * sizeof(PrototypeRecord));
 }
@@ -469,8 +472,8 @@ TEST(Charset, MarksAreTextPunctuationAndFullWidthFormsWithoutLookalikes)
         EXPECT_EQ(has(w), w != 0xFF29 && w != 0xFF2A) << "full-width capital but Ｉ and Ｊ " << std::hex << w;
     // Look-alikes of a more common character, vertical and small forms, the ideographic space,
     // and symbols that are not punctuation stay out.
-    for (std::uint16_t w : {0xFF0E, 0x30FB, 0x2014, 0xFF3F, 0x2019, 0xFF4F, 0xFF58, 0xFF29, 0xFF5B, 0xFE35, 0xFE50, 0x3000,
-                            0x00D7, 0x2192})
+    for (std::uint16_t w : {0xFF0E, 0x30FB, 0x2014, 0xFF3F, 0x2019, 0xFF4F, 0xFF58, 0xFF29, 0xFF5B, 0xFE35, 0xFE50,
+                            0x3000, 0x00D7, 0x2192})
         EXPECT_FALSE(has(w)) << std::hex << w;
     EXPECT_TRUE(has(0xFF41)) << "ａ differs from Ａ";
 }
@@ -507,7 +510,8 @@ TEST(Frequency, ListsCountSingleCharactersAndAddUpReadings)
     EXPECT_FALSE(ReadFrequencyList((dir.Path() / "missing.txt").string(), 1, false, map));
 
     // Shares within each set, and weights that favour the frequent character.
-    const std::vector<CharsetEntry> vecClasses = {{0x7684, 3}, {0x8FDB, 1}, {0x8FF8, 3}, {0x9032, 2}, {0xFF03, 3}, {0xFF0C, 3}};
+    const std::vector<CharsetEntry> vecClasses = {{0x7684, 3}, {0x8FDB, 1}, {0x8FF8, 3},
+                                                  {0x9032, 2}, {0xFF03, 3}, {0xFF0C, 3}};
     CharFrequencies freq;
     std::string strFailed;
     ASSERT_TRUE(LoadFrequencies((dir.Path() / "dict.yaml").string(), (dir.Path() / "essay.txt").string(), vecClasses,
@@ -535,7 +539,7 @@ TEST(Scan, SquaresComeBackThroughTheCaptureAtEveryDepth)
     square.Resize(30, 30);
     for (int y = 8; y < 22; ++y)
         for (int x = 8; x < 22; ++x)
-            square.At(x, y) = (x < 11 || y < 11 || x >= 19 || y >= 19) ? 1.0f : 0.0f;   // a frame 3 px wide
+            square.At(x, y) = (x < 11 || y < 11 || x >= 19 || y >= 19) ? 1.0f : 0.0f; // a frame 3 px wide
     int nFrame = 0;
     for (float f : square.vecPixels)
         nFrame += f > 0.5f ? 1 : 0;
