@@ -29,6 +29,7 @@
 #include "tools/train/frequency.h"
 #include "tools/train/page.h"
 #include "tools/train/parallel.h"
+#include "tools/train/scan.h"
 
 namespace {
 
@@ -257,16 +258,13 @@ bool RunPage(COcrEngine& engine, CGlyphRenderer& renderer, const std::vector<std
     std::vector<PageSquare> vecSquares;
     if (!RenderPage(renderer, vecCodes, po, bitmap, vecSquares))
         return false;
-    std::vector<std::uint8_t> vecBmp = EncodeBmp(bitmap);
     if (!strSavePath.empty())
         WriteBmpFile(strSavePath, bitmap);
     // The page goes through the BMP reader like a file the user opens.
     CDib dib;
-    CMemoryDibStream stream(vecBmp.data(), vecBmp.size());
-    if (!dib.Read(stream))
-        return false;
     GreyLevels greyLevels{};
-    ComputeGreyLevels(dib, greyLevels, false);
+    if (!ReadBitmapAsFile(bitmap, dib, greyLevels))
+        return false;
     GlyphRaster raster;
     vecOut.clear();
     auto t0 = std::chrono::steady_clock::now();

@@ -72,16 +72,23 @@ void ScanToBitmap(const GreyImage& coverage, const ScanParams& scan, CRandom& rn
         }
 }
 
-bool CaptureBitmapSquare(const PageBitmap& bitmap, int nX, int nY, int nSide, std::vector<std::uint8_t>& vecRaster,
-                         int& nWidth, int& nHeight)
+bool ReadBitmapAsFile(const PageBitmap& bitmap, CDib& dib, GreyLevels& greyLevels)
 {
     const std::vector<std::uint8_t> vecBmp = EncodeBmp(bitmap);
-    CDib dib;
     CMemoryDibStream stream(vecBmp.data(), vecBmp.size());
     if (!dib.Read(stream))
         return false;
-    GreyLevels greyLevels{};
     ComputeGreyLevels(dib, greyLevels, false);
+    return true;
+}
+
+bool CaptureBitmapSquare(const PageBitmap& bitmap, int nX, int nY, int nSide, std::vector<std::uint8_t>& vecRaster,
+                         int& nWidth, int& nHeight)
+{
+    CDib dib;
+    GreyLevels greyLevels{};
+    if (!ReadBitmapAsFile(bitmap, dib, greyLevels))
+        return false;
     GlyphRaster raster;
     if (CaptureGlyph(dib, greyLevels, nX, nY, nSide, raster) != CaptureOutcome::Ready)
         return false;

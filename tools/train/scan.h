@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/greylevels.h"
 #include "tools/train/bmpwrite.h"
 #include "tools/train/glyphrender.h"
 
+class CDib;
 class CRandom;
 
 // One scan's settings.
@@ -32,6 +34,10 @@ ScanParams RandomScan(int nBits, CRandom& rng);
 // The scanned bitmap of a coverage image (blur already applied): 1-bit pixels 0 black and
 // 1 white, 8-bit grey levels, 24-bit slightly warm paper and blue-black ink.
 void ScanToBitmap(const GreyImage& coverage, const ScanParams& scan, CRandom& rng, PageBitmap& bitmapOut);
+
+// The bitmap as the program reads a file: encoded as BMP, read back through the BMP reader, and
+// its grey-level table. False when the reader refuses it.
+bool ReadBitmapAsFile(const PageBitmap& bitmap, CDib& dib, GreyLevels& greyLevels);
 
 // Reads the bitmap back through the BMP reader and cuts and binarizes the square with the
 // capture core (grey-level table at 1 bit, Otsu at 8 and 24 bits). vecRaster gets nWidth x
