@@ -50,6 +50,18 @@ std::vector<ListedSquare> ReadList(const QString& strPath)
 class SamplePageTest : public testing::TestWithParam<SamplePage>
 {
 protected:
+    // The page's listed squares; the application gets the shipped model.
+    std::vector<ListedSquare> Prepare(CPaneApp& app)
+    {
+        const std::vector<ListedSquare> squares = ReadList(m_strDir + "/samples/" + GetParam().pszName + ".tsv");
+        EXPECT_GT(squares.size(), 100u);
+        EXPECT_NE(app.m_engine.LoadModel((m_strDir + "/model/matrix.dat").toLocal8Bit().constData(),
+                                         (m_strDir + "/model/param.dat").toLocal8Bit().constData()),
+                  0);
+        return squares;
+    }
+
+    const QString m_strDir = QStringLiteral(GLYRA_SOURCE_DIR);
     CTempProfile m_profile;
     CMessageRecorder m_messages;
 };
@@ -57,14 +69,10 @@ protected:
 TEST_P(SamplePageTest, ListedCharactersComeFirst)
 {
     const SamplePage& page = GetParam();
-    const QString strDir = QStringLiteral(GLYRA_SOURCE_DIR);
-    const std::vector<ListedSquare> squares = ReadList(strDir + "/samples/" + page.pszName + ".tsv");
-    ASSERT_GT(squares.size(), 100u);
-
+    const QString& strDir = m_strDir;
     CPaneApp app(-1, 0);
-    ASSERT_NE(app.m_engine.LoadModel((strDir + "/model/matrix.dat").toLocal8Bit().constData(),
-                                     (strDir + "/model/param.dat").toLocal8Bit().constData()),
-              0);
+    const std::vector<ListedSquare> squares = Prepare(app);
+    ASSERT_FALSE(HasFailure());
     app.Frame().resize(700, 560);
     app.Frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.Frame()));
@@ -120,13 +128,10 @@ int CommonSubsequence(const QString& a, const QString& b)
 TEST_P(SamplePageTest, RecognizePageReadsTheListedCharactersInOrder)
 {
     const SamplePage& page = GetParam();
-    const QString strDir = QStringLiteral(GLYRA_SOURCE_DIR);
-    const std::vector<ListedSquare> squares = ReadList(strDir + "/samples/" + page.pszName + ".tsv");
-    ASSERT_GT(squares.size(), 100u);
+    const QString& strDir = m_strDir;
     CPaneApp app(-1, 0);
-    ASSERT_NE(app.m_engine.LoadModel((strDir + "/model/matrix.dat").toLocal8Bit().constData(),
-                                     (strDir + "/model/param.dat").toLocal8Bit().constData()),
-              0);
+    const std::vector<ListedSquare> squares = Prepare(app);
+    ASSERT_FALSE(HasFailure());
     app.Doc().AnswerDialog(strDir + "/samples/" + page.pszName + ".bmp");
     app.Doc().OnLoadImage();
     app.Frame().ExecuteCommand(page.nCharSet == 2 ? ID_CHARSET_TRADITIONAL : ID_CHARSET_SIMPLIFIED);
