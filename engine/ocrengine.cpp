@@ -159,6 +159,26 @@ int COcrEngine::Recognize(const std::uint8_t* pRaster, int nWidth, int nHeight, 
     return 1;
 }
 
+int COcrEngine::RecognizeNearest(const std::uint8_t* pRaster, int nWidth, int nHeight, int nMask, int nTop,
+                                 Candidate* pTop, int* pnCount)
+{
+    if (!m_loaded || pTop == nullptr || pnCount == nullptr)
+        return 0;
+    if (!Normalize(pRaster, nWidth, nHeight))
+        return 0;
+    ExtractFeatures();
+
+    float y[kProjectedDims];
+    Project(y);
+    const std::uint16_t wMask = static_cast<std::uint16_t>(nMask);
+    const int nBlocks = (m_prototypeCount + kRankBlock - 1) / kRankBlock;
+    ranking::ComputeBlockDistances(m_blockedVectors.get(), m_flags.get(), m_prototypeCount, nBlocks, y, wMask,
+                                   m_distances.get());
+    *pnCount =
+        ranking::SelectNearest(m_distances.get(), m_entries.get(), m_flags.get(), m_prototypeCount, wMask, nTop, pTop);
+    return 1;
+}
+
 const float* COcrEngine::ComputeFeatures(const std::uint8_t* pRaster, int nWidth, int nHeight)
 {
     if (!NormalizeGlyph(pRaster, nWidth, nHeight))

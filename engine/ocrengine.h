@@ -68,6 +68,16 @@ public:
     // loading). The first *pnCount slots are the ranking; later slots are leftovers.
     const Candidate* GetCandidates(int* pnCount) const;
 
+    // For reading a whole page, where ten candidates a character are all that is kept: like
+    // Recognize (temp.raw included), but only the nTop nearest prototypes (at most
+    // kMaxNearest) are ranked, into pTop, with their count through pnCount: the same candidates
+    // in the same order as the first nTop slots of Recognize's ranking, found without sorting
+    // them all. The ranking GetCandidates gives stays as it was. Returns nonzero when ranked, 0
+    // when the engine is not loaded or the raster was rejected. Allocates nothing.
+    static constexpr int kMaxNearest = 64;
+    int RecognizeNearest(const std::uint8_t* pRaster, int nWidth, int nHeight, int nMask, int nTop, Candidate* pTop,
+                         int* pnCount);
+
     // Sets the fixed feature mask: every entry active but the 15 of kMaskedEntries.
     void InitFeatureMask();
 

@@ -132,6 +132,47 @@ __attribute__((target("avx512f"))) void ComputeBlockDistancesAvx512(const float*
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+// The same sums with four doubles a register: the sixteen lanes in four registers, each
+// prototype's float converted once and subtracted, squared and added in double.
+__attribute__((target("avx2"))) void ComputeBlockDistancesAvx2(const float* pBlocks, const std::uint16_t* pFlags,
+                                                               int nPrototypes, int nBlocks, const float* pY,
+                                                               std::uint16_t wMask, float* pDistances)
+{
+    for (int b = 0; b < nBlocks; ++b)
+    {
+        const int nFirst = b * kBlock;
+        if (!BlockSelected(pFlags, nFirst, std::min(nFirst + kBlock, nPrototypes), wMask))
+            continue;
+        const float* pBlock = pBlocks + static_cast<std::size_t>(b) * kProjectedDims * kBlock;
+        __m256d acc0 = _mm256_setzero_pd();
+        __m256d acc1 = _mm256_setzero_pd();
+        __m256d acc2 = _mm256_setzero_pd();
+        __m256d acc3 = _mm256_setzero_pd();
+        for (int k = 0; k < kProjectedDims; ++k)
+        {
+            const __m256d yk = _mm256_set1_pd(static_cast<double>(pY[k]));
+            const float* pDim = pBlock + k * kBlock;
+            _mm_prefetch(reinterpret_cast<const char*>(pDim + kPrefetchBlocks * kProjectedDims * kBlock), _MM_HINT_T0);
+            const __m256d d0 = _mm256_sub_pd(yk, _mm256_cvtps_pd(_mm_loadu_ps(pDim)));
+            const __m256d d1 = _mm256_sub_pd(yk, _mm256_cvtps_pd(_mm_loadu_ps(pDim + 4)));
+            const __m256d d2 = _mm256_sub_pd(yk, _mm256_cvtps_pd(_mm_loadu_ps(pDim + 8)));
+            const __m256d d3 = _mm256_sub_pd(yk, _mm256_cvtps_pd(_mm_loadu_ps(pDim + 12)));
+            acc0 = _mm256_add_pd(acc0, _mm256_mul_pd(d0, d0));
+            acc1 = _mm256_add_pd(acc1, _mm256_mul_pd(d1, d1));
+            acc2 = _mm256_add_pd(acc2, _mm256_mul_pd(d2, d2));
+            acc3 = _mm256_add_pd(acc3, _mm256_mul_pd(d3, d3));
+        }
+        _mm_storeu_ps(pDistances + nFirst, _mm256_cvtpd_ps(acc0));
+        _mm_storeu_ps(pDistances + nFirst + 4, _mm256_cvtpd_ps(acc1));
+        _mm_storeu_ps(pDistances + nFirst + 8, _mm256_cvtpd_ps(acc2));
+        _mm_storeu_ps(pDistances + nFirst + 12, _mm256_cvtpd_ps(acc3));
+    }
+}
+
+bool HasAvx2Distances()
+{
+    return __builtin_cpu_supports("avx2");
+}
 #else
 bool HasAvx512Distances()
 {
@@ -140,6 +181,17 @@ bool HasAvx512Distances()
 
 void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
                                  const float* pY, std::uint16_t wMask, float* pDistances)
+{
+    ComputeBlockDistancesPortable(pBlocks, pFlags, nPrototypes, nBlocks, pY, wMask, pDistances);
+}
+
+bool HasAvx2Distances()
+{
+    return false;
+}
+
+void ComputeBlockDistancesAvx2(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
+                               const float* pY, std::uint16_t wMask, float* pDistances)
 {
     ComputeBlockDistancesPortable(pBlocks, pFlags, nPrototypes, nBlocks, pY, wMask, pDistances);
 }
@@ -152,6 +204,11 @@ void ComputeBlockDistances(const float* pBlocks, const std::uint16_t* pFlags, in
     if (HasAvx512Distances())
     {
         ComputeBlockDistancesAvx512(pBlocks, pFlags, nPrototypes, nBlocks, pY, wMask, pDistances);
+        return;
+    }
+    if (HasAvx2Distances())
+    {
+        ComputeBlockDistancesAvx2(pBlocks, pFlags, nPrototypes, nBlocks, pY, wMask, pDistances);
         return;
     }
 #endif
@@ -210,6 +267,43 @@ std::int32_t RankByDistance(const float* pDistances, const Candidate* pEntries, 
     for (std::int32_t i = 0; i < n; ++i)
     {
         const std::uint32_t j = static_cast<std::uint32_t>(pSorted[i]);
+        pOut[i] = pEntries[j];
+        pOut[i].distance = pDistances[j];
+    }
+    return n;
+}
+
+} // namespace ranking
+
+namespace ranking {
+
+std::int32_t SelectNearest(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
+                           std::int32_t nPrototypes, std::uint16_t wMask, int nTop, Candidate* pOut)
+{
+    // The key-and-position words of the best so far, ascending; almost every prototype is
+    // turned away by the comparison with the last one.
+    std::uint64_t words[COcrEngine::kMaxNearest];
+    nTop = std::clamp(nTop, 0, COcrEngine::kMaxNearest);
+    int n = 0;
+    std::uint64_t nWorst = ~std::uint64_t{0};
+    for (std::int32_t j = 0; j < nPrototypes; ++j)
+    {
+        if ((pFlags[j] & wMask) == 0)
+            continue;
+        const std::uint64_t w =
+            (static_cast<std::uint64_t>(SortKey(pDistances[j])) << 32) | static_cast<std::uint32_t>(j);
+        if (n == nTop && w >= nWorst)
+            continue;
+        int i = n == nTop ? n - 1 : n++;
+        for (; i > 0 && words[i - 1] > w; --i)
+            words[i] = words[i - 1];
+        words[i] = w;
+        if (n == nTop)
+            nWorst = words[n - 1];
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint32_t j = static_cast<std::uint32_t>(words[i]);
         pOut[i] = pEntries[j];
         pOut[i].distance = pDistances[j];
     }

@@ -18,11 +18,14 @@ void ProjectFeatures(const float* pMatrix, const std::int32_t* pMask, const floa
 void ComputeBlockDistances(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
                            const float* pY, std::uint16_t wMask, float* pDistances);
 
-// The variants behind it; ComputeBlockDistancesAvx512 must only run where the processor
-// has AVX-512 (HasAvx512Distances).
+// The variants behind it; ComputeBlockDistancesAvx512 and ComputeBlockDistancesAvx2 must only
+// run where the processor has AVX-512 (HasAvx512Distances) or AVX2 (HasAvx2Distances).
 void ComputeBlockDistancesPortable(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
                                    const float* pY, std::uint16_t wMask, float* pDistances);
 bool HasAvx512Distances();
+bool HasAvx2Distances();
+void ComputeBlockDistancesAvx2(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
+                               const float* pY, std::uint16_t wMask, float* pDistances);
 void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
                                  const float* pY, std::uint16_t wMask, float* pDistances);
 
@@ -32,5 +35,11 @@ void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFla
 // left as it was. pScratch holds 2 nPrototypes words.
 std::int32_t RankByDistance(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
                             std::int32_t nPrototypes, std::uint16_t wMask, std::uint64_t* pScratch, Candidate* pOut);
+
+// The first n slots RankByDistance would write, n the smaller of nTop (at most
+// COcrEngine::kMaxNearest) and the number of prototypes whose flags meet wMask, found without
+// sorting them all; returns n.
+std::int32_t SelectNearest(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
+                           std::int32_t nPrototypes, std::uint16_t wMask, int nTop, Candidate* pOut);
 
 } // namespace ranking

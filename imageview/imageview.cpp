@@ -12,6 +12,7 @@
 #include "document/candidates.h"
 #include "document/glyraview.h"
 #include "imageview/layout.h"
+#include "imageview/pagereading.h"
 #include "imageview/recognize.h"
 #include "imageview/resultdisplay.h"
 #include "resources/resource.h"
@@ -408,24 +409,25 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
         return;
 
     CWaitCursor wait;
-    // Every cell makes the engine rank again; what the digits insert stays the click's.
+    // What the digits insert stays the click's ranking.
     pDoc->KeepClickRanking();
     COcrEngine& engine = pServices->GetEngine();
+    std::vector<CellReading> readings;
+    ReadCells(engine, pDoc->m_dib, pDoc->m_greyLevels, layout, m_wCharSet, readings);
     std::vector<CRecognizedChar> chars(layout.cells.size());
-    GlyphRaster raster;
     for (std::size_t i = 0; i < layout.cells.size(); ++i)
     {
         const LayoutCell& cell = layout.cells[i];
         CRecognizedChar& ch = chars[i];
-        SquareRanking ranking;
-        if (RecognizeSquare(engine, pDoc->m_dib, pDoc->m_greyLevels, cell.nX, cell.nY, cell.nSide, m_wCharSet, raster,
-                            ranking) == RecognizeOutcome::Ready)
+        const SquareNearest& nearest = readings[i].nearest;
+        if (readings[i].outcome == RecognizeOutcome::Ready)
         {
-            ch.candidates.nCount = std::min({ranking.nCount, engine.GetPrototypeCount(), kResultSlots});
+            ch.candidates.nCount = std::min(nearest.nCount, kResultSlots);
             for (int k = 0; k < ch.candidates.nCount; ++k)
             {
-                ch.candidates.codes[static_cast<std::size_t>(k)] = ranking.pCandidates[k].code;
-                ch.candidates.distances[static_cast<std::size_t>(k)] = ranking.pCandidates[k].distance;
+                ch.candidates.codes[static_cast<std::size_t>(k)] = nearest.candidates[static_cast<std::size_t>(k)].code;
+                ch.candidates.distances[static_cast<std::size_t>(k)] =
+                    nearest.candidates[static_cast<std::size_t>(k)].distance;
             }
         }
         // A cell without a ranking keeps its place in the text, marked for the reader to fix.

@@ -5,21 +5,44 @@
 #include <cmath>
 #include <cstdio>
 
-RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide,
-                                 std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking)
+namespace {
+RecognizeOutcome Capture(CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide, GlyphRaster& raster)
 {
-    ranking = SquareRanking{};
     switch (CaptureGlyph(dib, greyLevels, nX, nY, nSide, raster))
     {
-    case CaptureOutcome::Ready: break;
+    case CaptureOutcome::Ready: return RecognizeOutcome::Ready;
     case CaptureOutcome::NoImage: return RecognizeOutcome::NoImage;
     case CaptureOutcome::Compressed: return RecognizeOutcome::Compressed;
     case CaptureOutcome::UnsupportedDepth: return RecognizeOutcome::UnsupportedDepth;
     case CaptureOutcome::EmptyRectangle: return RecognizeOutcome::EmptyRectangle;
     }
+    return RecognizeOutcome::EmptyRectangle;
+}
+} // namespace
+
+RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide,
+                                 std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking)
+{
+    ranking = SquareRanking{};
+    const RecognizeOutcome captured = Capture(dib, greyLevels, nX, nY, nSide, raster);
+    if (captured != RecognizeOutcome::Ready)
+        return captured;
     if (engine.Recognize(raster.pixels.data(), raster.width, raster.height, wMask) == 0)
         return RecognizeOutcome::NoInk;
     ranking.pCandidates = engine.GetCandidates(&ranking.nCount);
+    return RecognizeOutcome::Ready;
+}
+
+RecognizeOutcome RecognizeSquareNearest(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY,
+                                        int nSide, std::uint16_t wMask, GlyphRaster& raster, SquareNearest& nearest)
+{
+    nearest = SquareNearest{};
+    const RecognizeOutcome captured = Capture(dib, greyLevels, nX, nY, nSide, raster);
+    if (captured != RecognizeOutcome::Ready)
+        return captured;
+    if (engine.RecognizeNearest(raster.pixels.data(), raster.width, raster.height, wMask, kNearestCandidates,
+                                nearest.candidates.data(), &nearest.nCount) == 0)
+        return RecognizeOutcome::NoInk;
     return RecognizeOutcome::Ready;
 }
 

@@ -3,13 +3,12 @@
 // ranks the prototypes of the selected character set. The program, glyra-ocr, the accuracy
 // report and the trainer's tests all recognize through this one function.
 
+#include "engine/ocrengine.h"
 #include "imageview/capture.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
-
-class COcrEngine;
-struct Candidate;
 
 // The ranking of a recognized square: the engine's candidate array (owned by the engine, valid
 // until its next recognition) and how many of its slots belong to this ranking.
@@ -34,6 +33,20 @@ enum class RecognizeOutcome
 };
 RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide,
                                  std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking);
+
+// The nearest candidates of one square, as a page read at once keeps them: the first nCount
+// slots of the ranking a click on the square would give.
+inline constexpr int kNearestCandidates = 10;
+struct SquareNearest
+{
+    int nCount = 0;
+    std::array<Candidate, kNearestCandidates> candidates{};
+};
+
+// Like RecognizeSquare, but the engine ranks only the nearest kNearestCandidates, and the
+// ranking a click made stays the engine's.
+RecognizeOutcome RecognizeSquareNearest(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY,
+                                        int nSide, std::uint16_t wMask, GlyphRaster& raster, SquareNearest& nearest);
 
 // The distance as the result tooltips show it: one hundred times the Euclidean distance (the
 // square root of the engine's squared distance), with three decimals.

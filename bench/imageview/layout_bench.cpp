@@ -6,12 +6,13 @@
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "imageview/layout.h"
-#include "imageview/recognize.h"
+#include "imageview/pagereading.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,15 +67,13 @@ void BM_ReadPage(benchmark::State& state)
         return;
     }
     PageLayout layout;
-    GlyphRaster raster;
-    SquareRanking ranking;
+    std::vector<CellReading> readings;
     std::int64_t nCells = 0;
     for (auto _ : state)
     {
         FindPageLayout(page.dib, page.greyLevels, nullptr, {}, layout);
-        for (const LayoutCell& cell : layout.cells)
-            benchmark::DoNotOptimize(RecognizeSquare(engine, page.dib, page.greyLevels, cell.nX, cell.nY, cell.nSide,
-                                                     kCharsetSimplified | kCharsetTraditional, raster, ranking));
+        ReadCells(engine, page.dib, page.greyLevels, layout, kCharsetSimplified | kCharsetTraditional, readings);
+        benchmark::DoNotOptimize(readings.data());
         nCells += static_cast<std::int64_t>(layout.cells.size());
     }
     state.SetLabel(kPages[state.range(0)]);

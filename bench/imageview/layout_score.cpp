@@ -17,6 +17,7 @@
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "imageview/layout.h"
+#include "imageview/pagereading.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/textout.h"
 
@@ -220,10 +221,13 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         PageLayout layout;
         FindPageLayout(dib, levels, nullptr, {}, layout);
-        GlyphRaster raster;
+        std::vector<CellReading> readings;
+        ReadCells(engine, dib, levels, layout, wMask, readings);
         std::vector<std::string> read;
-        for (const LayoutCell& cell : layout.cells)
-            read.push_back(Top(engine, dib, levels, cell.nX, cell.nY, cell.nSide, wMask, raster));
+        for (const CellReading& reading : readings)
+            read.push_back(reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0
+                               ? Character(reading.nearest.candidates[0].code)
+                               : std::string());
         const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
         Tally t;
@@ -279,6 +283,7 @@ int main(int argc, char** argv)
                 nPrevious = nBest;
                 t.nRight += read[nBest] == sq.strCharacter ? 1 : 0;
             }
+            GlyphRaster raster;
             t.nRightAtTrue += Top(engine, dib, levels, sq.x, sq.y, sq.nSide, wMask, raster) == sq.strCharacter ? 1 : 0;
         }
 

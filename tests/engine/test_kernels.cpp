@@ -69,11 +69,12 @@ TEST_P(KernelTest, MatchesSquaredDistanceBitForBit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, KernelTest,
-                         ::testing::Values(KernelCase{"portable", ranking::ComputeBlockDistancesPortable, Always},
-                                           KernelCase{"avx512", ranking::ComputeBlockDistancesAvx512,
-                                                      ranking::HasAvx512Distances},
-                                           KernelCase{"dispatch", ranking::ComputeBlockDistances, Always}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Variants, KernelTest,
+    ::testing::Values(KernelCase{"portable", ranking::ComputeBlockDistancesPortable, Always},
+                      KernelCase{"avx512", ranking::ComputeBlockDistancesAvx512, ranking::HasAvx512Distances},
+                      KernelCase{"avx2", ranking::ComputeBlockDistancesAvx2, ranking::HasAvx2Distances},
+                      KernelCase{"dispatch", ranking::ComputeBlockDistances, Always}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
+#include "imageview/pagereading.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/textout.h"
 
@@ -150,36 +151,35 @@ private:
             return;
         }
 
-        GlyphRaster raster;
+        std::vector<CellReading> readings;
+        ReadCells(m_engine, dib, greyLevels, layout, m_options.wCharset, readings);
         std::string& out = result.strOut;
         int nLastRecognized = -1;
         for (std::size_t i = 0; i < layout.cells.size(); ++i)
         {
             const LayoutCell& cell = layout.cells[i];
-            SquareRanking ranking;
-            const RecognizeOutcome recognized = RecognizeSquare(m_engine, dib, greyLevels, cell.nX, cell.nY, cell.nSide,
-                                                                m_options.wCharset, raster, ranking);
+            const CellReading& reading = readings[i];
             if (m_options.bTsv)
                 out += std::to_string(nJob) + "\t" + std::to_string(i) + "\t" + std::to_string(cell.nX) + "\t" +
                        std::to_string(cell.nY) + "\t" + std::to_string(cell.nSide) + "\t" + BreakName(cell.afterBreak);
-            if (recognized == RecognizeOutcome::Ready)
+            if (reading.outcome == RecognizeOutcome::Ready)
             {
                 nLastRecognized = static_cast<int>(i);
-                const int nShown = std::min(ranking.nCount, kShownCandidates);
+                const int nShown = std::min(reading.nearest.nCount, kShownCandidates);
                 if (m_options.bTsv)
                     for (int k = 0; k < nShown; ++k)
                     {
                         out += '\t';
-                        out += OneField(Character(ranking.pCandidates[k].code));
+                        out += OneField(Character(reading.nearest.candidates[static_cast<std::size_t>(k)].code));
                         out += '\t';
-                        out += DistanceText(ranking.pCandidates[k].distance);
+                        out += DistanceText(reading.nearest.candidates[static_cast<std::size_t>(k)].distance);
                     }
                 else
-                    AppendUtf8(out, nShown > 0 ? ranking.pCandidates[0].code : kReplacement);
+                    AppendUtf8(out, nShown > 0 ? reading.nearest.candidates[0].code : kReplacement);
             }
             else
             {
-                const std::string strReason = CellReason(recognized);
+                const std::string strReason = CellReason(reading.outcome);
                 result.strErr += "glyra-ocr: " + JobName(job) + ": cell " + std::to_string(i) + " (" +
                                  std::to_string(cell.nX) + "," + std::to_string(cell.nY) + "," +
                                  std::to_string(cell.nSide) + "): " + strReason + "\n";

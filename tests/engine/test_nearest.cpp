@@ -1,0 +1,139 @@
+// The nearest few of a page's character: the same candidates, in the same order and to the
+// bit, as the first slots of the full ranking, whatever the model holds.
+#include "engine/ranking.h"
+#include "tests/engine/enginetest.h"
+#include "tests/engine/modelbuilder.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kBlock = COcrEngine::kRankBlock;
+const std::uint8_t kInk = 1; // one pixel of ink: an all-ink glyph
+
+struct NearestCase
+{
+    const char* name;
+    int nPrototypes;
+    int nTop;
+    std::uint16_t wMask;
+    int nTwins;    // copies of one vector spread over the file: ties decided by file order
+    int nNanEvery; // every n-th prototype damaged (0: none)
+    bool bSparse;  // the set holds only every seventh prototype
+    float fSpread; // how far the cluster the query sits in reaches
+};
+
+void PrintTo(const NearestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NearestTest : public ::testing::TestWithParam<NearestCase>
+{
+};
+
+TEST_P(NearestTest, MatchesTheFullRankingBitForBit)
+{
+    const NearestCase& c = GetParam();
+    const int nBlocks = (c.nPrototypes + kBlock - 1) / kBlock;
+    std::mt19937 rng(11);
+    // Leading dimensions carry most of the spread, as in a trained model.
+    std::normal_distribution<float> normal(0.0f, 1.0f);
+    std::vector<float> y(kProjectedDims);
+    for (int k = 0; k < kProjectedDims; ++k)
+        y[k] = normal(rng) * 4.0f / (1.0f + 0.1f * static_cast<float>(k));
+
+    std::vector<float> blocks(static_cast<std::size_t>(nBlocks) * kProjectedDims * kBlock, 0.0f);
+    std::vector<std::uint16_t> flags(static_cast<std::size_t>(nBlocks) * kBlock, 0);
+    std::vector<Candidate> entries(static_cast<std::size_t>(c.nPrototypes));
+    std::vector<float> twin(kProjectedDims);
+    for (int k = 0; k < kProjectedDims; ++k)
+        twin[k] = y[k] + normal(rng) * 0.5f;
+    for (int j = 0; j < c.nPrototypes; ++j)
+    {
+        const bool bTwin = c.nTwins > 0 && j % (c.nPrototypes / c.nTwins + 1) == 3;
+        const bool bNear = j % 5 == 0;
+        for (int k = 0; k < kProjectedDims; ++k)
+        {
+            float v =
+                bTwin ? twin[k] : (bNear ? y[k] + normal(rng) * c.fSpread : normal(rng) * 4.0f / (1.0f + 0.1f * k));
+            if (c.nNanEvery > 0 && j % c.nNanEvery == 1 && k == 50)
+                v = std::nanf("");
+            blocks[(j / kBlock) * kProjectedDims * kBlock + k * kBlock + j % kBlock] = v;
+        }
+        flags[static_cast<std::size_t>(j)] = static_cast<std::uint16_t>(c.bSparse && j % 7 != 0 ? 2 : (j % 2 ? 1 : 3));
+        entries[static_cast<std::size_t>(j)] = Candidate{static_cast<std::uint16_t>(0x4E00 + j), flags[j], 0.0f};
+    }
+
+    std::vector<float> distances(static_cast<std::size_t>(nBlocks) * kBlock);
+    ranking::ComputeBlockDistances(blocks.data(), flags.data(), c.nPrototypes, nBlocks, y.data(), c.wMask,
+                                   distances.data());
+    std::vector<std::uint64_t> scratch(2 * static_cast<std::size_t>(c.nPrototypes));
+    std::vector<Candidate> full(static_cast<std::size_t>(c.nPrototypes));
+    const int nFull = ranking::RankByDistance(distances.data(), entries.data(), flags.data(), c.nPrototypes, c.wMask,
+                                              scratch.data(), full.data());
+
+    std::vector<Candidate> nearest(COcrEngine::kMaxNearest);
+    const int n = ranking::SelectNearest(distances.data(), entries.data(), flags.data(), c.nPrototypes, c.wMask, c.nTop,
+                                         nearest.data());
+    ASSERT_EQ(n, std::min(c.nTop, nFull));
+    for (int i = 0; i < n; ++i)
+    {
+        EXPECT_EQ(nearest[i].code, full[i].code) << "slot " << i;
+        EXPECT_EQ(nearest[i].flags, full[i].flags) << "slot " << i;
+        EXPECT_EQ(std::memcmp(&nearest[i].distance, &full[i].distance, 4), 0) << "slot " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, NearestTest,
+                         ::testing::Values(NearestCase{"ten_of_many", 3000, 10, 3, 0, 0, false, 0.8f},
+                                           NearestCase{"tight_cluster", 3000, 10, 1, 0, 0, false, 0.05f},
+                                           NearestCase{"twins_in_file_order", 2000, 10, 3, 12, 0, false, 0.8f},
+                                           NearestCase{"damaged_prototypes", 1000, 10, 3, 0, 9, false, 0.8f},
+                                           NearestCase{"set_smaller_than_asked", 40, 10, 1, 0, 0, true, 0.8f},
+                                           NearestCase{"one_and_the_most", 1500, 1, 2, 3, 0, false, 0.8f},
+                                           NearestCase{"most_asked", 1500, COcrEngine::kMaxNearest, 3, 5, 0, false,
+                                                       0.8f},
+                                           NearestCase{"last_block_not_full", 16 * 7 + 5, 10, 1, 2, 0, false, 0.8f},
+                                           NearestCase{"nothing_selected", 100, 10, 4, 0, 0, false, 0.8f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class NearestEngineTest : public EngineTest
+{
+};
+
+TEST_F(NearestEngineTest, KeepsTheClickRankingAndWritesTheGlyph)
+{
+    std::vector<testmodel::Prototype> prototypes;
+    for (int j = 0; j < 50; ++j)
+        prototypes.push_back({static_cast<std::uint16_t>(0x4E00 + j), 3, {static_cast<float>(j % 17)}});
+    testmodel::WriteModel(m_dir, {}, prototypes);
+    COcrEngine engine;
+    Candidate top[10];
+    int n = -1;
+    EXPECT_EQ(engine.RecognizeNearest(&kInk, 1, 1, 3, 10, top, &n), 0) << "no model yet";
+    ASSERT_EQ(engine.LoadModel(PathOf("matrix.dat").c_str(), PathOf("param.dat").c_str()), 1);
+
+    ASSERT_EQ(engine.Recognize(&kInk, 1, 1, 1), 1);
+    int nClick = 0;
+    const Candidate* pClick = engine.GetCandidates(&nClick);
+    const std::vector<Candidate> click(pClick, pClick + nClick);
+    std::filesystem::remove(m_dir / "temp.raw");
+
+    ASSERT_EQ(engine.RecognizeNearest(&kInk, 1, 1, 1, 10, top, &n), 1);
+    ASSERT_EQ(n, 10);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(top[i].code, click[static_cast<std::size_t>(i)].code) << "slot " << i;
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "temp.raw"));
+    const std::uint8_t blank = 0;
+    EXPECT_EQ(engine.RecognizeNearest(&blank, 1, 1, 1, 10, top, &n), 0) << "a square without ink";
+
+    int nAfter = 0;
+    const Candidate* pAfter = engine.GetCandidates(&nAfter);
+    ASSERT_EQ(nAfter, nClick);
+    for (int i = 0; i < nAfter; ++i)
+        EXPECT_EQ(pAfter[i].code, click[static_cast<std::size_t>(i)].code) << "the click's ranking, slot " << i;
+}
+
+} // namespace
