@@ -280,26 +280,35 @@ namespace ranking {
 std::int32_t SelectNearest(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
                            std::int32_t nPrototypes, std::uint16_t wMask, int nTop, Candidate* pOut)
 {
-    // The key-and-position words of the best so far, ascending; almost every prototype is
-    // turned away by the comparison with the last one.
+    // The key-and-position words of the best so far, ascending. Once there are nTop of them,
+    // almost every prototype is turned away by one comparison with the last one's distance.
     std::uint64_t words[COcrEngine::kMaxNearest];
-    nTop = std::clamp(nTop, 0, COcrEngine::kMaxNearest);
+    nTop = std::min(nTop, COcrEngine::kMaxNearest);
+    if (nTop <= 0)
+        return 0;
     int n = 0;
-    std::uint64_t nWorst = ~std::uint64_t{0};
+    bool bLimit = false; // the list is full and its last distance is a number
+    float fLimit = 0.0f;
     for (std::int32_t j = 0; j < nPrototypes; ++j)
     {
         if ((pFlags[j] & wMask) == 0)
             continue;
-        const std::uint64_t w =
-            (static_cast<std::uint64_t>(SortKey(pDistances[j])) << 32) | static_cast<std::uint32_t>(j);
-        if (n == nTop && w >= nWorst)
+        const float fDistance = pDistances[j];
+        if (bLimit && !(fDistance <= fLimit))
             continue;
-        int i = n == nTop ? n - 1 : n++;
+        const std::uint64_t w = (static_cast<std::uint64_t>(SortKey(fDistance)) << 32) | static_cast<std::uint32_t>(j);
+        const bool bFull = n == nTop;
+        if (bFull && w >= words[n - 1])
+            continue;
+        int i = bFull ? n - 1 : n++;
         for (; i > 0 && words[i - 1] > w; --i)
             words[i] = words[i - 1];
         words[i] = w;
         if (n == nTop)
-            nWorst = words[n - 1];
+        {
+            fLimit = pDistances[static_cast<std::uint32_t>(words[n - 1])];
+            bLimit = !std::isnan(fLimit);
+        }
     }
     for (int i = 0; i < n; ++i)
     {

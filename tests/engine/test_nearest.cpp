@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(Models, NearestTest,
                                            NearestCase{"most_asked", 1500, COcrEngine::kMaxNearest, 3, 5, 0, false,
                                                        0.8f},
                                            NearestCase{"last_block_not_full", 16 * 7 + 5, 10, 1, 2, 0, false, 0.8f},
-                                           NearestCase{"nothing_selected", 100, 10, 4, 0, 0, false, 0.8f}),
+                                           NearestCase{"nothing_selected", 100, 10, 4, 0, 0, false, 0.8f},
+                                           NearestCase{"none_asked", 100, 0, 3, 0, 0, false, 0.8f},
+                                           NearestCase{"half_damaged", 300, 10, 3, 0, 2, false, 0.8f},
+                                           NearestCase{"damaged_in_last_place", 40, 5, 1, 0, 2, true, 0.8f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class NearestEngineTest : public EngineTest
