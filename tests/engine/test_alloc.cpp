@@ -91,11 +91,16 @@ TEST_F(EngineTest, RecognitionAllocatesNothing)
 
     const long nBefore = g_nAllocations.load();
     int nRecognized = 0;
+    Candidate nearest[10];
+    int nNearest = 0;
     for (int mask = 0; mask < 4; ++mask)
+    {
         nRecognized += engine.Recognize(raster.data(), 40, 37, mask);
+        nRecognized += engine.RecognizeNearest(raster.data(), 40, 37, mask, 10, nearest, &nNearest);
+    }
     const long nDuring = g_nAllocations.load() - nBefore;
 
-    EXPECT_EQ(nRecognized, 4);
+    EXPECT_EQ(nRecognized, 8);
     EXPECT_EQ(nDuring, 0);
     // The counter does see allocations.
     auto* p = new std::vector<int>(3);
