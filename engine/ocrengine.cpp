@@ -109,7 +109,8 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     std::unique_ptr<std::uint16_t[]> flags(new (std::nothrow) std::uint16_t[nCount]);
     std::unique_ptr<std::uint64_t[]> sortScratch(new (std::nothrow) std::uint64_t[2 * nCount]);
     std::unique_ptr<Candidate[]> entries(new (std::nothrow) Candidate[nCount]);
-    if (!prototypes || !candidates || !blocked || !distances || !flags || !sortScratch || !entries)
+    std::unique_ptr<float[]> batchDistances(new (std::nothrow) float[kMaxBatch * nBlocks * kRankBlock]());
+    if (!prototypes || !candidates || !blocked || !distances || !flags || !sortScratch || !entries || !batchDistances)
         return 0;
 
     // One bulk read of the records counted above; fseek keeps a read error set.
@@ -139,6 +140,7 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     m_flags = std::move(flags);
     m_entries = std::move(entries);
     m_sortScratch = std::move(sortScratch);
+    m_batchDistances = std::move(batchDistances);
     m_prototypeCount = n;
     m_candidateCount = 0;
     m_loaded = 1;
@@ -176,6 +178,50 @@ int COcrEngine::RecognizeNearest(const std::uint8_t* pRaster, int nWidth, int nH
                                    m_distances.get());
     *pnCount =
         ranking::SelectNearest(m_distances.get(), m_entries.get(), m_flags.get(), m_prototypeCount, wMask, nTop, pTop);
+    return 1;
+}
+
+int COcrEngine::RecognizeNearestBatch(NearestRequest* pRequests, int nRequests, int nMask, int nTop)
+{
+    if (!m_loaded)
+        return 0;
+    const std::uint16_t wMask = static_cast<std::uint16_t>(nMask);
+    const int nBlocks = (m_prototypeCount + kRankBlock - 1) / kRankBlock;
+    const std::size_t nRow = static_cast<std::size_t>(nBlocks) * kRankBlock;
+    for (int nFirst = 0; nFirst < nRequests; nFirst += kMaxBatch)
+    {
+        // The glyphs of this round that normalize, each with its projection.
+        double ys[kMaxBatch * kProjectedDims];
+        NearestRequest* pRanked[kMaxBatch];
+        int nGlyphs = 0;
+        for (int i = nFirst; i < std::min(nFirst + kMaxBatch, nRequests); ++i)
+        {
+            NearestRequest& request = pRequests[i];
+            request.nCount = 0;
+            request.nRanked = 0;
+            if (request.pTop == nullptr || !Normalize(request.pRaster, request.nWidth, request.nHeight))
+                continue;
+            ExtractFeatures();
+            float y[kProjectedDims];
+            Project(y);
+            for (int k = 0; k < kProjectedDims; ++k)
+                ys[nGlyphs * kProjectedDims + k] = static_cast<double>(y[k]);
+            pRanked[nGlyphs++] = &request;
+        }
+        if (nGlyphs == 0)
+            continue;
+        float* pRows[kMaxBatch];
+        for (int g = 0; g < nGlyphs; ++g)
+            pRows[g] = m_batchDistances.get() + static_cast<std::size_t>(g) * nRow;
+        ranking::ComputeBlockDistancesForGlyphs(m_blockedVectors.get(), m_flags.get(), m_prototypeCount, nBlocks, ys,
+                                                nGlyphs, wMask, pRows);
+        for (int g = 0; g < nGlyphs; ++g)
+        {
+            pRanked[g]->nCount = ranking::SelectNearest(pRows[g], m_entries.get(), m_flags.get(), m_prototypeCount,
+                                                        wMask, std::clamp(nTop, 0, kMaxNearest), pRanked[g]->pTop);
+            pRanked[g]->nRanked = 1;
+        }
+    }
     return 1;
 }
 

@@ -78,6 +78,23 @@ public:
     int RecognizeNearest(const std::uint8_t* pRaster, int nWidth, int nHeight, int nMask, int nTop, Candidate* pTop,
                          int* pnCount);
 
+    // Several rasters of a page at once: the same as RecognizeNearest on each request in turn
+    // (temp.raw is written for each, so it ends with the last one's glyph), but each prototype
+    // is read from memory once for up to kMaxBatch glyphs. A request's nRanked is nonzero when
+    // it was ranked (nCount candidates in pTop, which has room for nTop), 0 when its raster was
+    // rejected. Returns 0 when the engine is not loaded, else nonzero. Allocates nothing.
+    static constexpr int kMaxBatch = 4;
+    struct NearestRequest
+    {
+        const std::uint8_t* pRaster = nullptr;
+        int nWidth = 0;
+        int nHeight = 0;
+        Candidate* pTop = nullptr;
+        int nCount = 0;
+        int nRanked = 0;
+    };
+    int RecognizeNearestBatch(NearestRequest* pRequests, int nRequests, int nMask, int nTop);
+
     // Sets the fixed feature mask: every entry active but the 15 of kMaskedEntries.
     void InitFeatureMask();
 
@@ -130,6 +147,7 @@ private:
     std::unique_ptr<std::uint16_t[]> m_flags;       // the prototypes' flags, file order
     std::unique_ptr<Candidate[]> m_entries;         // code and flags of each prototype, file order
     std::unique_ptr<std::uint64_t[]> m_sortScratch; // the radix sort's two buffers
+    std::unique_ptr<float[]> m_batchDistances;      // kMaxBatch rows of one distance per prototype
 };
 
 // Sum over k of (a[k] - b[k])^2 for 99 values, in double, in ascending k.

@@ -320,3 +320,135 @@ std::int32_t SelectNearest(const float* pDistances, const Candidate* pEntries, c
 }
 
 } // namespace ranking
+
+namespace ranking {
+
+namespace {
+// The sums of nGlyphs glyphs against one block, eight lanes at a time: each prototype value
+// is read once for all of them, and every sum runs in ascending dimension as for one glyph.
+template <int G>
+void SumBlockForGlyphs(const float* pBlock, const double* pYs, float* const* ppOut)
+{
+    for (int nHalf = 0; nHalf < kBlock; nHalf += 8)
+    {
+        double acc[G][8] = {};
+        for (int k = 0; k < kProjectedDims; ++k)
+        {
+            const float* pDim = pBlock + k * kBlock + nHalf;
+            double p[8];
+            for (int l = 0; l < 8; ++l)
+                p[l] = static_cast<double>(pDim[l]);
+            for (int g = 0; g < G; ++g)
+            {
+                const double yk = pYs[g * kProjectedDims + k];
+                for (int l = 0; l < 8; ++l)
+                {
+                    const double d = yk - p[l];
+                    acc[g][l] = acc[g][l] + d * d;
+                }
+            }
+        }
+        for (int g = 0; g < G; ++g)
+            for (int l = 0; l < 8; ++l)
+                ppOut[g][nHalf + l] = static_cast<float>(acc[g][l]);
+    }
+}
+
+template <int G>
+void BlocksForGlyphs(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks, const double* pYs,
+                     std::uint16_t wMask, float* const* ppDistances)
+{
+    for (int b = 0; b < nBlocks; ++b)
+    {
+        const int nFirst = b * kBlock;
+        if (!BlockSelected(pFlags, nFirst, std::min(nFirst + kBlock, nPrototypes), wMask))
+            continue;
+        float* pOut[G];
+        for (int g = 0; g < G; ++g)
+            pOut[g] = ppDistances[g] + nFirst;
+        SumBlockForGlyphs<G>(pBlocks + static_cast<std::size_t>(b) * kProjectedDims * kBlock, pYs, pOut);
+    }
+}
+} // namespace
+
+#if defined(__GNUC__) && defined(__x86_64__)
+namespace {
+// The same sums with four doubles a register: eight lanes in two registers per glyph, each
+// prototype value converted once for all the glyphs.
+template <int G>
+__attribute__((target("avx2"))) void BlocksForGlyphsAvx2(const float* pBlocks, const std::uint16_t* pFlags,
+                                                         int nPrototypes, int nBlocks, const double* pYs,
+                                                         std::uint16_t wMask, float* const* ppDistances)
+{
+    for (int b = 0; b < nBlocks; ++b)
+    {
+        const int nFirst = b * kBlock;
+        if (!BlockSelected(pFlags, nFirst, std::min(nFirst + kBlock, nPrototypes), wMask))
+            continue;
+        const float* pBlock = pBlocks + static_cast<std::size_t>(b) * kProjectedDims * kBlock;
+        for (int nHalf = 0; nHalf < kBlock; nHalf += 8)
+        {
+            __m256d accLow[G];
+            __m256d accHigh[G];
+            for (int g = 0; g < G; ++g)
+                accLow[g] = accHigh[g] = _mm256_setzero_pd();
+            for (int k = 0; k < kProjectedDims; ++k)
+            {
+                const float* pDim = pBlock + k * kBlock + nHalf;
+                const __m256d pLow = _mm256_cvtps_pd(_mm_loadu_ps(pDim));
+                const __m256d pHigh = _mm256_cvtps_pd(_mm_loadu_ps(pDim + 4));
+                for (int g = 0; g < G; ++g)
+                {
+                    const __m256d yk = _mm256_broadcast_sd(pYs + g * kProjectedDims + k);
+                    const __m256d dLow = _mm256_sub_pd(yk, pLow);
+                    const __m256d dHigh = _mm256_sub_pd(yk, pHigh);
+                    accLow[g] = _mm256_add_pd(accLow[g], _mm256_mul_pd(dLow, dLow));
+                    accHigh[g] = _mm256_add_pd(accHigh[g], _mm256_mul_pd(dHigh, dHigh));
+                }
+            }
+            for (int g = 0; g < G; ++g)
+            {
+                _mm_storeu_ps(ppDistances[g] + nFirst + nHalf, _mm256_cvtpd_ps(accLow[g]));
+                _mm_storeu_ps(ppDistances[g] + nFirst + nHalf + 4, _mm256_cvtpd_ps(accHigh[g]));
+            }
+        }
+    }
+}
+} // namespace
+#define GLYRA_HAVE_AVX2_GLYPHS 1
+#endif
+
+void ComputeBlockDistancesForGlyphs(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
+                                    const double* pYs, int nGlyphs, std::uint16_t wMask, float* const* ppDistances)
+{
+#if defined(GLYRA_HAVE_AVX2_GLYPHS)
+    if (HasAvx2Distances())
+    {
+        switch (nGlyphs)
+        {
+        case 1: BlocksForGlyphsAvx2<1>(pBlocks, pFlags, nPrototypes, nBlocks, pYs, wMask, ppDistances); return;
+        case 2: BlocksForGlyphsAvx2<2>(pBlocks, pFlags, nPrototypes, nBlocks, pYs, wMask, ppDistances); return;
+        case 3: BlocksForGlyphsAvx2<3>(pBlocks, pFlags, nPrototypes, nBlocks, pYs, wMask, ppDistances); return;
+        case 4: BlocksForGlyphsAvx2<4>(pBlocks, pFlags, nPrototypes, nBlocks, pYs, wMask, ppDistances); return;
+        default: return;
+        }
+    }
+#endif
+    ComputeBlockDistancesForGlyphsPortable(pBlocks, pFlags, nPrototypes, nBlocks, pYs, nGlyphs, wMask, ppDistances);
+}
+
+void ComputeBlockDistancesForGlyphsPortable(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
+                                            int nBlocks, const double* pYs, int nGlyphs, std::uint16_t wMask,
+                                            float* const* ppDistances)
+{
+    switch (nGlyphs)
+    {
+    case 1: BlocksForGlyphs<1>(pBlocks, pFlags, nPrototypes, nBlocks, pYs, wMask, ppDistances); break;
+    case 2: BlocksForGlyphs<2>(pBlocks, pFlags, nPrototypes, nBlocks, pYs, wMask, ppDistances); break;
+    case 3: BlocksForGlyphs<3>(pBlocks, pFlags, nPrototypes, nBlocks, pYs, wMask, ppDistances); break;
+    case 4: BlocksForGlyphs<4>(pBlocks, pFlags, nPrototypes, nBlocks, pYs, wMask, ppDistances); break;
+    default: break;
+    }
+}
+
+} // namespace ranking

@@ -36,6 +36,16 @@ void ComputeBlockDistancesAvx512(const float* pBlocks, const std::uint16_t* pFla
 std::int32_t RankByDistance(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
                             std::int32_t nPrototypes, std::uint16_t wMask, std::uint64_t* pScratch, Candidate* pOut);
 
+// ComputeBlockDistances for nGlyphs (1 to COcrEngine::kMaxBatch) glyphs at once, each
+// prototype read once for all of them: glyph g's projection, widened to double, is
+// pYs[g * kProjectedDims ...], its distances go to ppDistances[g], to the same bits as alone.
+// Picks the AVX2 variant where the processor has it; the portable one is its reference.
+void ComputeBlockDistancesForGlyphs(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes, int nBlocks,
+                                    const double* pYs, int nGlyphs, std::uint16_t wMask, float* const* ppDistances);
+void ComputeBlockDistancesForGlyphsPortable(const float* pBlocks, const std::uint16_t* pFlags, int nPrototypes,
+                                            int nBlocks, const double* pYs, int nGlyphs, std::uint16_t wMask,
+                                            float* const* ppDistances);
+
 // The first n slots RankByDistance would write, n the smaller of nTop (at most
 // COcrEngine::kMaxNearest) and the number of prototypes whose flags meet wMask, found without
 // sorting them all; returns n.

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
-RecognizeOutcome Capture(CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide, GlyphRaster& raster)
+RecognizeOutcome CaptureSquare(CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide, GlyphRaster& raster)
 {
     switch (CaptureGlyph(dib, greyLevels, nX, nY, nSide, raster))
     {
@@ -18,13 +17,12 @@ RecognizeOutcome Capture(CDib& dib, const GreyLevels& greyLevels, int nX, int nY
     }
     return RecognizeOutcome::EmptyRectangle;
 }
-} // namespace
 
 RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide,
                                  std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking)
 {
     ranking = SquareRanking{};
-    const RecognizeOutcome captured = Capture(dib, greyLevels, nX, nY, nSide, raster);
+    const RecognizeOutcome captured = CaptureSquare(dib, greyLevels, nX, nY, nSide, raster);
     if (captured != RecognizeOutcome::Ready)
         return captured;
     if (engine.Recognize(raster.pixels.data(), raster.width, raster.height, wMask) == 0)
@@ -37,7 +35,7 @@ RecognizeOutcome RecognizeSquareNearest(COcrEngine& engine, CDib& dib, const Gre
                                         int nSide, std::uint16_t wMask, GlyphRaster& raster, SquareNearest& nearest)
 {
     nearest = SquareNearest{};
-    const RecognizeOutcome captured = Capture(dib, greyLevels, nX, nY, nSide, raster);
+    const RecognizeOutcome captured = CaptureSquare(dib, greyLevels, nX, nY, nSide, raster);
     if (captured != RecognizeOutcome::Ready)
         return captured;
     if (engine.RecognizeNearest(raster.pixels.data(), raster.width, raster.height, wMask, kNearestCandidates,

@@ -34,6 +34,10 @@ enum class RecognizeOutcome
 RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide,
                                  std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking);
 
+// The capture RecognizeSquare starts with, its outcome in the same terms (Ready when the raster
+// is there for the engine).
+RecognizeOutcome CaptureSquare(CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide, GlyphRaster& raster);
+
 // The nearest candidates of one square, as a page read at once keeps them: the first nCount
 // slots of the ranking a click on the square would give.
 inline constexpr int kNearestCandidates = 10;

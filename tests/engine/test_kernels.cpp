@@ -77,4 +77,82 @@ INSTANTIATE_TEST_SUITE_P(
                       KernelCase{"dispatch", ranking::ComputeBlockDistances, Always}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Several glyphs against the same blocks: each glyph's distances are the bits it gets alone.
+using GlyphsKernel = void (*)(const float*, const std::uint16_t*, int, int, const double*, int, std::uint16_t,
+                              float* const*);
+
+struct GlyphsCase
+{
+    const char* name;
+    GlyphsKernel kernel;
+    int nGlyphs;
+};
+
+void PrintTo(const GlyphsCase& c, std::ostream* os)
+{
+    *os << c.name << c.nGlyphs;
+}
+
+class GlyphsKernelTest : public ::testing::TestWithParam<GlyphsCase>
+{
+};
+
+TEST_P(GlyphsKernelTest, EachGlyphMatchesSquaredDistanceBitForBit)
+{
+    constexpr int kBlock = COcrEngine::kRankBlock;
+    const int nPrototypes = 4 * kBlock + 9;
+    const int nBlocks = (nPrototypes + kBlock - 1) / kBlock;
+    const int nGlyphs = GetParam().nGlyphs;
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<float> value(-1e3f, 1e3f);
+    std::vector<std::vector<float>> vectors(nPrototypes, std::vector<float>(kProjectedDims));
+    std::vector<float> blocks(static_cast<std::size_t>(nBlocks) * kProjectedDims * kBlock, 0.0f);
+    std::vector<std::uint16_t> flags(nPrototypes);
+    for (int j = 0; j < nPrototypes; ++j)
+    {
+        flags[j] = static_cast<std::uint16_t>(j / kBlock == 1 ? 2 : 1); // block 1 only traditional
+        for (int k = 0; k < kProjectedDims; ++k)
+        {
+            vectors[j][k] = value(rng) * (k % 3 == 0 ? 1e-4f : 1.0f);
+            blocks[(j / kBlock) * kProjectedDims * kBlock + k * kBlock + j % kBlock] = vectors[j][k];
+        }
+    }
+    std::vector<std::vector<float>> ys(nGlyphs, std::vector<float>(kProjectedDims));
+    std::vector<double> wide;
+    for (auto& y : ys)
+        for (float& v : y)
+        {
+            v = value(rng);
+            wide.push_back(v);
+        }
+    std::vector<std::vector<float>> distances(nGlyphs,
+                                              std::vector<float>(static_cast<std::size_t>(nBlocks) * kBlock, -1.0f));
+    std::vector<float*> rows;
+    for (auto& d : distances)
+        rows.push_back(d.data());
+    GetParam().kernel(blocks.data(), flags.data(), nPrototypes, nBlocks, wide.data(), nGlyphs, 1, rows.data());
+    for (int g = 0; g < nGlyphs; ++g)
+        for (int j = 0; j < nPrototypes; ++j)
+        {
+            if (j / kBlock == 1)
+            {
+                EXPECT_EQ(distances[g][j], -1.0f) << "a block nobody selects is skipped";
+                continue;
+            }
+            const float expected = static_cast<float>(SquaredDistance(ys[g].data(), vectors[j].data()));
+            EXPECT_EQ(std::memcmp(&distances[g][j], &expected, 4), 0) << "glyph " << g << ", prototype " << j;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, GlyphsKernelTest,
+                         ::testing::Values(GlyphsCase{"portable", ranking::ComputeBlockDistancesForGlyphsPortable, 1},
+                                           GlyphsCase{"portable", ranking::ComputeBlockDistancesForGlyphsPortable, 3},
+                                           GlyphsCase{"dispatch", ranking::ComputeBlockDistancesForGlyphs, 1},
+                                           GlyphsCase{"dispatch", ranking::ComputeBlockDistancesForGlyphs, 2},
+                                           GlyphsCase{"dispatch", ranking::ComputeBlockDistancesForGlyphs, 3},
+                                           GlyphsCase{"dispatch", ranking::ComputeBlockDistancesForGlyphs, 4}),
+                         [](const auto& info) {
+                             return std::string(info.param.name) + std::to_string(info.param.nGlyphs);
+                         });
+
 } // namespace

@@ -4,6 +4,8 @@
 #include "tests/engine/enginetest.h"
 #include "tests/engine/modelbuilder.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -137,6 +139,70 @@ TEST_F(NearestEngineTest, KeepsTheClickRankingAndWritesTheGlyph)
     ASSERT_EQ(nAfter, nClick);
     for (int i = 0; i < nAfter; ++i)
         EXPECT_EQ(pAfter[i].code, click[static_cast<std::size_t>(i)].code) << "the click's ranking, slot " << i;
+}
+
+TEST_F(NearestEngineTest, ABatchRanksEachRasterAsAlone)
+{
+    // A projection that sees the raster, so that different glyphs rank differently.
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> value(-0.05f, 0.05f);
+    std::vector<float> matrix(COcrEngine::kMatrixValues);
+    for (float& v : matrix)
+        v = value(rng);
+    std::vector<testmodel::Prototype> prototypes;
+    for (int j = 0; j < 200; ++j)
+    {
+        testmodel::Prototype p{static_cast<std::uint16_t>(0x4E00 + j), static_cast<std::uint16_t>(1 + j % 3), {}};
+        for (int k = 0; k < kProjectedDims; ++k)
+            p.vector.push_back(value(rng) * 40.0f);
+        prototypes.push_back(std::move(p));
+    }
+    testmodel::WriteModel(m_dir, matrix, prototypes);
+    COcrEngine engine;
+    ASSERT_EQ(engine.LoadModel(PathOf("matrix.dat").c_str(), PathOf("param.dat").c_str()), 1);
+
+    // Nine rasters, more than one batch, the fourth without ink.
+    std::vector<std::vector<std::uint8_t>> rasters;
+    std::bernoulli_distribution ink(0.3);
+    for (int i = 0; i < 9; ++i)
+    {
+        std::vector<std::uint8_t> r(20 * 24, 0);
+        if (i != 3)
+            for (auto& v : r)
+                v = ink(rng) ? 1 : 0;
+        rasters.push_back(std::move(r));
+    }
+    std::vector<std::array<Candidate, 10>> tops(rasters.size());
+    std::vector<COcrEngine::NearestRequest> requests(rasters.size());
+    for (std::size_t i = 0; i < rasters.size(); ++i)
+    {
+        requests[i].pRaster = rasters[i].data();
+        requests[i].nWidth = 20;
+        requests[i].nHeight = 24;
+        requests[i].pTop = tops[i].data();
+    }
+    ASSERT_EQ(engine.RecognizeNearestBatch(requests.data(), static_cast<int>(requests.size()), 3, 10), 1);
+    std::vector<std::uint8_t> lastGlyph(engine.GetGlyph(), engine.GetGlyph() + COcrEngine::kGlyphBytes);
+
+    for (std::size_t i = 0; i < rasters.size(); ++i)
+    {
+        Candidate alone[10];
+        int n = 0;
+        const int nRanked = engine.RecognizeNearest(rasters[i].data(), 20, 24, 3, 10, alone, &n);
+        ASSERT_EQ(requests[i].nRanked, nRanked) << "raster " << i;
+        if (nRanked == 0)
+            continue;
+        ASSERT_EQ(requests[i].nCount, n) << "raster " << i;
+        for (int k = 0; k < n; ++k)
+        {
+            EXPECT_EQ(tops[i][static_cast<std::size_t>(k)].code, alone[k].code) << "raster " << i << " slot " << k;
+            EXPECT_EQ(std::memcmp(&tops[i][static_cast<std::size_t>(k)].distance, &alone[k].distance, 4), 0);
+        }
+    }
+    EXPECT_EQ(requests[3].nRanked, 0);
+    // The glyph left behind is the last raster's, as after one recognition each.
+    engine.RecognizeNearest(rasters.back().data(), 20, 24, 3, 10, tops[0].data(), &requests[0].nCount);
+    EXPECT_TRUE(std::equal(lastGlyph.begin(), lastGlyph.end(), engine.GetGlyph()));
 }
 
 } // namespace
