@@ -49,6 +49,19 @@ CMainFrame::CMainFrame(QWidget* pParent) : CFrameWnd(pParent)
     MapCommand(ID_CONTEXT_HELP, [this] { EnterContextHelpMode(this); });
     MapCommand(ID_NEXT_PANE, [this] { OnNextPane(1); });
     MapCommand(ID_PREV_PANE, [this] { OnNextPane(-1); });
+    // Reading a page puts its text at the text cursor, so the commands work from the text pane
+    // too: the image pane takes them wherever the keyboard is.
+    for (int nId : {ID_RECOGNIZE_PAGE, ID_RECOGNIZE_SELECTION, ID_FIT_SQUARE})
+    {
+        MapCommand(nId, [this, nId] {
+            if (m_pImageView != nullptr)
+                m_pImageView->OnCmdMsg(nId);
+        });
+        MapUpdate(nId, [this](CCmdUI& cmdUI) {
+            if (m_pImageView == nullptr || !m_pImageView->OnUpdateCmdMsg(cmdUI))
+                cmdUI.Enable(false);
+        });
+    }
 }
 
 CMainFrame::~CMainFrame()

@@ -452,6 +452,75 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
     EXPECT_NEAR(nWhite, nStoredWidth, 6) << "stored " << nStoredWidth;
 }
 
+TEST_F(ProgramTest, ReadsAWholePageAndPutsOneCharacterRightWithADigit)
+{
+    PlaceModel(true);
+    const QString strPage = QStringLiteral(GLYRA_SAMPLES "/page-simplified-8bit.bmp");
+    // What glyra-ocr reads on the page, cell by cell: the window must insert the same.
+    QProcess ocr;
+    ocr.start(GLYRA_OCR, {"--page", "--tsv", strPage});
+    ASSERT_TRUE(ocr.waitForFinished(60000));
+    QStringList cells;
+    QString strSecondOfFirst;
+    for (const QString& strLine : QString::fromUtf8(ocr.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+    {
+        const QStringList fields = strLine.split('\t');
+        ASSERT_GE(fields.size(), 10) << strLine.toStdString();
+        if (cells.isEmpty())
+            strSecondOfFirst = fields.value(8);
+        cells << fields[6];
+    }
+    ASSERT_GE(cells.size(), 100);
+    ASSERT_FALSE(strSecondOfFirst.isEmpty());
+
+    Start();
+    const QString strWindow = WaitWindow("^Untitled - Glyra$");
+    ASSERT_FALSE(strWindow.isEmpty()) << "the main window did not appear";
+    Xdo({"mousemove", "--window", strWindow, "60", "300", "click", "1"});
+    Key("alt+f");
+    Key("Down Down Down Down Return");
+    ASSERT_FALSE(WaitWindow("^Open$").isEmpty()) << "no Load Image dialog";
+    Xdo({"type", "--delay", "10", strPage});
+    Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return Window("^Open$").isEmpty(); })) << "the dialog stayed";
+    QThread::msleep(500);
+
+    // The keyboard back to the window with a click in the text pane; Recognize > Recognize Page;
+    // the text cursor to the first character and, in the image pane, the digit 1 puts its
+    // second candidate in its place.
+    Xdo({"mousemove", "--window", strWindow, "500", "300", "click", "1"});
+    Key("alt+r");
+    Key("p");
+    QThread::msleep(1500);
+    Shot("page-read");
+    Key("ctrl+Home");
+    Key("F6");
+    Key("1");
+    Shot("first-replaced");
+
+    Key("ctrl+s");
+    ASSERT_FALSE(WaitWindow("^Save As$").isEmpty()) << "no Save As dialog";
+    const QString strRtf = m_root.filePath("whole-page.rtf");
+    Xdo({"type", "--delay", "10", strRtf});
+    Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(strRtf); })) << "nothing saved";
+    const QString strSaved = WaitWindow("^whole-page.rtf - Glyra$");
+    ASSERT_FALSE(strSaved.isEmpty());
+
+    QString strExpected = strSecondOfFirst;
+    for (int i = 1; i < cells.size(); ++i)
+        strExpected += cells[i];
+    QString strRead = LibreOfficeText(strRtf);
+    strRead.remove(QRegularExpression("\\s"));
+    EXPECT_EQ(strRead, strExpected);
+
+    Xdo({"mousemove", "--window", strSaved, "500", "300", "click", "1"});
+    Key("alt+f");
+    Key("x");
+    ASSERT_TRUE(m_program.waitForFinished(20000));
+    EXPECT_EQ(m_program.exitCode(), 0);
+}
+
 TEST_F(ProgramTest, MissingModelIsReportedOverTheWindowAndEndsTheProgram)
 {
     PlaceModel(true);

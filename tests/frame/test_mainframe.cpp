@@ -374,12 +374,13 @@ TEST_F(MainFrameTest, TheRecognizeMenuFollowsTheCharacterSetAndServesTheImagePan
     EXPECT_TRUE(frame.GetAction(ID_FIT_SQUARE)->isEnabled());
     EXPECT_FALSE(frame.GetAction(ID_RECOGNIZE_SELECTION)->isEnabled()) << "nothing selected";
 
-    // The commands are the image pane's: the text pane leaves them greyed.
+    // The text goes in at the text cursor, so the commands work from the text pane as well.
     QTest::keyClick(&frame, Qt::Key_F6);
     ASSERT_EQ(frame.GetActiveView(), frame.GetTextView());
     frame.UpdateAllActions();
-    EXPECT_FALSE(frame.GetAction(ID_RECOGNIZE_PAGE)->isEnabled());
-    EXPECT_FALSE(frame.GetAction(ID_FIT_SQUARE)->isEnabled());
+    EXPECT_TRUE(frame.GetAction(ID_RECOGNIZE_PAGE)->isEnabled());
+    EXPECT_TRUE(frame.GetAction(ID_FIT_SQUARE)->isEnabled());
+    EXPECT_FALSE(frame.GetAction(ID_RECOGNIZE_SELECTION)->isEnabled()) << "still nothing selected";
 }
 
 } // namespace
