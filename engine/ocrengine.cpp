@@ -147,16 +147,20 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     return 1;
 }
 
+bool COcrEngine::NormalizeAndProject(const std::uint8_t* pRaster, int nWidth, int nHeight, float* pY)
+{
+    if (!Normalize(pRaster, nWidth, nHeight))
+        return false;
+    ExtractFeatures();
+    Project(pY);
+    return true;
+}
+
 int COcrEngine::Recognize(const std::uint8_t* pRaster, int nWidth, int nHeight, int nMask)
 {
-    if (!m_loaded)
-        return 0;
-    if (!Normalize(pRaster, nWidth, nHeight))
-        return 0;
-    ExtractFeatures();
-
     float y[kProjectedDims];
-    Project(y);
+    if (!m_loaded || !NormalizeAndProject(pRaster, nWidth, nHeight, y))
+        return 0;
     RankPrototypes(y, static_cast<std::uint16_t>(nMask));
     return 1;
 }
@@ -164,14 +168,9 @@ int COcrEngine::Recognize(const std::uint8_t* pRaster, int nWidth, int nHeight, 
 int COcrEngine::RecognizeNearest(const std::uint8_t* pRaster, int nWidth, int nHeight, int nMask, int nTop,
                                  Candidate* pTop, int* pnCount)
 {
-    if (!m_loaded || pTop == nullptr || pnCount == nullptr)
-        return 0;
-    if (!Normalize(pRaster, nWidth, nHeight))
-        return 0;
-    ExtractFeatures();
-
     float y[kProjectedDims];
-    Project(y);
+    if (!m_loaded || pTop == nullptr || pnCount == nullptr || !NormalizeAndProject(pRaster, nWidth, nHeight, y))
+        return 0;
     const std::uint16_t wMask = static_cast<std::uint16_t>(nMask);
     const int nBlocks = (m_prototypeCount + kRankBlock - 1) / kRankBlock;
     ranking::ComputeBlockDistances(m_blockedVectors.get(), m_flags.get(), m_prototypeCount, nBlocks, y, wMask,
@@ -199,11 +198,9 @@ int COcrEngine::RecognizeNearestBatch(NearestRequest* pRequests, int nRequests, 
             NearestRequest& request = pRequests[i];
             request.nCount = 0;
             request.nRanked = 0;
-            if (request.pTop == nullptr || !Normalize(request.pRaster, request.nWidth, request.nHeight))
-                continue;
-            ExtractFeatures();
             float y[kProjectedDims];
-            Project(y);
+            if (request.pTop == nullptr || !NormalizeAndProject(request.pRaster, request.nWidth, request.nHeight, y))
+                continue;
             for (int k = 0; k < kProjectedDims; ++k)
                 ys[nGlyphs * kProjectedDims + k] = static_cast<double>(y[k]);
             pRanked[nGlyphs++] = &request;

@@ -128,6 +128,8 @@ private:
     void ComputeScanHistograms();
 
     void Project(float* pY) const;
+    // Normalize (temp.raw included), ExtractFeatures and Project; false for a rejected raster.
+    bool NormalizeAndProject(const std::uint8_t* pRaster, int nWidth, int nHeight, float* pY);
     void RankPrototypes(const float* pY, std::uint16_t wMask);
 
     std::uint8_t m_glyph[kGlyphBytes];

@@ -242,6 +242,17 @@ protected:
             candidates << strLine.split('\t').value(3);
         return candidates;
     }
+    // File > Load Image... (it has no mnemonic: the fifth item) and the page typed into the dialog.
+    void LoadImage(const QString& strPage)
+    {
+        Key("alt+f");
+        Key("Down Down Down Down Return");
+        ASSERT_FALSE(WaitWindow("^Open$").isEmpty()) << "no Load Image dialog";
+        Xdo({"type", "--delay", "10", strPage});
+        Key("Return");
+        ASSERT_TRUE(WaitFor([&] { return Window("^Open$").isEmpty(); })) << "the dialog stayed";
+        QThread::msleep(500);
+    }
     QString ProfileText() { return QString::fromUtf8(ReadAll(m_root.filePath("config/glyra.ini"))); }
     QString Geometry(const QString& strWindow) { return Xdo({"getwindowgeometry", strWindow}).section('\n', 1); }
     // Converts the RTF with LibreOffice to plain UTF-8 text; empty on failure.
@@ -324,14 +335,7 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
     // A click in the empty image pane gives it the keyboard; without an image it does nothing.
     Xdo({"mousemove", "--window", strWindow, "60", "300", "click", "1"});
 
-    // File > Load Image... has no mnemonic: the fifth item.
-    Key("alt+f");
-    Key("Down Down Down Down Return");
-    ASSERT_FALSE(WaitWindow("^Open$").isEmpty()) << "no Load Image dialog";
-    Xdo({"type", "--delay", "10", strPage});
-    Key("Return");
-    ASSERT_TRUE(WaitFor([&] { return Window("^Open$").isEmpty(); })) << "the dialog stayed";
-    QThread::msleep(500);
+    ASSERT_NO_FATAL_FAILURE(LoadImage(strPage));
 
     // The first squares of the list lie at the page's top left, clear of where the pointer is.
     const CSquare& first = squares[0];
@@ -477,13 +481,7 @@ TEST_F(ProgramTest, ReadsAWholePageAndPutsOneCharacterRightWithADigit)
     const QString strWindow = WaitWindow("^Untitled - Glyra$");
     ASSERT_FALSE(strWindow.isEmpty()) << "the main window did not appear";
     Xdo({"mousemove", "--window", strWindow, "60", "300", "click", "1"});
-    Key("alt+f");
-    Key("Down Down Down Down Return");
-    ASSERT_FALSE(WaitWindow("^Open$").isEmpty()) << "no Load Image dialog";
-    Xdo({"type", "--delay", "10", strPage});
-    Key("Return");
-    ASSERT_TRUE(WaitFor([&] { return Window("^Open$").isEmpty(); })) << "the dialog stayed";
-    QThread::msleep(500);
+    ASSERT_NO_FATAL_FAILURE(LoadImage(strPage));
 
     // The keyboard back to the window with a click in the text pane; Recognize > Recognize Page;
     // the text cursor to the first character and, in the image pane, the digit 1 puts its
