@@ -123,9 +123,13 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
         int nBaseline = nCellY + nInset + nAscent;
         int nGx = nOriginX + nLeft;
         int nGy = nBaseline + nTop;
-        // A narrow character sits in the middle of its half cell, on the baseline.
+        // A narrow character sits in the middle of its half cell, on the baseline; upright
+        // in a column, a Latin letter or digit stands in the middle of the column, as a
+        // typesetter centres it, not at the left where its advance would put it.
         if (nCellWidth < nPitch)
             nGx = nCellX + (nCellWidth - glyph.nWidth) / 2;
+        else if (options.bVertical && IsNarrowCode(vecCodes[i]))
+            nGx = nCellX + (nPitch - glyph.nWidth) / 2;
         // Keep the ink inside its cell even for glyphs drawn beyond the em box.
         nGx = std::clamp(nGx, nCellX + 1, std::max(nCellX + 1, nCellX + nCellWidth - 1 - glyph.nWidth));
         nGy = std::clamp(nGy, nCellY + 1, std::max(nCellY + 1, nCellY + nPitch - 1 - glyph.nHeight));

@@ -35,7 +35,8 @@ struct PageOptions
     double dLineSpacing = 1.0;
     int nIndent = 0;
     // Latin letters and digits take half a cell along a horizontal line, as they are set in
-    // Chinese text; vertical writing keeps them upright, one to a cell. A space (code 32)
+    // Chinese text; vertical writing keeps them upright, one to a cell, in the middle of the
+    // column (with or without this option). A space (code 32)
     // takes half a cell in both.
     bool bNarrowLatin = false;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -317,6 +318,21 @@ TEST(RunningText, WrapsIndentsAndSetsLatinNarrow)
         {
             EXPECT_EQ(vecSquares[1].nY - vecSquares[0].nY, p + (p + 1) / 2);
             EXPECT_EQ(vecSquares[0].nSide, p);
+            // An upright letter stands in the middle of its column, as a reader sees its cell.
+            for (const PageSquare& sq : vecSquares)
+            {
+                int nLeft = INT_MAX; // paper columns left and right of the ink
+                int nRight = INT_MAX;
+                for (int y = sq.nY; y < sq.nY + sq.nSide; ++y)
+                    for (int x = sq.nX; x < sq.nX + sq.nSide; ++x)
+                        if (bitmap.vecPixels[static_cast<std::size_t>(y) * bitmap.nWidth + x] < 128)
+                        {
+                            nLeft = std::min(nLeft, x - sq.nX);
+                            nRight = std::min(nRight, sq.nX + sq.nSide - 1 - x);
+                        }
+                ASSERT_NE(nLeft, INT_MAX) << sq.wCode;
+                EXPECT_LE(std::abs(nLeft - nRight), 2) << sq.wCode;
+            }
         }
         else
             EXPECT_EQ(vecSquares[1].nX - vecSquares[0].nX, 2 * ((p + 1) / 2));
