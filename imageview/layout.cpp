@@ -641,10 +641,21 @@ void SplitWide(const Raster& raster, bool bVertical, const Piece& piece, double 
 
 // The cost of taking pieces first..last as one character cell of a line whose characters
 // are dWidth wide, or a negative value when they cannot be one.
-double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size_t nLast, double dWidth)
+double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size_t nLast, double dWidth, bool bVertical)
 {
     const double dAlong = pieces[nLast].box.u1 - pieces[nFirst].box.u0 + 1;
     const double r = dAlong / dWidth;
+    // Upright in a column, the dot of an i or j, or the parts of a colon or an exclamation
+    // mark, stand just above one another, both narrow, together shorter than a character.
+    if (bVertical && nLast == nFirst + 1 && r <= 0.8)
+    {
+        const Box& a = pieces[nFirst].box;
+        const Box& b = pieces[nLast].box;
+        const int nOverlap = std::min(a.v1, b.v1) - std::max(a.v0, b.v0) + 1;
+        if (b.u0 - a.u1 - 1 <= 0.3 * dWidth && a.Across() < 0.6 * dWidth && b.Across() < 0.6 * dWidth &&
+            nOverlap >= 0.5 * std::min(a.Across(), b.Across()))
+            return 0.1;
+    }
     if (nFirst != nLast)
     {
         // Parts join only under the width of one character and when together they span
@@ -686,7 +697,8 @@ double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size
 
 // The cells of one line: its boxes in order along it, joined into runs that overlap, runs
 // too wide for one character cut, then joined into characters at the least cost.
-std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> boxes, double dSize, double& dWidth)
+std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> boxes, double dSize, double& dWidth,
+                         double dAtLeast = 0.0)
 {
     std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
     std::vector<Piece> runs;
@@ -704,6 +716,7 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
     dWidth = across.empty() ? dSize : across[std::min(across.size() - 1, across.size() * 9 / 10)];
     if (dWidth < 0.5 * dSize)
         dWidth = dSize;
+    dWidth = std::max(dWidth, dAtLeast);
 
     std::vector<Piece> pieces;
     for (const Piece& p : runs)
@@ -721,7 +734,7 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
     for (std::size_t j = 1; j <= n; ++j)
         for (std::size_t i = j; i-- > 0 && j - i <= static_cast<std::size_t>(kMaxGroupPieces);)
         {
-            const double dCost = GroupCost(pieces, i, j - 1, dWidth);
+            const double dCost = GroupCost(pieces, i, j - 1, dWidth, bVertical);
             if (dCost < 0.0)
             {
                 if (pieces[j - 1].box.u1 - pieces[i].box.u0 + 1 > 1.2 * dWidth)
@@ -880,6 +893,7 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Box> cells;
     std::vector<double> slots;
+    std::size_t nOffCentre = 0;
     for (std::size_t i = 0; i < parts.size();)
     {
         Box cell;
@@ -910,10 +924,63 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
             return false;
         cells.push_back(cell);
         slots.push_back(dPhase + static_cast<double>(k) * dPitch);
+        // A character of some length stands near the middle of its cell: letters that stand
+        // off the middle keep to a grid of their own, as upright letters in a column do
+        // after a space set in half a cell.
+        if (cell.Along() >= 0.35 * dPitch &&
+            std::fabs(cell.CentreU() + 0.5 - slots.back() - 0.5 * dPitch) > 0.2 * dPitch)
+            ++nOffCentre;
     }
+    if (nOffCentre > std::max<std::size_t>(1, cells.size() / 33))
+        return false;
     line.cells = std::move(cells);
     line.slots = std::move(slots);
     return true;
+}
+
+// Where the cells of a line off the grid start along it. Stretches of the line still keep to
+// a grid of their own (between two Latin words, after digits set in half cells): cells that
+// fit one pitch after another form a run, and a run's cells take its slots, so that a comma
+// or a full stop low in its cell still gets the cell its neighbours give it. Runs are taken
+// as long as they go from the start of the line, so that a mark goes with the words before
+// it; a cell alone is centred on its ink. Letters and digits of a horizontal line, set in
+// half cells, stand alone.
+std::vector<double> RunSlots(const std::vector<Box>& cells, bool bVertical, double dWidth, double dPitch)
+{
+    const std::size_t n = cells.size();
+    auto alone = [&](const Box& c) { return !bVertical && c.Across() >= 0.5 * dWidth && c.Along() < 0.6 * dPitch; };
+    std::vector<double> slots(n, 0.0);
+    for (std::size_t i = 0; i < n;)
+    {
+        // The range of the run's first slot start that keeps every cell in its slot.
+        double dLow = -1e300;
+        double dHigh = 1e300;
+        std::size_t j = i;
+        for (; j < n; ++j)
+        {
+            const Box& c = cells[j];
+            const double k = static_cast<double>(j - i);
+            double dNewLow = std::max(dLow, c.u1 + 1 - (k + 1) * dPitch);
+            double dNewHigh = std::min(dHigh, c.u0 - k * dPitch);
+            // A character of some length stands near the middle of its cell; only small marks
+            // sit anywhere in it.
+            if (c.Along() >= 0.25 * dPitch)
+            {
+                const double dStart = c.CentreU() + 0.5 - (k + 0.5) * dPitch;
+                dNewLow = std::max(dNewLow, dStart - 0.2 * dPitch);
+                dNewHigh = std::min(dNewHigh, dStart + 0.2 * dPitch);
+            }
+            if (j > i && (dNewLow > dNewHigh || alone(c) || alone(cells[i])))
+                break;
+            dLow = dNewLow;
+            dHigh = dNewHigh;
+        }
+        for (std::size_t k = i; k < j; ++k)
+            slots[k] = j - i == 1 ? cells[i].CentreU() + 0.5 - 0.5 * dPitch
+                                  : 0.5 * (dLow + dHigh) + static_cast<double>(k - i) * dPitch;
+        i = j;
+    }
+    return slots;
 }
 
 } // namespace
@@ -1071,6 +1138,12 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
         lineWidths.push_back(line.dWidth);
     }
     const double dLineWidth = Median(lineWidths, dSize);
+    // Upright Latin letters and digits are narrower than the column they stand in: a column
+    // of them alone keeps the width of the page's columns.
+    if (bVertical)
+        for (Line& line : lines)
+            if (line.dWidth < 0.8 * dLineWidth)
+                line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, dLineWidth);
     const int nMinLag = std::max(2, static_cast<int>(0.9 * dLineWidth));
     std::vector<double> correlation(static_cast<std::size_t>(nMinLag + 2), 0.0);
     for (const Line& line : lines)
@@ -1160,6 +1233,8 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     {
         const Line& line = lines[k];
         const int nPitch = std::max(1, static_cast<int>(std::lround(line.dPitch)));
+        const std::vector<double> slots =
+            line.slots.empty() ? RunSlots(line.cells, bVertical, line.dWidth, line.dPitch) : line.slots;
         for (std::size_t i = 0; i < line.cells.size(); ++i)
         {
             const Box& ink = line.cells[i];
@@ -1167,7 +1242,7 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             // the line across it, narrowed so that it takes in no ink of its neighbours and
             // widened where its own ink needs more.
             int s = nPitch;
-            int u = static_cast<int>(std::lround(line.slots.empty() ? ink.CentreU() - 0.5 * s : line.slots[i]));
+            int u = static_cast<int>(std::lround(slots[i]));
             if (i > 0 && u <= line.cells[i - 1].u1)
                 u = std::min(line.cells[i - 1].u1 + 1, ink.u0);
             if (i + 1 < line.cells.size() && u + s - 1 >= line.cells[i + 1].u0)
