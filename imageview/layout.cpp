@@ -172,6 +172,47 @@ int Percentile(const std::uint64_t (&counts)[256], double dFraction)
     return 255;
 }
 
+// Sensor noise on grey paper makes specks where one pixel falls below the threshold, and
+// specks join characters and lines: where the paper is noisy, the grey is smoothed over 3 x 3
+// pixels (weights 1 2 1 each way) before it is split into ink and paper. Clean paper, whose
+// neighbouring pixels mostly agree, is left as it is.
+void Smooth(Raster& raster)
+{
+    if (raster.w < 3 || raster.h < 3)
+        return;
+    // How often two neighbours along a row differ by more than a few levels.
+    std::size_t nDiffer = 0;
+    std::size_t nPairs = 0;
+    for (int y = 0; y < raster.h; y += 4)
+    {
+        const std::uint8_t* pRow = raster.grey.data() + static_cast<std::size_t>(y) * raster.w;
+        for (int x = 1; x < raster.w; ++x)
+        {
+            ++nPairs;
+            nDiffer += std::abs(pRow[x] - pRow[x - 1]) > 3 ? 1 : 0;
+        }
+    }
+    if (nDiffer * 5 < nPairs)
+        return;
+    std::vector<std::uint8_t> smooth(raster.grey.size());
+    const int w = raster.w;
+    const int h = raster.h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            int nSum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const int xx = std::clamp(x + dx, 0, w - 1);
+                    const int yy = std::clamp(y + dy, 0, h - 1);
+                    nSum += raster.grey[static_cast<std::size_t>(yy) * w + xx] * (dx == 0 ? 2 : 1) * (dy == 0 ? 2 : 1);
+                }
+            smooth[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>((nSum + 8) / 16);
+        }
+    raster.grey = std::move(smooth);
+}
+
 // Ink where the grey is at or below the threshold. Where the paper level changes across the
 // block by more than the ink is darker than the threshold, one threshold would lose the ink
 // of the light side or blacken the paper of the dark side: the threshold then follows the
@@ -186,6 +227,7 @@ void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
             raster.ink[i] = raster.grey[i] == 0 ? 1 : 0;
         return;
     }
+    Smooth(raster);
     std::uint64_t counts[256] = {};
     for (std::uint8_t g : raster.grey)
         ++counts[g];
@@ -368,6 +410,7 @@ struct Frame
     int nHoles = 0;       // empty stretches of a character or more inside the bands
     double dLength = 0.0; // how many times longer than thick the bands are, at the median
     int nThin = 0;        // bands of small marks only, such as a row of commas
+    int nMerged = 0;      // bands as thick as two lines or more, cut apart
 };
 
 double Deskewed(double v, double u, double dTan)
@@ -419,9 +462,10 @@ double FindSkew(const std::vector<Box>& boxes, double dSize)
 
 // Lines are where the deskewed cross profile of the ink boxes is not empty. A band much
 // thicker than the others holds lines that touch and is cut at the thinnest places.
-std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double dSize, int& nThin)
+std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double dSize, int& nThin, int& nMerged)
 {
     nThin = 0;
+    nMerged = 0;
     std::vector<Band> bands;
     if (boxes.empty())
         return bands;
@@ -476,6 +520,7 @@ std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double d
             cut.push_back(band);
             continue;
         }
+        ++nMerged;
         const int nParts = std::max(2, static_cast<int>(std::lround(dBand / dPeriod)));
         double dFrom = band.dStart;
         for (int k = 1; k < nParts; ++k)
@@ -527,7 +572,7 @@ void BuildFrame(const std::vector<Box>& components, bool bVertical, double dSize
     for (const Box& b : components)
         frame.boxes.push_back(bVertical ? Box{b.v0, b.u0, b.v1, b.u1, b.nArea} : b);
     frame.dTan = FindSkew(frame.boxes, dSize);
-    frame.bands = FindBands(frame.boxes, frame.dTan, dSize, frame.nThin);
+    frame.bands = FindBands(frame.boxes, frame.dTan, dSize, frame.nThin, frame.nMerged);
     std::vector<double> gaps;
     std::vector<double> thickness;
     for (std::size_t k = 0; k < frame.bands.size(); ++k)
@@ -1089,6 +1134,11 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             bVertical = true;
         else if (horizontal.dScore > 1.6 * vertical.dScore + 0.1)
             bVertical = false;
+        // Read across the writing, lines that do not keep in step (Latin words, spaces and
+        // digits shift the characters after them) run together into bands that must be cut.
+        else if (std::min(vertical.nMerged, horizontal.nMerged) == 0 &&
+                 std::max(vertical.nMerged, horizontal.nMerged) >= 2)
+            bVertical = vertical.nMerged < horizontal.nMerged;
         // Read across the writing, the short lines that end paragraphs leave holes, and the
         // punctuation of lines that keep in step forms bands of its own.
         else if (std::max(vertical.nHoles, horizontal.nHoles) >= 3 &&
