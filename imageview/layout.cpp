@@ -714,7 +714,7 @@ double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size
             nTop = std::min(nTop, pieces[k].box.v0);
             nBottom = std::max(nBottom, pieces[k].box.v1);
         }
-        if (nBottom - nTop + 1 < 0.8 * dWidth)
+        if (nBottom - nTop + 1 < 0.85 * dWidth)
             return -1.0;
         // A small mark wholly at the top or the bottom of the others, at the end of the group
         // and apart from it rather than under or over it, is punctuation after or before a
@@ -913,6 +913,22 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
                 return false;
             ++nCut;
         }
+    // A character of several parts, none of them as wide as a character, is as whole: its
+    // parts overlap along the line.
+    std::vector<Box> whole(narrow);
+    std::sort(whole.begin(), whole.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
+    std::vector<Box> runs;
+    for (const Box& b : whole)
+    {
+        if (!runs.empty() && b.u0 <= runs.back().u1)
+            runs.back().Add(b);
+        else
+            runs.push_back(b);
+    }
+    for (const Box& b : runs)
+        if (b.Along() >= 0.6 * dPitch && b.Along() <= 1.2 * dPitch && b.Across() >= 0.6 * dPitch &&
+            slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin))
+            return false;
     if (nCut > std::max<std::size_t>(1, narrow.size() / 33))
         return false;
 
