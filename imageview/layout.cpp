@@ -999,6 +999,61 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
     return true;
 }
 
+// A line off the grid as a whole may keep to it in stretches: the characters before a digit
+// or a Latin word set in half cells and those after it stand on grids of their own. The line
+// is cut where its own cells are letters of a horizontal line (narrow, of some height), and
+// each stretch between them of three cells or more is set on the grid where it keeps to one;
+// the rest keep their cells. Slots of cells off every grid are NaN. False when no stretch
+// keeps to a grid.
+bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPitch)
+{
+    if (bVertical || line.cells.size() < 4)
+        return false;
+    auto letter = [&](const Box& c) { return c.Across() >= 0.5 * line.dWidth && c.Along() < 0.6 * dPitch; };
+    std::vector<Box> cells;
+    std::vector<double> slots;
+    bool bAny = false;
+    for (std::size_t i = 0; i < line.cells.size();)
+    {
+        std::size_t j = i;
+        while (j < line.cells.size() && !letter(line.cells[j]))
+            ++j;
+        if (j - i >= 3)
+        {
+            Line stretch;
+            stretch.dWidth = line.dWidth;
+            const int u0 = line.cells[i].u0;
+            const int u1 = line.cells[j - 1].u1;
+            for (const Box& b : line.members)
+                if (b.CentreU() >= u0 && b.CentreU() <= u1)
+                    stretch.members.push_back(b);
+            if (CutOnGrid(raster, bVertical, stretch, dPitch))
+            {
+                cells.insert(cells.end(), stretch.cells.begin(), stretch.cells.end());
+                slots.insert(slots.end(), stretch.slots.begin(), stretch.slots.end());
+                bAny = true;
+                i = j;
+            }
+        }
+        for (; i < j; ++i)
+        {
+            cells.push_back(line.cells[i]);
+            slots.push_back(std::nan(""));
+        }
+        if (i < line.cells.size())
+        {
+            cells.push_back(line.cells[i]);
+            slots.push_back(std::nan(""));
+            ++i;
+        }
+    }
+    if (!bAny)
+        return false;
+    line.cells = std::move(cells);
+    line.slots = std::move(slots);
+    return true;
+}
+
 // Where the cells of a line off the grid start along it. Stretches of the line still keep to
 // a grid of their own (between two Latin words, after digits set in half cells): cells that
 // fit one pitch after another form a run, and a run's cells take its slots, so that a comma
@@ -1240,8 +1295,8 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     for (std::size_t k = 0; k < lines.size(); ++k)
     {
         Line& line = lines[k];
-        if (dGridPitch > 0.0)
-            CutOnGrid(raster, bVertical, line, dGridPitch);
+        if (dGridPitch > 0.0 && !CutOnGrid(raster, bVertical, line, dGridPitch))
+            CutInStretches(raster, bVertical, line, dGridPitch);
         std::vector<double> centres;
         for (const Box& c : line.cells)
             if (c.Across() >= 0.7 * line.dWidth)
@@ -1299,8 +1354,10 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     {
         const Line& line = lines[k];
         const int nPitch = std::max(1, static_cast<int>(std::lround(line.dPitch)));
-        const std::vector<double> slots =
-            line.slots.empty() ? RunSlots(line.cells, bVertical, line.dWidth, line.dPitch) : line.slots;
+        std::vector<double> slots = RunSlots(line.cells, bVertical, line.dWidth, line.dPitch);
+        for (std::size_t i = 0; i < line.slots.size() && i < slots.size(); ++i)
+            if (!std::isnan(line.slots[i]))
+                slots[i] = line.slots[i];
         for (std::size_t i = 0; i < line.cells.size(); ++i)
         {
             const Box& ink = line.cells[i];
