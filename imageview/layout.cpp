@@ -763,6 +763,32 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
         dWidth = dSize;
     dWidth = std::max(dWidth, dAtLeast);
 
+    // A line of Latin words is no line of characters a pitch wide: nearly all of its runs are
+    // narrow, and most are letters, not thin like strokes, standing on one baseline. Each run
+    // is a letter.
+    if (!bVertical && runs.size() >= 4)
+    {
+        std::size_t nNarrow = 0;
+        std::vector<double> bottoms;
+        for (const Piece& p : runs)
+        {
+            nNarrow += p.box.Along() < 0.6 * dWidth ? 1 : 0;
+            if (p.box.Along() < 0.6 * dWidth && p.box.Along() >= 0.25 * dWidth && p.box.Across() >= 0.4 * dWidth &&
+                p.box.Along() >= 0.3 * p.box.Across())
+                bottoms.push_back(p.box.v1);
+        }
+        const double dBaseline = Median(bottoms, 0.0);
+        const auto nOnBaseline = static_cast<std::size_t>(std::count_if(
+            bottoms.begin(), bottoms.end(), [&](double v) { return std::fabs(v - dBaseline) <= 0.08 * dWidth; }));
+        if (nNarrow * 4 >= runs.size() * 3 && nOnBaseline * 2 >= runs.size())
+        {
+            std::vector<Box> letters;
+            for (const Piece& p : runs)
+                letters.push_back(p.box);
+            return letters;
+        }
+    }
+
     std::vector<Piece> pieces;
     for (const Piece& p : runs)
     {
@@ -1083,8 +1109,8 @@ std::vector<double> RunSlots(const std::vector<Box>& cells, bool bVertical, doub
             if (c.Along() >= 0.25 * dPitch)
             {
                 const double dStart = c.CentreU() + 0.5 - (k + 0.5) * dPitch;
-                dNewLow = std::max(dNewLow, dStart - 0.2 * dPitch);
-                dNewHigh = std::min(dNewHigh, dStart + 0.2 * dPitch);
+                dNewLow = std::max(dNewLow, dStart - 0.15 * dPitch);
+                dNewHigh = std::min(dNewHigh, dStart + 0.15 * dPitch);
             }
             if (j > i && (dNewLow > dNewHigh || alone(c) || alone(cells[i])))
                 break;
