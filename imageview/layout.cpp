@@ -1025,6 +1025,60 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
     return true;
 }
 
+// Upright in a column, the dot of an i or a j, or the parts of a colon or an exclamation
+// mark, stand just above one another, narrow, together shorter than a character: they are
+// one box, so that neither the grid nor the cut can part them.
+std::vector<Box> JoinDots(std::vector<Box> boxes, double dSize)
+{
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
+    std::vector<Box> runs;
+    std::vector<int> counts; // boxes in each run
+    for (const Box& b : boxes)
+    {
+        if (!runs.empty() && b.u0 <= runs.back().u1)
+        {
+            runs.back().Add(b);
+            ++counts.back();
+        }
+        else
+        {
+            runs.push_back(b);
+            counts.push_back(1);
+        }
+    }
+    std::vector<Box> joined;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+    {
+        if (i + 1 < runs.size() && counts[i] == 1 && counts[i + 1] == 1)
+        {
+            const Box& a = runs[i];
+            const Box& b = runs[i + 1];
+            const int nOverlap = std::min(a.v1, b.v1) - std::max(a.v0, b.v0) + 1;
+            const bool bDot = (a.Along() < 0.3 * dSize && a.Across() < 0.3 * dSize) ||
+                              (b.Along() < 0.3 * dSize && b.Across() < 0.3 * dSize);
+            if (bDot && b.u0 - a.u1 - 1 <= 0.25 * dSize && b.u1 - a.u0 + 1 <= 0.9 * dSize && a.Across() < 0.6 * dSize &&
+                b.Across() < 0.6 * dSize && nOverlap >= 0.5 * std::min(a.Across(), b.Across()))
+            {
+                Box both = a;
+                both.Add(b);
+                joined.push_back(both);
+                ++i;
+                continue;
+            }
+        }
+        if (counts[i] == 1)
+            joined.push_back(runs[i]);
+    }
+    // Runs of several boxes keep their boxes.
+    for (const Box& b : boxes)
+    {
+        const auto it = std::upper_bound(runs.begin(), runs.end(), b.u0, [](int u, const Box& r) { return u < r.u0; });
+        if (counts[static_cast<std::size_t>(it - runs.begin()) - 1] > 1)
+            joined.push_back(b);
+    }
+    return joined;
+}
+
 // A line off the grid as a whole may keep to it in stretches: the characters before a digit
 // or a Latin word set in half cells and those after it stand on grids of their own. The line
 // is cut where its own cells are letters of a horizontal line (narrow, of some height), and
@@ -1287,10 +1341,18 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     const double dLineWidth = Median(lineWidths, dSize);
     // Upright Latin letters and digits are narrower than the column they stand in: a column
     // of them alone keeps the width of the page's columns.
+    // Where columns of letters are many, the width of the page's characters is that of its
+    // wider columns.
+    std::vector<double> sortedWidths = lineWidths;
+    std::sort(sortedWidths.begin(), sortedWidths.end());
+    const double dWideColumn = sortedWidths.empty() ? dSize : sortedWidths[sortedWidths.size() * 4 / 5];
     if (bVertical)
         for (Line& line : lines)
-            if (line.dWidth < 0.8 * dLineWidth)
-                line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, dLineWidth);
+        {
+            line.members = JoinDots(std::move(line.members), dWideColumn);
+            line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth,
+                                 line.dWidth < 0.8 * dLineWidth ? dLineWidth : 0.0);
+        }
     const int nMinLag = std::max(2, static_cast<int>(0.9 * dLineWidth));
     std::vector<double> correlation(static_cast<std::size_t>(nMinLag + 2), 0.0);
     for (const Line& line : lines)
