@@ -1414,9 +1414,14 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
         widths.push_back(line.dWidth);
     const double dPagePitch = Median(pitches, 1.25 * Median(widths, dSize));
     const double dPageWidth = Median(widths, dSize);
+    // A line of other characters (a heading, a note) has a pitch of its own size; a short
+    // line, or one of about the page's size, keeps the page's pitch.
     for (Line& line : lines)
         if (line.dPitch <= 0.0)
-            line.dPitch = dPagePitch * line.dWidth / dPageWidth;
+        {
+            const double dRatio = line.dWidth / dPageWidth;
+            line.dPitch = line.cells.size() < 4 || std::fabs(dRatio - 1.0) < 0.15 ? dPagePitch : dPagePitch * dRatio;
+        }
 
     // Vertical columns read from the right.
     if (bVertical)
