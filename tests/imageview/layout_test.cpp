@@ -230,6 +230,25 @@ TEST_P(LayoutDepth, FindsEveryCharacterOfTheGridInReadingOrder)
 INSTANTIATE_TEST_SUITE_P(Layout, LayoutDepth, testing::Values(1, 8, 24),
                          [](const auto& info) { return std::to_string(info.param) + "bit"; });
 
+TEST(Layout, AShortLineKeepsThePagesPitch)
+{
+    // A last line of two digits, shorter than the characters: too few to tell a size of its
+    // own, its squares are as large as the page's cells.
+    CCanvas canvas(2 * kMargin + 8 * kPitch, 2 * kMargin + 3 * kPitch);
+    DrawLines(canvas, {"OcO|OsOO", "O|OcOOsO", "88"});
+    CLoadedPage page(canvas.Bmp(8));
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    EXPECT_EQ(page.layout.nLines, 3);
+    ASSERT_EQ(page.layout.cells.size(), 18u);
+    for (std::size_t i = 16; i < 18; ++i)
+    {
+        const LayoutCell& cell = page.layout.cells[i];
+        EXPECT_NEAR(cell.nSide, kPitch, 1) << i;
+        EXPECT_LE(cell.nX, cell.nInkLeft);
+        EXPECT_GE(cell.nX + cell.nSide - 1, cell.nInkRight);
+    }
+}
+
 TEST(Layout, JoinsPartsAndKeepsMarksApartOffTheGrid)
 {
     // Characters set with uneven spaces, so that no grid fits: the parts of |, s and c are
