@@ -777,9 +777,17 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
                 p.box.Along() >= 0.3 * p.box.Across())
                 bottoms.push_back(p.box.v1);
         }
-        const double dBaseline = Median(bottoms, 0.0);
-        const auto nOnBaseline = static_cast<std::size_t>(std::count_if(
-            bottoms.begin(), bottoms.end(), [&](double v) { return std::fabs(v - dBaseline) <= 0.08 * dWidth; }));
+        // The baseline near each letter, from its neighbours, so that a skewed line keeps it.
+        std::size_t nOnBaseline = 0;
+        for (std::size_t k = 0; k < bottoms.size(); ++k)
+        {
+            const std::size_t nFrom = k < 3 ? 0 : k - 3;
+            const std::size_t nTo = std::min(bottoms.size(), k + 4);
+            const double dBaseline = Median(std::vector<double>(bottoms.begin() + static_cast<std::ptrdiff_t>(nFrom),
+                                                                bottoms.begin() + static_cast<std::ptrdiff_t>(nTo)),
+                                            bottoms[k]);
+            nOnBaseline += std::fabs(bottoms[k] - dBaseline) <= 0.08 * dWidth ? 1 : 0;
+        }
         if (nNarrow * 4 >= runs.size() * 3 && nOnBaseline * 2 >= runs.size())
         {
             std::vector<Box> letters;
