@@ -100,6 +100,18 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
             nCellY = nMargin + slot.nAlong;
         }
         const int nCellWidth = slot.nWidth;
+        // A page laid crooked on the scanner turns its lines with its characters: the cell
+        // moves about the page's middle, counter-clockwise as the glyphs turn.
+        if (options.bScan && options.bSkewLines)
+        {
+            const double dRad = dPageSkew * 3.14159265358979323846 / 180.0;
+            const double dx = nCellX + 0.5 * nCellWidth - 0.5 * page.nWidth;
+            const double dy = nCellY + 0.5 * nPitch - 0.5 * page.nHeight;
+            nCellX = static_cast<int>(
+                std::lround(0.5 * page.nWidth + dx * std::cos(dRad) + dy * std::sin(dRad) - 0.5 * nCellWidth));
+            nCellY = static_cast<int>(
+                std::lround(0.5 * page.nHeight - dx * std::sin(dRad) + dy * std::cos(dRad) - 0.5 * nPitch));
+        }
         RenderParams params;
         params.nPixelSize = nSize;
         // Drawn whether degraded or not, so the clean and degraded pages share their layout.
