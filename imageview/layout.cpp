@@ -194,22 +194,27 @@ void Smooth(Raster& raster)
     }
     if (nDiffer * 5 < nPairs)
         return;
-    std::vector<std::uint8_t> smooth(raster.grey.size());
+    // The weights part into a pass along the rows and one down the columns.
     const int w = raster.w;
     const int h = raster.h;
+    std::vector<std::uint16_t> rows(raster.grey.size());
     for (int y = 0; y < h; ++y)
+    {
+        const std::uint8_t* pIn = raster.grey.data() + static_cast<std::size_t>(y) * w;
+        std::uint16_t* pOut = rows.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x)
-        {
-            int nSum = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                {
-                    const int xx = std::clamp(x + dx, 0, w - 1);
-                    const int yy = std::clamp(y + dy, 0, h - 1);
-                    nSum += raster.grey[static_cast<std::size_t>(yy) * w + xx] * (dx == 0 ? 2 : 1) * (dy == 0 ? 2 : 1);
-                }
-            smooth[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>((nSum + 8) / 16);
-        }
+            pOut[x] = static_cast<std::uint16_t>(pIn[std::max(x - 1, 0)] + 2 * pIn[x] + pIn[std::min(x + 1, w - 1)]);
+    }
+    std::vector<std::uint8_t> smooth(raster.grey.size());
+    for (int y = 0; y < h; ++y)
+    {
+        const std::uint16_t* pUp = rows.data() + static_cast<std::size_t>(std::max(y - 1, 0)) * w;
+        const std::uint16_t* pRow = rows.data() + static_cast<std::size_t>(y) * w;
+        const std::uint16_t* pDown = rows.data() + static_cast<std::size_t>(std::min(y + 1, h - 1)) * w;
+        std::uint8_t* pOut = smooth.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x)
+            pOut[x] = static_cast<std::uint8_t>((pUp[x] + 2 * pRow[x] + pDown[x] + 8) / 16);
+    }
     raster.grey = std::move(smooth);
 }
 
