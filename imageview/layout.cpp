@@ -1024,10 +1024,11 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
             return false;
         cells.push_back(cell);
         slots.push_back(dPhase + static_cast<double>(k) * dPitch);
-        // A character of some length stands near the middle of its cell: letters that stand
-        // off the middle keep to a grid of their own, as upright letters in a column do
-        // after a space set in half a cell.
-        if (cell.Along() >= 0.35 * dPitch &&
+        // A letter of some length stands near the middle of its cell: letters that stand off
+        // the middle keep to a grid of their own, as upright letters in a column do after a
+        // space set in half a cell. (What is left of a broken character may stand anywhere;
+        // it is as wide as the line.)
+        if (cell.Along() >= 0.35 * dPitch && cell.Across() < 0.6 * line.dWidth &&
             std::fabs(cell.CentreU() + 0.5 - slots.back() - 0.5 * dPitch) > 0.2 * dPitch)
             ++nOffCentre;
     }
