@@ -856,6 +856,11 @@ struct Line
 // How far the boxes of a line cover each position along it, from nStart on.
 std::vector<double> Coverage(const std::vector<Box>& boxes, int& nStart)
 {
+    if (boxes.empty())
+    {
+        nStart = 0;
+        return {};
+    }
     nStart = INT32_MAX;
     int nEnd = INT32_MIN;
     for (const Box& b : boxes)
@@ -1121,7 +1126,7 @@ bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPi
             for (const Box& b : line.members)
                 if (b.CentreU() >= u0 && b.CentreU() <= u1)
                     stretch.members.push_back(b);
-            if (CutOnGrid(raster, bVertical, stretch, dPitch))
+            if (!stretch.members.empty() && CutOnGrid(raster, bVertical, stretch, dPitch))
             {
                 cells.insert(cells.end(), stretch.cells.begin(), stretch.cells.end());
                 slots.insert(slots.end(), stretch.slots.begin(), stretch.slots.end());

@@ -450,6 +450,20 @@ INSTANTIATE_TEST_SUITE_P(Layout, LayoutRendered, testing::ValuesIn(kRendered), [
     return strName;
 });
 
+TEST(Layout, APageTheFuzzerFoundLaysOut)
+{
+    // A 1-bit page mangled by the layout fuzzer: one of its lines, off the grid, held a
+    // stretch between letters that no box of the line fell into, and the empty stretch's
+    // coverage overflowed.
+    std::ifstream file(std::string(GLYRA_LAYOUT_DATA) + "/fuzz-empty-stretch.bmp", std::ios::binary);
+    CLoadedPage page(file);
+    ASSERT_TRUE(page.bLoaded);
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    EXPECT_FALSE(page.layout.cells.empty());
+    for (const LayoutCell& cell : page.layout.cells)
+        EXPECT_GE(cell.nSide, 1);
+}
+
 TEST(Layout, SplitsCharactersThatTouch)
 {
     // W is two characters run together: on the grid and off it, it gives two cells.
