@@ -172,6 +172,52 @@ int Percentile(const std::uint64_t (&counts)[256], double dFraction)
     return 255;
 }
 
+// Sensor noise on grey paper makes specks where one pixel falls below the threshold, and
+// specks join characters and lines: where the paper is noisy, the grey is smoothed over 3 x 3
+// pixels (weights 1 2 1 each way) before it is split into ink and paper. Clean paper, whose
+// neighbouring pixels mostly agree, is left as it is.
+void Smooth(Raster& raster)
+{
+    if (raster.w < 3 || raster.h < 3)
+        return;
+    // How often two neighbours along a row differ by more than a few levels.
+    std::size_t nDiffer = 0;
+    std::size_t nPairs = 0;
+    for (int y = 0; y < raster.h; y += 4)
+    {
+        const std::uint8_t* pRow = raster.grey.data() + static_cast<std::size_t>(y) * raster.w;
+        for (int x = 1; x < raster.w; ++x)
+        {
+            ++nPairs;
+            nDiffer += std::abs(pRow[x] - pRow[x - 1]) > 3 ? 1 : 0;
+        }
+    }
+    if (nDiffer * 5 < nPairs)
+        return;
+    // The weights part into a pass along the rows and one down the columns.
+    const int w = raster.w;
+    const int h = raster.h;
+    std::vector<std::uint16_t> rows(raster.grey.size());
+    for (int y = 0; y < h; ++y)
+    {
+        const std::uint8_t* pIn = raster.grey.data() + static_cast<std::size_t>(y) * w;
+        std::uint16_t* pOut = rows.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x)
+            pOut[x] = static_cast<std::uint16_t>(pIn[std::max(x - 1, 0)] + 2 * pIn[x] + pIn[std::min(x + 1, w - 1)]);
+    }
+    std::vector<std::uint8_t> smooth(raster.grey.size());
+    for (int y = 0; y < h; ++y)
+    {
+        const std::uint16_t* pUp = rows.data() + static_cast<std::size_t>(std::max(y - 1, 0)) * w;
+        const std::uint16_t* pRow = rows.data() + static_cast<std::size_t>(y) * w;
+        const std::uint16_t* pDown = rows.data() + static_cast<std::size_t>(std::min(y + 1, h - 1)) * w;
+        std::uint8_t* pOut = smooth.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x)
+            pOut[x] = static_cast<std::uint8_t>((pUp[x] + 2 * pRow[x] + pDown[x] + 8) / 16);
+    }
+    raster.grey = std::move(smooth);
+}
+
 // Ink where the grey is at or below the threshold. Where the paper level changes across the
 // block by more than the ink is darker than the threshold, one threshold would lose the ink
 // of the light side or blacken the paper of the dark side: the threshold then follows the
@@ -186,6 +232,7 @@ void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
             raster.ink[i] = raster.grey[i] == 0 ? 1 : 0;
         return;
     }
+    Smooth(raster);
     std::uint64_t counts[256] = {};
     for (std::uint8_t g : raster.grey)
         ++counts[g];
@@ -368,6 +415,7 @@ struct Frame
     int nHoles = 0;       // empty stretches of a character or more inside the bands
     double dLength = 0.0; // how many times longer than thick the bands are, at the median
     int nThin = 0;        // bands of small marks only, such as a row of commas
+    int nMerged = 0;      // bands as thick as two lines or more, cut apart
 };
 
 double Deskewed(double v, double u, double dTan)
@@ -419,9 +467,10 @@ double FindSkew(const std::vector<Box>& boxes, double dSize)
 
 // Lines are where the deskewed cross profile of the ink boxes is not empty. A band much
 // thicker than the others holds lines that touch and is cut at the thinnest places.
-std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double dSize, int& nThin)
+std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double dSize, int& nThin, int& nMerged)
 {
     nThin = 0;
+    nMerged = 0;
     std::vector<Band> bands;
     if (boxes.empty())
         return bands;
@@ -476,6 +525,7 @@ std::vector<Band> FindBands(const std::vector<Box>& boxes, double dTan, double d
             cut.push_back(band);
             continue;
         }
+        ++nMerged;
         const int nParts = std::max(2, static_cast<int>(std::lround(dBand / dPeriod)));
         double dFrom = band.dStart;
         for (int k = 1; k < nParts; ++k)
@@ -527,7 +577,7 @@ void BuildFrame(const std::vector<Box>& components, bool bVertical, double dSize
     for (const Box& b : components)
         frame.boxes.push_back(bVertical ? Box{b.v0, b.u0, b.v1, b.u1, b.nArea} : b);
     frame.dTan = FindSkew(frame.boxes, dSize);
-    frame.bands = FindBands(frame.boxes, frame.dTan, dSize, frame.nThin);
+    frame.bands = FindBands(frame.boxes, frame.dTan, dSize, frame.nThin, frame.nMerged);
     std::vector<double> gaps;
     std::vector<double> thickness;
     for (std::size_t k = 0; k < frame.bands.size(); ++k)
@@ -641,10 +691,21 @@ void SplitWide(const Raster& raster, bool bVertical, const Piece& piece, double 
 
 // The cost of taking pieces first..last as one character cell of a line whose characters
 // are dWidth wide, or a negative value when they cannot be one.
-double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size_t nLast, double dWidth)
+double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size_t nLast, double dWidth, bool bVertical)
 {
     const double dAlong = pieces[nLast].box.u1 - pieces[nFirst].box.u0 + 1;
     const double r = dAlong / dWidth;
+    // Upright in a column, the dot of an i or j, or the parts of a colon or an exclamation
+    // mark, stand just above one another, both narrow, together shorter than a character.
+    if (bVertical && nLast == nFirst + 1 && r <= 0.8)
+    {
+        const Box& a = pieces[nFirst].box;
+        const Box& b = pieces[nLast].box;
+        const int nOverlap = std::min(a.v1, b.v1) - std::max(a.v0, b.v0) + 1;
+        if (b.u0 - a.u1 - 1 <= 0.3 * dWidth && a.Across() < 0.6 * dWidth && b.Across() < 0.6 * dWidth &&
+            nOverlap >= 0.5 * std::min(a.Across(), b.Across()))
+            return 0.1;
+    }
     if (nFirst != nLast)
     {
         // Parts join only under the width of one character and when together they span
@@ -658,7 +719,7 @@ double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size
             nTop = std::min(nTop, pieces[k].box.v0);
             nBottom = std::max(nBottom, pieces[k].box.v1);
         }
-        if (nBottom - nTop + 1 < 0.8 * dWidth)
+        if (nBottom - nTop + 1 < 0.85 * dWidth)
             return -1.0;
         // A small mark wholly at the top or the bottom of the others, at the end of the group
         // and apart from it rather than under or over it, is punctuation after or before a
@@ -686,7 +747,8 @@ double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size
 
 // The cells of one line: its boxes in order along it, joined into runs that overlap, runs
 // too wide for one character cut, then joined into characters at the least cost.
-std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> boxes, double dSize, double& dWidth)
+std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> boxes, double dSize, double& dWidth,
+                         double dAtLeast = 0.0)
 {
     std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
     std::vector<Piece> runs;
@@ -704,6 +766,41 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
     dWidth = across.empty() ? dSize : across[std::min(across.size() - 1, across.size() * 9 / 10)];
     if (dWidth < 0.5 * dSize)
         dWidth = dSize;
+    dWidth = std::max(dWidth, dAtLeast);
+
+    // A line of Latin words is no line of characters a pitch wide: nearly all of its runs are
+    // narrow, and most are letters, not thin like strokes, standing on one baseline. Each run
+    // is a letter.
+    if (!bVertical && runs.size() >= 4)
+    {
+        std::size_t nNarrow = 0;
+        std::vector<double> bottoms;
+        for (const Piece& p : runs)
+        {
+            nNarrow += p.box.Along() < 0.6 * dWidth ? 1 : 0;
+            if (p.box.Along() < 0.6 * dWidth && p.box.Along() >= 0.25 * dWidth && p.box.Across() >= 0.4 * dWidth &&
+                p.box.Along() >= 0.3 * p.box.Across())
+                bottoms.push_back(p.box.v1);
+        }
+        // The baseline near each letter, from its neighbours, so that a skewed line keeps it.
+        std::size_t nOnBaseline = 0;
+        for (std::size_t k = 0; k < bottoms.size(); ++k)
+        {
+            const std::size_t nFrom = k < 3 ? 0 : k - 3;
+            const std::size_t nTo = std::min(bottoms.size(), k + 4);
+            const double dBaseline = Median(std::vector<double>(bottoms.begin() + static_cast<std::ptrdiff_t>(nFrom),
+                                                                bottoms.begin() + static_cast<std::ptrdiff_t>(nTo)),
+                                            bottoms[k]);
+            nOnBaseline += std::fabs(bottoms[k] - dBaseline) <= 0.08 * dWidth ? 1 : 0;
+        }
+        if (nNarrow * 4 >= runs.size() * 3 && nOnBaseline * 2 >= runs.size())
+        {
+            std::vector<Box> letters;
+            for (const Piece& p : runs)
+                letters.push_back(p.box);
+            return letters;
+        }
+    }
 
     std::vector<Piece> pieces;
     for (const Piece& p : runs)
@@ -721,7 +818,7 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
     for (std::size_t j = 1; j <= n; ++j)
         for (std::size_t i = j; i-- > 0 && j - i <= static_cast<std::size_t>(kMaxGroupPieces);)
         {
-            const double dCost = GroupCost(pieces, i, j - 1, dWidth);
+            const double dCost = GroupCost(pieces, i, j - 1, dWidth, bVertical);
             if (dCost < 0.0)
             {
                 if (pieces[j - 1].box.u1 - pieces[i].box.u0 + 1 > 1.2 * dWidth)
@@ -759,6 +856,11 @@ struct Line
 // How far the boxes of a line cover each position along it, from nStart on.
 std::vector<double> Coverage(const std::vector<Box>& boxes, int& nStart)
 {
+    if (boxes.empty())
+    {
+        nStart = 0;
+        return {};
+    }
     nStart = INT32_MAX;
     int nEnd = INT32_MIN;
     for (const Box& b : boxes)
@@ -855,6 +957,22 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
                 return false;
             ++nCut;
         }
+    // A character of several parts, none of them as wide as a character, is as whole: its
+    // parts overlap along the line.
+    std::vector<Box> whole(narrow);
+    std::sort(whole.begin(), whole.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
+    std::vector<Box> runs;
+    for (const Box& b : whole)
+    {
+        if (!runs.empty() && b.u0 <= runs.back().u1)
+            runs.back().Add(b);
+        else
+            runs.push_back(b);
+    }
+    for (const Box& b : runs)
+        if (b.Along() >= 0.6 * dPitch && b.Along() <= 1.2 * dPitch && b.Across() >= 0.6 * dPitch &&
+            slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin))
+            return false;
     if (nCut > std::max<std::size_t>(1, narrow.size() / 33))
         return false;
 
@@ -880,6 +998,7 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Box> cells;
     std::vector<double> slots;
+    std::size_t nOffCentre = 0;
     for (std::size_t i = 0; i < parts.size();)
     {
         Box cell;
@@ -910,10 +1029,173 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
             return false;
         cells.push_back(cell);
         slots.push_back(dPhase + static_cast<double>(k) * dPitch);
+        // A letter of some length stands near the middle of its cell: letters that stand off
+        // the middle keep to a grid of their own, as upright letters in a column do after a
+        // space set in half a cell. (What is left of a broken character may stand anywhere;
+        // it is as wide as the line.)
+        if (cell.Along() >= 0.35 * dPitch && cell.Across() < 0.6 * line.dWidth &&
+            std::fabs(cell.CentreU() + 0.5 - slots.back() - 0.5 * dPitch) > 0.2 * dPitch)
+            ++nOffCentre;
     }
+    if (nOffCentre > std::max<std::size_t>(1, cells.size() / 33))
+        return false;
     line.cells = std::move(cells);
     line.slots = std::move(slots);
     return true;
+}
+
+// Upright in a column, the dot of an i or a j, or the parts of a colon or an exclamation
+// mark, stand just above one another, narrow, together shorter than a character: they are
+// one box, so that neither the grid nor the cut can part them.
+std::vector<Box> JoinDots(std::vector<Box> boxes, double dSize)
+{
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
+    std::vector<Box> runs;
+    std::vector<int> counts; // boxes in each run
+    for (const Box& b : boxes)
+    {
+        if (!runs.empty() && b.u0 <= runs.back().u1)
+        {
+            runs.back().Add(b);
+            ++counts.back();
+        }
+        else
+        {
+            runs.push_back(b);
+            counts.push_back(1);
+        }
+    }
+    std::vector<Box> joined;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+    {
+        if (i + 1 < runs.size() && counts[i] == 1 && counts[i + 1] == 1)
+        {
+            const Box& a = runs[i];
+            const Box& b = runs[i + 1];
+            const int nOverlap = std::min(a.v1, b.v1) - std::max(a.v0, b.v0) + 1;
+            const bool bDot = (a.Along() < 0.3 * dSize && a.Across() < 0.3 * dSize) ||
+                              (b.Along() < 0.3 * dSize && b.Across() < 0.3 * dSize);
+            if (bDot && b.u0 - a.u1 - 1 <= 0.25 * dSize && b.u1 - a.u0 + 1 <= 0.9 * dSize && a.Across() < 0.6 * dSize &&
+                b.Across() < 0.6 * dSize && nOverlap >= 0.5 * std::min(a.Across(), b.Across()))
+            {
+                Box both = a;
+                both.Add(b);
+                joined.push_back(both);
+                ++i;
+                continue;
+            }
+        }
+        if (counts[i] == 1)
+            joined.push_back(runs[i]);
+    }
+    // Runs of several boxes keep their boxes.
+    for (const Box& b : boxes)
+    {
+        const auto it = std::upper_bound(runs.begin(), runs.end(), b.u0, [](int u, const Box& r) { return u < r.u0; });
+        if (counts[static_cast<std::size_t>(it - runs.begin()) - 1] > 1)
+            joined.push_back(b);
+    }
+    return joined;
+}
+
+// A line off the grid as a whole may keep to it in stretches: the characters before a digit
+// or a Latin word set in half cells and those after it stand on grids of their own. The line
+// is cut where its own cells are letters of a horizontal line (narrow, of some height), and
+// each stretch between them of three cells or more is set on the grid where it keeps to one;
+// the rest keep their cells. Slots of cells off every grid are NaN. False when no stretch
+// keeps to a grid.
+bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPitch)
+{
+    if (bVertical || line.cells.size() < 4)
+        return false;
+    auto letter = [&](const Box& c) { return c.Across() >= 0.5 * line.dWidth && c.Along() < 0.6 * dPitch; };
+    std::vector<Box> cells;
+    std::vector<double> slots;
+    bool bAny = false;
+    for (std::size_t i = 0; i < line.cells.size();)
+    {
+        std::size_t j = i;
+        while (j < line.cells.size() && !letter(line.cells[j]))
+            ++j;
+        if (j - i >= 3)
+        {
+            Line stretch;
+            stretch.dWidth = line.dWidth;
+            const int u0 = line.cells[i].u0;
+            const int u1 = line.cells[j - 1].u1;
+            for (const Box& b : line.members)
+                if (b.CentreU() >= u0 && b.CentreU() <= u1)
+                    stretch.members.push_back(b);
+            if (!stretch.members.empty() && CutOnGrid(raster, bVertical, stretch, dPitch))
+            {
+                cells.insert(cells.end(), stretch.cells.begin(), stretch.cells.end());
+                slots.insert(slots.end(), stretch.slots.begin(), stretch.slots.end());
+                bAny = true;
+                i = j;
+            }
+        }
+        for (; i < j; ++i)
+        {
+            cells.push_back(line.cells[i]);
+            slots.push_back(std::nan(""));
+        }
+        if (i < line.cells.size())
+        {
+            cells.push_back(line.cells[i]);
+            slots.push_back(std::nan(""));
+            ++i;
+        }
+    }
+    if (!bAny)
+        return false;
+    line.cells = std::move(cells);
+    line.slots = std::move(slots);
+    return true;
+}
+
+// Where the cells of a line off the grid start along it. Stretches of the line still keep to
+// a grid of their own (between two Latin words, after digits set in half cells): cells that
+// fit one pitch after another form a run, and a run's cells take its slots, so that a comma
+// or a full stop low in its cell still gets the cell its neighbours give it. Runs are taken
+// as long as they go from the start of the line, so that a mark goes with the words before
+// it; a cell alone is centred on its ink. Letters and digits of a horizontal line, set in
+// half cells, stand alone.
+std::vector<double> RunSlots(const std::vector<Box>& cells, bool bVertical, double dWidth, double dPitch)
+{
+    const std::size_t n = cells.size();
+    auto alone = [&](const Box& c) { return !bVertical && c.Across() >= 0.5 * dWidth && c.Along() < 0.6 * dPitch; };
+    std::vector<double> slots(n, 0.0);
+    for (std::size_t i = 0; i < n;)
+    {
+        // The range of the run's first slot start that keeps every cell in its slot.
+        double dLow = -1e300;
+        double dHigh = 1e300;
+        std::size_t j = i;
+        for (; j < n; ++j)
+        {
+            const Box& c = cells[j];
+            const double k = static_cast<double>(j - i);
+            double dNewLow = std::max(dLow, c.u1 + 1 - (k + 1) * dPitch);
+            double dNewHigh = std::min(dHigh, c.u0 - k * dPitch);
+            // A character of some length stands near the middle of its cell; only small marks
+            // sit anywhere in it.
+            if (c.Along() >= 0.25 * dPitch)
+            {
+                const double dStart = c.CentreU() + 0.5 - (k + 0.5) * dPitch;
+                dNewLow = std::max(dNewLow, dStart - 0.15 * dPitch);
+                dNewHigh = std::min(dNewHigh, dStart + 0.15 * dPitch);
+            }
+            if (j > i && (dNewLow > dNewHigh || alone(c) || alone(cells[i])))
+                break;
+            dLow = dNewLow;
+            dHigh = dNewHigh;
+        }
+        for (std::size_t k = i; k < j; ++k)
+            slots[k] = j - i == 1 ? cells[i].CentreU() + 0.5 - 0.5 * dPitch
+                                  : 0.5 * (dLow + dHigh) + static_cast<double>(k - i) * dPitch;
+        i = j;
+    }
+    return slots;
 }
 
 } // namespace
@@ -1022,6 +1304,11 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             bVertical = true;
         else if (horizontal.dScore > 1.6 * vertical.dScore + 0.1)
             bVertical = false;
+        // Read across the writing, lines that do not keep in step (Latin words, spaces and
+        // digits shift the characters after them) run together into bands that must be cut.
+        else if (std::min(vertical.nMerged, horizontal.nMerged) == 0 &&
+                 std::max(vertical.nMerged, horizontal.nMerged) >= 2)
+            bVertical = vertical.nMerged < horizontal.nMerged;
         // Read across the writing, the short lines that end paragraphs leave holes, and the
         // punctuation of lines that keep in step forms bands of its own.
         else if (std::max(vertical.nHoles, horizontal.nHoles) >= 3 &&
@@ -1071,6 +1358,20 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
         lineWidths.push_back(line.dWidth);
     }
     const double dLineWidth = Median(lineWidths, dSize);
+    // Upright Latin letters and digits are narrower than the column they stand in: a column
+    // of them alone keeps the width of the page's columns.
+    // Where columns of letters are many, the width of the page's characters is that of its
+    // wider columns.
+    std::vector<double> sortedWidths = lineWidths;
+    std::sort(sortedWidths.begin(), sortedWidths.end());
+    const double dWideColumn = sortedWidths.empty() ? dSize : sortedWidths[sortedWidths.size() * 4 / 5];
+    if (bVertical)
+        for (Line& line : lines)
+        {
+            line.members = JoinDots(std::move(line.members), dWideColumn);
+            line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth,
+                                 line.dWidth < 0.8 * dLineWidth ? dLineWidth : 0.0);
+        }
     const int nMinLag = std::max(2, static_cast<int>(0.9 * dLineWidth));
     std::vector<double> correlation(static_cast<std::size_t>(nMinLag + 2), 0.0);
     for (const Line& line : lines)
@@ -1101,8 +1402,8 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     for (std::size_t k = 0; k < lines.size(); ++k)
     {
         Line& line = lines[k];
-        if (dGridPitch > 0.0)
-            CutOnGrid(raster, bVertical, line, dGridPitch);
+        if (dGridPitch > 0.0 && !CutOnGrid(raster, bVertical, line, dGridPitch))
+            CutInStretches(raster, bVertical, line, dGridPitch);
         std::vector<double> centres;
         for (const Box& c : line.cells)
             if (c.Across() >= 0.7 * line.dWidth)
@@ -1132,9 +1433,14 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
         widths.push_back(line.dWidth);
     const double dPagePitch = Median(pitches, 1.25 * Median(widths, dSize));
     const double dPageWidth = Median(widths, dSize);
+    // A line of other characters (a heading, a note) has a pitch of its own size; a short
+    // line, or one of about the page's size, keeps the page's pitch.
     for (Line& line : lines)
         if (line.dPitch <= 0.0)
-            line.dPitch = dPagePitch * line.dWidth / dPageWidth;
+        {
+            const double dRatio = line.dWidth / dPageWidth;
+            line.dPitch = line.cells.size() < 4 || std::fabs(dRatio - 1.0) < 0.15 ? dPagePitch : dPagePitch * dRatio;
+        }
 
     // Vertical columns read from the right.
     if (bVertical)
@@ -1160,6 +1466,10 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     {
         const Line& line = lines[k];
         const int nPitch = std::max(1, static_cast<int>(std::lround(line.dPitch)));
+        std::vector<double> slots = RunSlots(line.cells, bVertical, line.dWidth, line.dPitch);
+        for (std::size_t i = 0; i < line.slots.size() && i < slots.size(); ++i)
+            if (!std::isnan(line.slots[i]))
+                slots[i] = line.slots[i];
         for (std::size_t i = 0; i < line.cells.size(); ++i)
         {
             const Box& ink = line.cells[i];
@@ -1167,7 +1477,7 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             // the line across it, narrowed so that it takes in no ink of its neighbours and
             // widened where its own ink needs more.
             int s = nPitch;
-            int u = static_cast<int>(std::lround(line.slots.empty() ? ink.CentreU() - 0.5 * s : line.slots[i]));
+            int u = static_cast<int>(std::lround(slots[i]));
             if (i > 0 && u <= line.cells[i - 1].u1)
                 u = std::min(line.cells[i - 1].u1 + 1, ink.u0);
             if (i + 1 < line.cells.size() && u + s - 1 >= line.cells[i + 1].u0)

@@ -2,7 +2,8 @@
 # Renders pages of running text (the sample texts in paragraphs, with their punctuation, a
 # heading of Latin words and chapter numbers in digits) from the two fonts held out of the
 # model's training, AR PL UMing and WenQuanYi Micro Hei: horizontal and vertical, 24 to 48
-# pixels, line spacing 1 to 1.6; clean, scanned in grey and scanned at 1 bit. Prints the
+# pixels, line spacing 1 to 1.6; clean, scanned in grey and scanned at 1 bit, and the two scans
+# again from a page laid crooked (the lines turn with the characters). Prints the
 # layout's cell recall and precision, the character error rate of each page's text and pages
 # per second for each condition, then the time of a 1000-character page at 300 dpi (44 pixels)
 # through glyra-ocr --page on one core, and of several such pages with --jobs.
@@ -46,12 +47,14 @@ render() { # NAME FONT TEXT SIZE COLUMNS SPACING DIRECTION CONDITION SEED
     clean) args+=(--bits 8) ;;
     grey) args+=(--scan --bits 8) ;;
     1bit) args+=(--scan --bits 1) ;;
+    grey-skew) args+=(--scan --skew-lines --bits 8) ;;
+    1bit-skew) args+=(--scan --skew-lines --bits 1) ;;
   esac
   "$build/bin/glyra-render-page" "${args[@]}"
 }
 
 seed=500
-for condition in clean grey 1bit; do
+for condition in clean grey 1bit grey-skew 1bit-skew; do
   pages=()
   for direction in horizontal vertical; do
     for size in 24 32 40 48; do

@@ -230,6 +230,25 @@ TEST_P(LayoutDepth, FindsEveryCharacterOfTheGridInReadingOrder)
 INSTANTIATE_TEST_SUITE_P(Layout, LayoutDepth, testing::Values(1, 8, 24),
                          [](const auto& info) { return std::to_string(info.param) + "bit"; });
 
+TEST(Layout, AShortLineKeepsThePagesPitch)
+{
+    // A last line of two digits, shorter than the characters: too few to tell a size of its
+    // own, its squares are as large as the page's cells.
+    CCanvas canvas(2 * kMargin + 8 * kPitch, 2 * kMargin + 3 * kPitch);
+    DrawLines(canvas, {"OcO|OsOO", "O|OcOOsO", "88"});
+    CLoadedPage page(canvas.Bmp(8));
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    EXPECT_EQ(page.layout.nLines, 3);
+    ASSERT_EQ(page.layout.cells.size(), 18u);
+    for (std::size_t i = 16; i < 18; ++i)
+    {
+        const LayoutCell& cell = page.layout.cells[i];
+        EXPECT_NEAR(cell.nSide, kPitch, 1) << i;
+        EXPECT_LE(cell.nX, cell.nInkLeft);
+        EXPECT_GE(cell.nX + cell.nSide - 1, cell.nInkRight);
+    }
+}
+
 TEST(Layout, JoinsPartsAndKeepsMarksApartOffTheGrid)
 {
     // Characters set with uneven spaces, so that no grid fits: the parts of |, s and c are
@@ -312,6 +331,137 @@ TEST(Layout, LatinLettersOfALineOnTheGridKeepApart)
         EXPECT_LT(nCentre, letters[i].first + letters[i].second);
     }
     EXPECT_EQ(page.layout.cells[letters.size() - 1].afterBreak, LayoutBreak::Line);
+}
+
+// Pages rendered by glyra-render-page (--narrow-latin --indent 2, the squares beside each
+// page), each showing a fault the layout once had. A square is found when a cell covers it at
+// an overlap over union of 0.7, or, for a letter in half a cell, when a cell's ink is centred
+// in it; every cell must find a square.
+struct RenderedCase
+{
+    const char* pszName;
+    bool bVertical;
+    const char* pszWhat;
+};
+
+void PrintTo(const RenderedCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+const RenderedCase kRendered[] = {
+    // AR PL UMing 32 px, 1 bit, --vertical --columns 10 --line-spacing 1.3: "道可道，非常道。",
+    // "Laozi, Dao De Jing (c. 400 BC)", "名可名，非常名。无名，天地之始。".
+    {"vertical-latin", true,
+     "upright letters in columns of their own: narrower than the column, set on grids that "
+     "shift at each space, with commas and full stops low in their cells"},
+    // WenQuanYi Micro Hei 40 px, 1 bit, the same text, --line-spacing 1 (a square grid).
+    {"vertical-latin-square", true, "the dot of an upright i stands apart from its stem, in the cell above"},
+    // WenQuanYi Micro Hei 32 px, 1 bit, --columns 20 --line-spacing 1.3:
+    // "第2章天下皆知美之为美，斯恶已；皆知善之为善。", "Laozi, Dao De Jing (c. 400 BC), 81 zhang".
+    {"horizontal-latin-digits", false,
+     "broad letters nearly touching in half cells, and a digit in half a cell that puts the "
+     "characters before it off the grid of those after it"},
+    // WenQuanYi Micro Hei 48 px, 1 bit, --vertical --columns 20 --line-spacing 1: the first four
+    // lines (heading and three paragraphs) of the running text the page measurement sets.
+    {"vertical-square-grid", true,
+     "columns on a square grid: the gaps between columns and between rows are alike, and only "
+     "the rows, which do not keep in step where letters and digits shift the columns, tell"},
+    // AR PL UMing 24 px, --scan --bits 8 --seed 9, --vertical --columns 8 --line-spacing 1.3:
+    // "道可道，非常道。", "Laozi, Dao De", "名可名，非常名。".
+    {"vertical-grey-scan", true, "sensor noise on grey paper: specks that join the columns"},
+};
+
+class LayoutRendered : public testing::TestWithParam<RenderedCase>
+{
+};
+
+TEST_P(LayoutRendered, FindsEveryTrueSquareAndNoOther)
+{
+    const RenderedCase& c = GetParam();
+    SCOPED_TRACE(c.pszWhat);
+    const std::string strBase = std::string(GLYRA_LAYOUT_DATA) + "/" + c.pszName;
+    std::ifstream file(strBase + ".bmp", std::ios::binary);
+    std::ifstream list(strBase + ".tsv");
+    CLoadedPage page(file);
+    ASSERT_TRUE(page.bLoaded);
+    struct Square
+    {
+        int x, y, s;
+        std::string strCharacter;
+    };
+    std::vector<Square> squares;
+    int nPitch = 0;
+    for (std::string strLine; std::getline(list, strLine);)
+    {
+        std::istringstream fields(strLine);
+        Square sq;
+        fields >> sq.x >> sq.y >> sq.s >> sq.strCharacter;
+        squares.push_back(sq);
+        nPitch = std::max(nPitch, sq.s);
+    }
+    ASSERT_GT(squares.size(), 20u);
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    EXPECT_EQ(page.layout.bVertical, c.bVertical);
+    const std::vector<LayoutCell>& cells = page.layout.cells;
+    std::vector<bool> used(cells.size(), false);
+    for (const Square& sq : squares)
+    {
+        std::size_t nBest = cells.size();
+        double dBest = 0.7;
+        for (std::size_t k = 0; k < cells.size(); ++k)
+        {
+            const LayoutCell& cell = cells[k];
+            double d = 0.0;
+            if (sq.s == nPitch)
+            {
+                const int ix = std::max(0, std::min(cell.nX + cell.nSide, sq.x + sq.s) - std::max(cell.nX, sq.x));
+                const int iy = std::max(0, std::min(cell.nY + cell.nSide, sq.y + sq.s) - std::max(cell.nY, sq.y));
+                const double dInter = static_cast<double>(ix) * iy;
+                d = dInter / (static_cast<double>(cell.nSide) * cell.nSide + sq.s * sq.s - dInter);
+            }
+            else
+            {
+                // A half cell is centred across its line of full cells.
+                const double dX = 0.5 * (cell.nInkLeft + cell.nInkRight + 1);
+                const double dY = 0.5 * (cell.nInkTop + cell.nInkBottom + 1);
+                const int nTop = sq.y - (nPitch - sq.s) / 2;
+                if (dX >= sq.x && dX <= sq.x + sq.s && dY >= nTop && dY <= nTop + nPitch)
+                    d = 1.0;
+            }
+            if (!used[k] && d >= dBest)
+            {
+                dBest = d;
+                nBest = k;
+            }
+        }
+        EXPECT_LT(nBest, cells.size()) << "no cell for " << sq.strCharacter << " at " << sq.x << "," << sq.y;
+        if (nBest < cells.size())
+            used[nBest] = true;
+    }
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        EXPECT_TRUE(used[k]) << "a cell of no character at " << cells[k].nX << "," << cells[k].nY << ","
+                             << cells[k].nSide;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, LayoutRendered, testing::ValuesIn(kRendered), [](const auto& info) {
+    std::string strName = info.param.pszName;
+    std::replace(strName.begin(), strName.end(), '-', '_');
+    return strName;
+});
+
+TEST(Layout, APageTheFuzzerFoundLaysOut)
+{
+    // A 1-bit page mangled by the layout fuzzer: one of its lines, off the grid, held a
+    // stretch between letters that no box of the line fell into, and the empty stretch's
+    // coverage overflowed.
+    std::ifstream file(std::string(GLYRA_LAYOUT_DATA) + "/fuzz-empty-stretch.bmp", std::ios::binary);
+    CLoadedPage page(file);
+    ASSERT_TRUE(page.bLoaded);
+    ASSERT_EQ(page.Find(), LayoutOutcome::Ready);
+    EXPECT_FALSE(page.layout.cells.empty());
+    for (const LayoutCell& cell : page.layout.cells)
+        EXPECT_GE(cell.nSide, 1);
 }
 
 TEST(Layout, SplitsCharactersThatTouch)

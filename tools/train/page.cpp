@@ -100,6 +100,18 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
             nCellY = nMargin + slot.nAlong;
         }
         const int nCellWidth = slot.nWidth;
+        // A page laid crooked on the scanner turns its lines with its characters: the cell
+        // moves about the page's middle, counter-clockwise as the glyphs turn.
+        if (options.bScan && options.bSkewLines)
+        {
+            const double dRad = dPageSkew * 3.14159265358979323846 / 180.0;
+            const double dx = nCellX + 0.5 * nCellWidth - 0.5 * page.nWidth;
+            const double dy = nCellY + 0.5 * nPitch - 0.5 * page.nHeight;
+            nCellX = static_cast<int>(
+                std::lround(0.5 * page.nWidth + dx * std::cos(dRad) + dy * std::sin(dRad) - 0.5 * nCellWidth));
+            nCellY = static_cast<int>(
+                std::lround(0.5 * page.nHeight - dx * std::sin(dRad) + dy * std::cos(dRad) - 0.5 * nPitch));
+        }
         RenderParams params;
         params.nPixelSize = nSize;
         // Drawn whether degraded or not, so the clean and degraded pages share their layout.
@@ -123,9 +135,13 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
         int nBaseline = nCellY + nInset + nAscent;
         int nGx = nOriginX + nLeft;
         int nGy = nBaseline + nTop;
-        // A narrow character sits in the middle of its half cell, on the baseline.
+        // A narrow character sits in the middle of its half cell, on the baseline; upright
+        // in a column, a Latin letter or digit stands in the middle of the column, as a
+        // typesetter centres it, not at the left where its advance would put it.
         if (nCellWidth < nPitch)
             nGx = nCellX + (nCellWidth - glyph.nWidth) / 2;
+        else if (options.bVertical && IsNarrowCode(vecCodes[i]))
+            nGx = nCellX + (nPitch - glyph.nWidth) / 2;
         // Keep the ink inside its cell even for glyphs drawn beyond the em box.
         nGx = std::clamp(nGx, nCellX + 1, std::max(nCellX + 1, nCellX + nCellWidth - 1 - glyph.nWidth));
         nGy = std::clamp(nGy, nCellY + 1, std::max(nCellY + 1, nCellY + nPitch - 1 - glyph.nHeight));

@@ -28,6 +28,8 @@ struct PageOptions
                              // sensor noise; a light or dark fixed threshold at 1 bit)
     bool bScanWhole = false; // with bScan, one scanner setting for the whole page, as a
                              // real scan has, instead of one for each band of cells
+    bool bSkewLines = false; // with bScan, the lines turn with the page's skew as well as the
+                             // characters (a page laid crooked), and the squares follow
     bool bVertical = false;  // columns of nColumns characters, read from the right
     std::uint64_t qwSeed = 1;
     // Running text: how far apart lines stand, in cells (1 sets a square grid), and how many
@@ -35,7 +37,8 @@ struct PageOptions
     double dLineSpacing = 1.0;
     int nIndent = 0;
     // Latin letters and digits take half a cell along a horizontal line, as they are set in
-    // Chinese text; vertical writing keeps them upright, one to a cell. A space (code 32)
+    // Chinese text; vertical writing keeps them upright, one to a cell, in the middle of the
+    // column (with or without this option). A space (code 32)
     // takes half a cell in both.
     bool bNarrowLatin = false;
 };

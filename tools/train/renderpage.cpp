@@ -32,6 +32,8 @@ void PrintUsage()
                          "  --scan           scanned like a page of print: skew, then blur, paper, ink and noise\n"
                          "                   of one scanner setting at the page's depth (instead of --degraded)\n"
                          "  --scan-bands     as --scan, with settings of their own for each row of cells\n"
+                         "  --skew-lines     with --scan, the lines turn with the page's skew (up to 1.2 degrees)\n"
+                         "                   as well as the characters, and the squares follow\n"
                          "  --line-spacing F lines F cells apart, 1 to 4 (default 1: a square grid)\n"
                          "  --indent N       empty cells at the start of each paragraph (default 0)\n"
                          "  --narrow-latin   Latin letters, digits, signs and spaces in half a cell along the line\n"
@@ -159,6 +161,8 @@ int main(int argc, char** argv)
             options.bScan = options.bScanWhole = true;
         else if (a == "--scan-bands")
             options.bScan = true;
+        else if (a == "--skew-lines")
+            options.bSkewLines = true;
         else if (a == "--narrow-latin")
             options.bNarrowLatin = true;
         else if (a == "--indent")
@@ -186,7 +190,7 @@ int main(int argc, char** argv)
     FontSpec spec;
     if (strFont.empty() || strText.empty() || strOut.empty() || !ParseFontSpec(strFont, spec) ||
         (options.nBits != 1 && options.nBits != 8 && options.nBits != 24) || (options.bScan && options.bDegraded) ||
-        options.nIndent >= options.nColumns)
+        (options.bSkewLines && !options.bScan) || options.nIndent >= options.nColumns)
     {
         PrintUsage();
         return 2;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -317,6 +318,21 @@ TEST(RunningText, WrapsIndentsAndSetsLatinNarrow)
         {
             EXPECT_EQ(vecSquares[1].nY - vecSquares[0].nY, p + (p + 1) / 2);
             EXPECT_EQ(vecSquares[0].nSide, p);
+            // An upright letter stands in the middle of its column, as a reader sees its cell.
+            for (const PageSquare& sq : vecSquares)
+            {
+                int nLeft = INT_MAX; // paper columns left and right of the ink
+                int nRight = INT_MAX;
+                for (int y = sq.nY; y < sq.nY + sq.nSide; ++y)
+                    for (int x = sq.nX; x < sq.nX + sq.nSide; ++x)
+                        if (bitmap.vecPixels[static_cast<std::size_t>(y) * bitmap.nWidth + x] < 128)
+                        {
+                            nLeft = std::min(nLeft, x - sq.nX);
+                            nRight = std::min(nRight, sq.nX + sq.nSide - 1 - x);
+                        }
+                ASSERT_NE(nLeft, INT_MAX) << sq.wCode;
+                EXPECT_LE(std::abs(nLeft - nRight), 2) << sq.wCode;
+            }
         }
         else
             EXPECT_EQ(vecSquares[1].nX - vecSquares[0].nX, 2 * ((p + 1) / 2));
@@ -588,6 +604,61 @@ TEST(Scan, SquaresComeBackThroughTheCaptureAtEveryDepth)
     }
     EXPECT_GT(nInk[0], nFrame / 2);
     EXPECT_GT(nInk[1], nInk[0] + 10) << "a dark scan thickens the strokes";
+}
+
+// A scanned page laid crooked: with bSkewLines the row of characters turns with the page, and
+// each square still holds its character, with paper just outside it; without, the row stays
+// level.
+TEST(Scan, SkewedLinesCarryTheirSquares)
+{
+    if (!FileExists(kSongFont))
+        GTEST_SKIP() << "font missing: " << kSongFont;
+    CGlyphRenderer renderer;
+    ASSERT_EQ(renderer.Open(kSongFont, 0), FontError::None);
+    const std::vector<std::uint16_t> vecCodes(24, 0x56FD); // 国
+    for (const bool bSkew : {false, true})
+    {
+        SCOPED_TRACE(bSkew ? "skewed lines" : "level lines");
+        PageOptions options;
+        options.nPixelSize = 32;
+        options.nColumns = 24;
+        options.bScan = options.bScanWhole = true;
+        options.bSkewLines = bSkew;
+        options.qwSeed = 8;
+        PageBitmap bitmap;
+        std::vector<PageSquare> vecSquares;
+        ASSERT_TRUE(RenderPage(renderer, vecCodes, options, bitmap, vecSquares));
+        ASSERT_EQ(vecSquares.size(), vecCodes.size());
+        // Ink is well below the paper, whatever the scan's levels.
+        std::vector<std::uint8_t> sorted = bitmap.vecPixels;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+        const int nInkBelow = sorted[sorted.size() / 2] - 50;
+        int nTop = INT_MAX;
+        int nBottom = INT_MIN;
+        for (const PageSquare& sq : vecSquares)
+        {
+            nTop = std::min(nTop, sq.nY);
+            nBottom = std::max(nBottom, sq.nY);
+            int nInside = 0;
+            int nRing = 0;
+            for (int y = sq.nY - 2; y < sq.nY + sq.nSide + 2; ++y)
+                for (int x = sq.nX - 2; x < sq.nX + sq.nSide + 2; ++x)
+                {
+                    if (x < 0 || y < 0 || x >= bitmap.nWidth || y >= bitmap.nHeight)
+                        continue;
+                    const bool bInk = bitmap.vecPixels[static_cast<std::size_t>(y) * bitmap.nWidth + x] < nInkBelow;
+                    const bool bIn = x >= sq.nX && y >= sq.nY && x < sq.nX + sq.nSide && y < sq.nY + sq.nSide;
+                    (bIn ? nInside : nRing) += bInk ? 1 : 0;
+                }
+            EXPECT_GT(nInside, 50) << sq.nX;
+            EXPECT_EQ(nRing, 0) << sq.nX;
+        }
+        // The seed's page skew turns a row of 24 cells by some pixels from end to end.
+        if (bSkew)
+            EXPECT_GE(nBottom - nTop, 6);
+        else
+            EXPECT_EQ(nBottom, nTop);
+    }
 }
 
 // A model write that cannot finish leaves the previous model whole: neither file is replaced,
