@@ -1,5 +1,7 @@
 #include "imageview/pagereading.h"
 
+#include "imageview/pagecontext.h"
+
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
                std::uint16_t wMask, std::vector<CellReading>& readings)
 {
@@ -11,4 +13,5 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
         readings[i].outcome = RecognizeSquareNearest(engine, dib, greyLevels, cell.nX, cell.nY, cell.nSide, wMask,
                                                      raster, readings[i].nearest);
     }
+    ApplyPageContext(layout, readings);
 }
