@@ -311,8 +311,8 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
 
     if (rules & kContextHalfWidth)
     {
-        // Half cells: those the layout made narrow, and the letters of their runs whose squares
-        // it widened.
+        // Half cells: those the layout made narrow, and the characters of their runs whose
+        // squares it widened.
         std::vector<char> half(cells.size(), 0);
         for (std::size_t k = 0; k < cells.size(); ++k)
             half[k] = cells[k].nSide < kHalfCellMax * dPitch ? 1 : 0;
@@ -325,8 +325,13 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
                     if (half[k] || !Read(readings[k]) || !IsAsciiForm(Top(readings[k])))
                         continue;
                     const Ink ink = InkOf(cells[k], layout.bVertical);
-                    const bool bNextToHalf = (k > line.nFirst && half[k - 1]) || (k + 1 < line.nEnd && half[k + 1]);
-                    if (bNextToHalf && ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * dPitch)
+                    const bool bHalfBefore = k > line.nFirst && half[k - 1];
+                    const bool bHalfAfter = k + 1 < line.nEnd && half[k + 1];
+                    // A letter or digit beside a half cell; a sign only between two, so that a
+                    // full-width comma after a digit stays full-width.
+                    const bool bBeside = IsAlphanumeric(Folded(Top(readings[k]))) ? bHalfBefore || bHalfAfter
+                                                                                  : bHalfBefore && bHalfAfter;
+                    if (bBeside && ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * dPitch)
                     {
                         half[k] = 1;
                         bChanged = true;
