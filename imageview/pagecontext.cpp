@@ -210,6 +210,20 @@ void PreferCandidates(SquareNearest& nearest, Pass pass)
                           [&](const Candidate& c) { return pass(c.code); });
 }
 
+// Candidate j is read as wCode instead: renamed, with its own distance; where the engine
+// ranked wCode too, that one stands in j's place (moved up if it came later), so that no
+// code is listed twice.
+void ReadAs(SquareNearest& nearest, int j, std::uint16_t wCode)
+{
+    const auto begin = nearest.candidates.begin();
+    const auto end = begin + nearest.nCount;
+    const auto found = std::find_if(begin, end, [&](const Candidate& c) { return c.code == wCode; });
+    if (found == end)
+        begin[j].code = wCode;
+    else if (found > begin + j)
+        std::rotate(begin + j, found, found + 1);
+}
+
 bool Read(const CellReading& reading)
 {
     return reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0;
@@ -276,10 +290,11 @@ void ApplyLetterCase(const PageLayout& layout, const std::vector<Line>& lines, s
             const bool bZeroFirst = Folded(Top(reading)) == '0';
             for (int j = 0; j < reading.nearest.nCount; ++j)
             {
-                Candidate& c = reading.nearest.candidates[static_cast<std::size_t>(j)];
-                const std::uint16_t wSmall = SmallOf(Folded(c.code));
+                const std::uint16_t w = reading.nearest.candidates[static_cast<std::size_t>(j)].code;
+                const std::uint16_t wSmall = SmallOf(Folded(w));
                 if (wSmall != 0)
-                    c.code = IsFullWidthAscii(c.code) ? static_cast<std::uint16_t>(wSmall + 0xFEE0) : wSmall;
+                    ReadAs(reading.nearest, j,
+                           IsFullWidthAscii(w) ? static_cast<std::uint16_t>(wSmall + 0xFEE0) : wSmall);
             }
             // A zero as high as a small letter is the small o when the engine ranked an O.
             if (bZeroFirst)
@@ -345,8 +360,8 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
             {
                 SquareNearest& nearest = readings[k].nearest;
                 for (int j = 0; j < nearest.nCount; ++j)
-                    nearest.candidates[static_cast<std::size_t>(j)].code =
-                        Folded(nearest.candidates[static_cast<std::size_t>(j)].code);
+                    if (IsFullWidthAscii(nearest.candidates[static_cast<std::size_t>(j)].code))
+                        ReadAs(nearest, j, Folded(nearest.candidates[static_cast<std::size_t>(j)].code));
                 PreferCandidates(nearest, [](std::uint16_t w) { return w < 0x80; });
             }
     }

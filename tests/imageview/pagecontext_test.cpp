@@ -182,6 +182,9 @@ std::vector<ContextCase> HorizontalCases()
         {"OneKeepsItsDot", Around::Hanzi, {5, 34, 18, 21, 40, {0x4E00, 0x00B7}}, {0x4E00, 0x00B7}},
         {"CommaNotAQuote", Around::Hanzi, {7, 12, 26, 35, 40, {0x201D, 0xFF0C}}, {0xFF0C, 0x201D}},
         {"QuoteHighStaysAQuote", Around::Hanzi, {7, 15, 5, 12, 40, {0x201D, 0xFF0C}}, {0x201D, 0xFF0C}},
+        // A model that holds both forms: the one the cell calls for moves up, none is listed twice.
+        {"NarrowWithBothForms", Around::Latin, {4, 15, 13, 32, 20, {0xFF2F, 0xFF10, 'O'}}, {'O', '0', 0xFF2F}},
+        {"SmallWithBothForms", Around::Latin, {4, 15, 19, 32, 20, {0xFF2F, 'Q', 'o'}}, {'o', 'O', 'Q'}},
         // Nothing fits: the engine's order stays.
         {"NothingFits", Around::Hanzi, {7, 12, 26, 33, 40, {0x4E86, 0x4E00}}, {0x4E86, 0x4E00}},
     };
