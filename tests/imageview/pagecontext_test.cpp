@@ -86,7 +86,7 @@ PageLayout Layout(const std::vector<std::vector<CellSpec>>& lines, bool bVertica
     return layout;
 }
 
-// The readings the engine would give: the codes in order, distances rising, flags 3.
+// The readings the engine would give: the codes in order, distances rising from 101, flags 3.
 std::vector<CellReading> Readings(const std::vector<std::vector<CellSpec>>& lines)
 {
     std::vector<CellReading> readings;
@@ -96,8 +96,11 @@ std::vector<CellReading> Readings(const std::vector<std::vector<CellSpec>>& line
             CellReading reading;
             reading.outcome = RecognizeOutcome::Ready;
             for (const std::uint16_t wCode : List(spec.codes))
-                reading.nearest.candidates[static_cast<std::size_t>(reading.nearest.nCount++)] = {
-                    wCode, 3, 100.0f + static_cast<float>(reading.nearest.nCount)};
+            {
+                // The k-th candidate at distance 101 + k.
+                const int k = reading.nearest.nCount++;
+                reading.nearest.candidates[static_cast<std::size_t>(k)] = {wCode, 3, 101.0f + static_cast<float>(k)};
+            }
             readings.push_back(reading);
         }
     return readings;
