@@ -1,5 +1,7 @@
 #include "imageview/pagereading.h"
 
+#include "imageview/pagecontext.h"
+
 #include <array>
 
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
@@ -42,4 +44,5 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
     }
     if (nPending > 0)
         recognizePending();
+    ApplyPageContext(layout, readings);
 }

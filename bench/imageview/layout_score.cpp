@@ -6,17 +6,21 @@
 // the page's text (edit distance from the true text over its length), and the time per page,
 // layout and recognition. Run it from a scratch folder: every recognition writes temp.raw.
 //
-//   layout_score [--model DIR] [--charset N] [--total LABEL] [--only-total] PAGE.bmp ...
+//   layout_score [--model DIR] [--charset N] [--rules N] [--total LABEL] [--only-total] PAGE.bmp ...
 //
 // The squares are in PAGE.tsv; the true text in PAGE.txt when there is one (whitespace does
 // not count), else the characters of the squares in order. `cer` counts every character;
 // `cer-hz` lets a cell whose true character is no hanzi read as anything (the model names
 // hanzi only) and divides by the number of hanzi. --total adds a line for all the pages.
+// --rules N reads the cells with only the page-context rules of the mask N (0: the engine's
+// order as it ranked), to measure them one by one; without it the cells are read as the
+// program reads them.
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "imageview/layout.h"
+#include "imageview/pagecontext.h"
 #include "imageview/pagereading.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/textout.h"
@@ -172,6 +176,7 @@ int main(int argc, char** argv)
     std::vector<std::string> pages;
     std::string strTotal;
     bool bOnlyTotal = false;
+    int nRules = -1;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -181,6 +186,8 @@ int main(int argc, char** argv)
             wMask = static_cast<std::uint16_t>(std::strtol(argv[++i], nullptr, 10));
         else if (arg == "--total" && i + 1 < argc)
             strTotal = argv[++i];
+        else if (arg == "--rules" && i + 1 < argc)
+            nRules = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
         else if (arg == "--only-total")
             bOnlyTotal = true;
         else
@@ -189,8 +196,9 @@ int main(int argc, char** argv)
     COcrEngine engine;
     if (pages.empty() || !engine.LoadModel((strModel + "/matrix.dat").c_str(), (strModel + "/param.dat").c_str()))
     {
-        std::fprintf(stderr, "usage: layout_score [--model DIR] [--charset N] [--total LABEL] [--only-total] "
-                             "PAGE.bmp ... (squares in PAGE.tsv, text in PAGE.txt)\n");
+        std::fprintf(stderr,
+                     "usage: layout_score [--model DIR] [--charset N] [--rules N] [--total LABEL] [--only-total] "
+                     "PAGE.bmp ... (squares in PAGE.tsv, text in PAGE.txt)\n");
         return 2;
     }
     std::printf("%-34s %5s %5s %7s %7s %7s %7s %7s %7s %7s %7s %8s %6s\n", "page", "true", "cells", "matched", "recall",
@@ -222,7 +230,18 @@ int main(int argc, char** argv)
         PageLayout layout;
         FindPageLayout(dib, levels, nullptr, {}, layout);
         std::vector<CellReading> readings;
-        ReadCells(engine, dib, levels, layout, wMask, readings);
+        if (nRules < 0)
+            ReadCells(engine, dib, levels, layout, wMask, readings);
+        else
+        {
+            readings.assign(layout.cells.size(), CellReading{});
+            GlyphRaster raster;
+            for (std::size_t k = 0; k < layout.cells.size(); ++k)
+                readings[k].outcome =
+                    RecognizeSquareNearest(engine, dib, levels, layout.cells[k].nX, layout.cells[k].nY,
+                                           layout.cells[k].nSide, wMask, raster, readings[k].nearest);
+            ApplyPageContext(layout, readings, static_cast<unsigned>(nRules));
+        }
         std::vector<std::string> read;
         for (const CellReading& reading : readings)
             read.push_back(reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0

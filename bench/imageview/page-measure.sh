@@ -7,13 +7,15 @@
 # layout's cell recall and precision, the character error rate of each page's text and pages
 # per second for each condition, then the time of a 1000-character page at 300 dpi (44 pixels)
 # through glyra-ocr --page on one core, and of several such pages with --jobs.
-#   bench/imageview/page-measure.sh [BUILD_DIR] [SCRATCH_DIR] [CORES]
-#     (default build, /dev/shm/glyra-pages, the cores 2-9)
+#   bench/imageview/page-measure.sh [BUILD_DIR] [SCRATCH_DIR] [CORES] [MODEL_DIR]
+#     (default build, /dev/shm/glyra-pages, the cores 2-9, the shipped model)
+#   PAGE_MEASURE_RULES=N scores with only the page-context rules of the mask N (layout_score --rules).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../../build}" && pwd)"
 out="${2:-/dev/shm/glyra-pages}"
 cores="${3:-2-9}"
+model=(); [[ -n ${4:-} ]] && model=(--model "$(cd "$4" && pwd)")
 mkdir -p "$out"
 samples="$here/../../samples"
 uming=/usr/share/fonts/truetype/arphic/uming.ttc
@@ -73,7 +75,8 @@ for condition in clean grey 1bit grey-skew 1bit-skew; do
   done
   # PAGE_MEASURE_ALL=1 prints a line for every page as well.
   detail=(--only-total); [[ -n ${PAGE_MEASURE_ALL:-} ]] && detail=()
-  (cd "$out" && taskset -c "${cores%%-*}" "$build/bin/layout_score" --charset 3 --total "$condition" \
+  [[ -n ${PAGE_MEASURE_RULES:-} ]] && detail+=(--rules "$PAGE_MEASURE_RULES")
+  (cd "$out" && taskset -c "${cores%%-*}" "$build/bin/layout_score" "${model[@]}" --charset 3 --total "$condition" \
      "${detail[@]}" "${pages[@]}")
 done
 
@@ -85,7 +88,7 @@ jobs=$(taskset -c "$cores" nproc)
 copies=()
 for ((i = 0; i < jobs; ++i)); do cp "$out/long.bmp" "$out/long-$i.bmp"; copies+=("$out/long-$i.bmp"); done
 seconds() { local t0 t1; t0=$(date +%s.%N); "$@" > /dev/null; t1=$(date +%s.%N); awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'; }
-ocr=("$build/bin/glyra-ocr" --charset 3 --page)
+ocr=("$build/bin/glyra-ocr" "${model[@]}" --charset 3 --page)
 cd "$out"
 one=$(seconds taskset -c "${cores%%-*}" "${ocr[@]}" long.bmp)
 serial=$(seconds taskset -c "$cores" "${ocr[@]}" "${copies[@]}")

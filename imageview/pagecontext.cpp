@@ -1,0 +1,372 @@
+#include "imageview/pagecontext.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// Sizes as fractions of the pitch, from pages of running text set in held-out fonts at 24 to
+// 48 pixels: the ink of 。，、 spans at most a quarter of the pitch, a hanzi's at least 0.6 of it,
+// a letter's or digit's 0.3 to 0.6; a middle dot is smaller than a full stop.
+constexpr double kSmallMarkMax = 0.4; // 。，、 and the like
+constexpr double kMiddleDotMax = 0.15;
+constexpr double kLargeMin = 0.4;   // hanzi, circles and brackets
+constexpr double kLetterMin = 0.25; // letters, digits and ？！：；
+// A cell whose square is narrower than this share of the pitch holds half a cell.
+constexpr double kHalfCellMax = 0.85;
+// A letter next to a half cell, with ink no wider than half the pitch, is half a cell too.
+constexpr double kHalfCellInkMax = 0.5;
+// A small letter's height against the line's capitals and digits (0.66 to 0.75 in the fonts
+// measured, capitals and digits 0.95 to 1.05).
+constexpr double kSmallLetterMax = 0.83;
+
+bool IsHanzi(std::uint16_t w)
+{
+    return (w >= 0x4E00 && w <= 0x9FFF) || (w >= 0x3400 && w <= 0x4DBF) || (w >= 0xF900 && w <= 0xFAFF);
+}
+
+bool IsFullWidthAscii(std::uint16_t w)
+{
+    return w >= 0xFF01 && w <= 0xFF5E;
+}
+
+// The ASCII character of a full-width form, other characters as they are.
+std::uint16_t Folded(std::uint16_t w)
+{
+    return IsFullWidthAscii(w) ? static_cast<std::uint16_t>(w - 0xFEE0) : w;
+}
+
+bool IsAsciiForm(std::uint16_t w)
+{
+    return IsFullWidthAscii(w) || (w >= 0x21 && w <= 0x7E);
+}
+
+bool IsAlphanumeric(std::uint16_t a)
+{
+    return (a >= '0' && a <= '9') || (a >= 'A' && a <= 'Z') || (a >= 'a' && a <= 'z');
+}
+
+// How large and where a character's ink is expected in its cell.
+enum class Expected
+{
+    Any,
+    SmallMark, // 。，、 and the full stop and comma
+    MiddleDot, // · and ・, in the middle of the line
+    Quote,     // “”‘’, high in a horizontal line
+    Large,     // hanzi, circles, squares and brackets
+    Letter,    // letters, digits and ？！：；
+};
+
+Expected ExpectedInk(std::uint16_t w)
+{
+    switch (w)
+    {
+    case 0x3002: // 。
+    case 0x3001: // 、
+    case 0xFF0C: // ，
+    case 0xFF0E: // ．
+    case 0xFF61: // ｡
+    case ',':
+    case '.': return Expected::SmallMark;
+    case 0x00B7: // ·
+    case 0x30FB: // ・
+    case 0x2027: // ‧
+        return Expected::MiddleDot;
+    case 0x201C:
+    case 0x201D:
+    case 0x2018:
+    case 0x2019: return Expected::Quote;
+    case 0x3007: // 〇
+    case 0x25CB: // ○
+    case 0x25EF: // ◯
+    case 0x25CE: // ◎
+    case 0x25CF: // ●
+    case 0x25A1: // □
+    case 0x25A0: // ■
+    case 0x3008: // 〈〉《》「」『』【】
+    case 0x3009:
+    case 0x300A:
+    case 0x300B:
+    case 0x300C:
+    case 0x300D:
+    case 0x300E:
+    case 0x300F:
+    case 0x3010:
+    case 0x3011:
+    case 0x3014: // 〔〕〖〗
+    case 0x3015:
+    case 0x3016:
+    case 0x3017:
+    case 0xFF08: // （）［］｛｝
+    case 0xFF09:
+    case 0xFF3B:
+    case 0xFF3D:
+    case 0xFF5B:
+    case 0xFF5D: return Expected::Large;
+    default: break;
+    }
+    if (IsHanzi(w))
+        return Expected::Large;
+    const std::uint16_t a = Folded(w);
+    if (IsAsciiForm(w) && (IsAlphanumeric(a) || a == '?' || a == '!' || a == ':' || a == ';'))
+        return Expected::Letter;
+    return Expected::Any;
+}
+
+// A cell's ink in the directions of its line: along it and across it, inclusive.
+struct Ink
+{
+    int nAlong0 = 0;
+    int nAlong1 = 0;
+    int nAcross0 = 0;
+    int nAcross1 = 0;
+};
+
+Ink InkOf(const LayoutCell& cell, bool bVertical)
+{
+    if (bVertical)
+        return {cell.nInkTop, cell.nInkBottom, cell.nInkLeft, cell.nInkRight};
+    return {cell.nInkLeft, cell.nInkRight, cell.nInkTop, cell.nInkBottom};
+}
+
+int Median(std::vector<int> values)
+{
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+struct Line
+{
+    std::size_t nFirst = 0;
+    std::size_t nEnd = 0;
+    int nAcross0 = 0; // the line's band across it: where its full-size characters start and end
+    int nAcross1 = 0;
+};
+
+std::vector<Line> LinesOf(const PageLayout& layout)
+{
+    std::vector<Line> lines;
+    const std::vector<LayoutCell>& cells = layout.cells;
+    const double dPitch = layout.nPitch;
+    for (std::size_t i = 0; i < cells.size();)
+    {
+        Line line;
+        line.nFirst = i;
+        std::size_t nLast = i;
+        while (nLast + 1 < cells.size() && cells[nLast].afterBreak == LayoutBreak::None)
+            ++nLast;
+        line.nEnd = nLast + 1;
+        i = line.nEnd;
+        // The band of the cells that are full-size both ways (hanzi, most of them); a line of
+        // small characters only spans its ink.
+        std::vector<int> starts;
+        std::vector<int> ends;
+        int nMin = 0;
+        int nMax = 0;
+        for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
+        {
+            const Ink ink = InkOf(cells[k], layout.bVertical);
+            nMin = k == line.nFirst ? ink.nAcross0 : std::min(nMin, ink.nAcross0);
+            nMax = k == line.nFirst ? ink.nAcross1 : std::max(nMax, ink.nAcross1);
+            if (ink.nAlong1 - ink.nAlong0 + 1 >= 0.6 * dPitch && ink.nAcross1 - ink.nAcross0 + 1 >= 0.6 * dPitch)
+            {
+                starts.push_back(ink.nAcross0);
+                ends.push_back(ink.nAcross1);
+            }
+        }
+        line.nAcross0 = starts.empty() ? nMin : Median(starts);
+        line.nAcross1 = ends.empty() ? nMax : Median(ends);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool Fits(Expected expected, const Ink& ink, const Line& line, bool bVertical, double dPitch)
+{
+    const double dExtent =
+        std::max(ink.nAlong1 - ink.nAlong0 + 1, ink.nAcross1 - ink.nAcross0 + 1) / std::max(1.0, dPitch);
+    // Where the ink's middle stands across the line's band: 0 at its top (or left), 1 at its
+    // bottom (or right).
+    const double dBand = std::max(1, line.nAcross1 - line.nAcross0 + 1);
+    const double dPlace = (0.5 * (ink.nAcross0 + ink.nAcross1) - line.nAcross0) / dBand;
+    switch (expected)
+    {
+    case Expected::SmallMark: return dExtent <= kSmallMarkMax;
+    case Expected::MiddleDot: return dExtent <= kMiddleDotMax && dPlace >= 0.3 && dPlace <= 0.7;
+    case Expected::Quote: return dExtent <= kSmallMarkMax && (bVertical || dPlace <= 0.5);
+    case Expected::Large: return dExtent >= kLargeMin;
+    case Expected::Letter: return dExtent >= kLetterMin;
+    case Expected::Any: break;
+    }
+    return true;
+}
+
+// Moves the candidates that pass to the front, each group in the engine's order.
+template <typename Pass>
+void PreferCandidates(SquareNearest& nearest, Pass pass)
+{
+    std::stable_partition(nearest.candidates.begin(), nearest.candidates.begin() + nearest.nCount,
+                          [&](const Candidate& c) { return pass(c.code); });
+}
+
+// Candidate j is read as wCode instead: renamed, with its own distance; where the engine
+// ranked wCode too, that one stands in j's place (moved up if it came later), so that no
+// code is listed twice.
+void ReadAs(SquareNearest& nearest, int j, std::uint16_t wCode)
+{
+    const auto begin = nearest.candidates.begin();
+    const auto end = begin + nearest.nCount;
+    const auto found = std::find_if(begin, end, [&](const Candidate& c) { return c.code == wCode; });
+    if (found == end)
+        begin[j].code = wCode;
+    else if (found > begin + j)
+        std::rotate(begin + j, found, found + 1);
+}
+
+bool Read(const CellReading& reading)
+{
+    return reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0;
+}
+
+std::uint16_t Top(const CellReading& reading)
+{
+    return reading.nearest.candidates[0].code;
+}
+
+// Capitals whose small letters differ only in size, and their small letters.
+std::uint16_t SmallOf(std::uint16_t a)
+{
+    switch (a)
+    {
+    case 'O':
+    case 'C':
+    case 'S':
+    case 'V':
+    case 'W':
+    case 'X':
+    case 'Z': return static_cast<std::uint16_t>(a + ('a' - 'A'));
+    default: return 0;
+    }
+}
+
+// Capitals and digits that stand at the height of the line's capitals and are not mistaken
+// for small letters.
+bool IsCapitalHeight(std::uint16_t a)
+{
+    return (a >= '1' && a <= '9') || (a >= 'A' && a <= 'Z' && SmallOf(a) == 0 && a != 'I' && a != 'J' && a != 'Q');
+}
+
+void ApplyLetterCase(const PageLayout& layout, const std::vector<Line>& lines, std::vector<CellReading>& readings)
+{
+    // The height of capitals and digits, line by line where a line has two of them, else over
+    // the page.
+    const std::vector<LayoutCell>& cells = layout.cells;
+    std::vector<int> page;
+    std::vector<std::vector<int>> perLine(lines.size());
+    for (std::size_t n = 0; n < lines.size(); ++n)
+        for (std::size_t k = lines[n].nFirst; k < lines[n].nEnd; ++k)
+            if (Read(readings[k]) && IsAsciiForm(Top(readings[k])) && IsCapitalHeight(Folded(Top(readings[k]))))
+            {
+                perLine[n].push_back(cells[k].nInkBottom - cells[k].nInkTop + 1);
+                page.push_back(perLine[n].back());
+            }
+    if (page.empty())
+        return;
+    const int nPageHeight = Median(page);
+    for (std::size_t n = 0; n < lines.size(); ++n)
+    {
+        const int nCapital = perLine[n].size() >= 2 ? Median(perLine[n]) : nPageHeight;
+        for (std::size_t k = lines[n].nFirst; k < lines[n].nEnd; ++k)
+        {
+            CellReading& reading = readings[k];
+            if (!Read(reading) || !IsAsciiForm(Top(reading)) || !IsAlphanumeric(Folded(Top(reading))))
+                continue;
+            const int nHeight = cells[k].nInkBottom - cells[k].nInkTop + 1;
+            if (nHeight >= kSmallLetterMax * nCapital)
+                continue;
+            // As high as a small letter: a capital that has a small letter of the same shape is
+            // that small letter, in its width.
+            const bool bZeroFirst = Folded(Top(reading)) == '0';
+            for (int j = 0; j < reading.nearest.nCount; ++j)
+            {
+                const std::uint16_t w = reading.nearest.candidates[static_cast<std::size_t>(j)].code;
+                const std::uint16_t wSmall = SmallOf(Folded(w));
+                if (wSmall != 0)
+                    ReadAs(reading.nearest, j,
+                           IsFullWidthAscii(w) ? static_cast<std::uint16_t>(wSmall + 0xFEE0) : wSmall);
+            }
+            // A zero as high as a small letter is the small o when the engine ranked an O.
+            if (bZeroFirst)
+                PreferCandidates(reading.nearest, [](std::uint16_t w) { return Folded(w) == 'o'; });
+        }
+    }
+}
+
+} // namespace
+
+void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules)
+{
+    if (readings.size() != layout.cells.size() || layout.nPitch <= 0 || layout.cells.empty())
+        return;
+    const std::vector<LayoutCell>& cells = layout.cells;
+    const double dPitch = layout.nPitch;
+    const std::vector<Line> lines = LinesOf(layout);
+
+    if (rules & kContextInkSize)
+        for (const Line& line : lines)
+            for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
+                if (Read(readings[k]))
+                {
+                    const Ink ink = InkOf(cells[k], layout.bVertical);
+                    PreferCandidates(readings[k].nearest, [&](std::uint16_t w) {
+                        return Fits(ExpectedInk(w), ink, line, layout.bVertical, dPitch);
+                    });
+                }
+
+    if (rules & kContextHalfWidth)
+    {
+        // Half cells: those the layout made narrow, and the characters of their runs whose
+        // squares it widened.
+        std::vector<char> half(cells.size(), 0);
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            half[k] = cells[k].nSide < kHalfCellMax * dPitch ? 1 : 0;
+        for (const Line& line : lines)
+            for (bool bChanged = true; bChanged;)
+            {
+                bChanged = false;
+                for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
+                {
+                    if (half[k] || !Read(readings[k]) || !IsAsciiForm(Top(readings[k])))
+                        continue;
+                    const Ink ink = InkOf(cells[k], layout.bVertical);
+                    const bool bHalfBefore = k > line.nFirst && half[k - 1];
+                    const bool bHalfAfter = k + 1 < line.nEnd && half[k + 1];
+                    // A letter or digit beside a half cell; a sign only between two, so that a
+                    // full-width comma after a digit stays full-width.
+                    const bool bBeside = IsAlphanumeric(Folded(Top(readings[k]))) ? bHalfBefore || bHalfAfter
+                                                                                  : bHalfBefore && bHalfAfter;
+                    if (bBeside && ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * dPitch)
+                    {
+                        half[k] = 1;
+                        bChanged = true;
+                    }
+                }
+            }
+        // A full-width form in half a cell is its ASCII character, for every candidate, and
+        // what cannot stand in half a cell (hanzi, full-width marks) comes after.
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            if (half[k] && Read(readings[k]))
+            {
+                SquareNearest& nearest = readings[k].nearest;
+                for (int j = 0; j < nearest.nCount; ++j)
+                    if (IsFullWidthAscii(nearest.candidates[static_cast<std::size_t>(j)].code))
+                        ReadAs(nearest, j, Folded(nearest.candidates[static_cast<std::size_t>(j)].code));
+                PreferCandidates(nearest, [](std::uint16_t w) { return w < 0x80; });
+            }
+    }
+
+    // Columns have no common baseline to measure small letters against.
+    if ((rules & kContextLetterCase) && !layout.bVertical)
+        ApplyLetterCase(layout, lines, readings);
+}

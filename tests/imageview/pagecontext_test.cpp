@@ -1,0 +1,470 @@
+#include "imageview/pagecontext.h"
+
+#include "engine/ocrengine.h"
+#include "image/dib.h"
+#include "imageview/layout.h"
+#include "imageview/pagereading.h"
+#include "tests/engine/modelbuilder.h"
+#include "tests/image/bmpbuilder.h"
+#include "tests/image/messagesink.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPitch = 40;
+
+// Up to four codes, the rest 0 (arrays, not vectors, so that a table of cases is plain data).
+using CodeList = std::array<std::uint16_t, 4>;
+
+std::vector<std::uint16_t> List(const CodeList& codes)
+{
+    std::vector<std::uint16_t> list;
+    for (const std::uint16_t w : codes)
+        if (w != 0)
+            list.push_back(w);
+    return list;
+}
+
+// A cell's ink in the directions of its line (along it and across it, inclusive), the side of
+// its square and the codes the engine ranked for it, nearest first.
+struct CellSpec
+{
+    int nAlong0;
+    int nAlong1;
+    int nAcross0;
+    int nAcross1;
+    int nSide;
+    CodeList codes;
+};
+
+// Hanzi set in full cells: ink across 5 to 34 of a 40-pixel line, the cell at along.
+CellSpec Hanzi(int nAlong, std::uint16_t wCode)
+{
+    return {nAlong + 5, nAlong + 34, 5, 34, kPitch, {wCode, static_cast<std::uint16_t>(wCode + 1)}};
+}
+
+// Latin letters in half cells on the baseline at 32: capitals and digits 20 pixels high,
+// small letters 14.
+CellSpec Capital(int nAlong, std::uint16_t wCode)
+{
+    return {nAlong + 4, nAlong + 15, 13, 32, kPitch / 2, {wCode}};
+}
+
+PageLayout Layout(const std::vector<std::vector<CellSpec>>& lines, bool bVertical)
+{
+    PageLayout layout;
+    layout.bVertical = bVertical;
+    layout.nPitch = kPitch;
+    layout.nLines = static_cast<int>(lines.size());
+    for (std::size_t n = 0; n < lines.size(); ++n)
+    {
+        const int nLineOffset = static_cast<int>(n) * 2 * kPitch;
+        for (const CellSpec& spec : lines[n])
+        {
+            LayoutCell cell;
+            const int nAcross0 = spec.nAcross0 + nLineOffset;
+            const int nAcross1 = spec.nAcross1 + nLineOffset;
+            // Columns run down the page from the right; the line's offset only needs to differ.
+            cell.nInkLeft = bVertical ? nAcross0 : spec.nAlong0;
+            cell.nInkRight = bVertical ? nAcross1 : spec.nAlong1;
+            cell.nInkTop = bVertical ? spec.nAlong0 : nAcross0;
+            cell.nInkBottom = bVertical ? spec.nAlong1 : nAcross1;
+            cell.nSide = spec.nSide;
+            cell.nX = (cell.nInkLeft + cell.nInkRight + 1 - spec.nSide) / 2;
+            cell.nY = (cell.nInkTop + cell.nInkBottom + 1 - spec.nSide) / 2;
+            layout.cells.push_back(cell);
+        }
+        layout.cells.back().afterBreak = n + 1 < lines.size() ? LayoutBreak::Line : LayoutBreak::None;
+    }
+    return layout;
+}
+
+// The readings the engine would give: the codes in order, distances rising from 101, flags 3.
+std::vector<CellReading> Readings(const std::vector<std::vector<CellSpec>>& lines)
+{
+    std::vector<CellReading> readings;
+    for (const std::vector<CellSpec>& line : lines)
+        for (const CellSpec& spec : line)
+        {
+            CellReading reading;
+            reading.outcome = RecognizeOutcome::Ready;
+            for (const std::uint16_t wCode : List(spec.codes))
+            {
+                // The k-th candidate at distance 101 + k.
+                const int k = reading.nearest.nCount++;
+                reading.nearest.candidates[static_cast<std::size_t>(k)] = {wCode, 3, 101.0f + static_cast<float>(k)};
+            }
+            readings.push_back(reading);
+        }
+    return readings;
+}
+
+std::vector<std::uint16_t> Codes(const CellReading& reading)
+{
+    std::vector<std::uint16_t> codes;
+    for (int j = 0; j < reading.nearest.nCount; ++j)
+        codes.push_back(reading.nearest.candidates[static_cast<std::size_t>(j)].code);
+    return codes;
+}
+
+// One cell in the middle of a line of its own kind: the case names the line, the cell and the
+// codes expected after the step.
+enum class Around
+{
+    Hanzi, // two hanzi before it and two after
+    Latin, // capitals in half cells before and after
+};
+
+struct ContextCase
+{
+    const char* pszName;
+    Around around;
+    CellSpec cell; // along from 0: placed after the cells before it
+    CodeList expected;
+};
+
+std::vector<CellSpec> LineAround(const ContextCase& c, std::size_t& nIndex)
+{
+    std::vector<CellSpec> line;
+    CellSpec cell = c.cell;
+    if (c.around == Around::Hanzi)
+    {
+        line = {Hanzi(0, 0x4E00), Hanzi(kPitch, 0x4E10)};
+        cell.nAlong0 += 2 * kPitch;
+        cell.nAlong1 += 2 * kPitch;
+        nIndex = line.size();
+        line.push_back(cell);
+        const int nNext = 2 * kPitch + (c.cell.nSide < kPitch ? kPitch / 2 : kPitch);
+        line.push_back(Hanzi(nNext, 0x4E20));
+        line.push_back(Hanzi(nNext + kPitch, 0x4E30));
+    }
+    else
+    {
+        line = {Capital(0, 0xFF24), Capital(kPitch / 2, 0xFF2C), Capital(kPitch, 0xFF22)}; // ＤＬＢ
+        cell.nAlong0 += 3 * kPitch / 2;
+        cell.nAlong1 += 3 * kPitch / 2;
+        nIndex = line.size();
+        line.push_back(cell);
+        line.push_back(Capital(3 * kPitch / 2 + cell.nSide, 0xFF28)); // Ｈ
+    }
+    return line;
+}
+
+std::vector<ContextCase> HorizontalCases()
+{
+    return {
+        // Letters in half cells take their ASCII form, every candidate of them.
+        {"NarrowCapitalO", Around::Latin, {4, 15, 13, 32, 20, {0xFF2F, 0xFF10, 0xFF31}}, {'O', '0', 'Q'}},
+        {"NarrowSmallO", Around::Latin, {4, 15, 19, 32, 20, {0xFF2F, 0xFF10, 0xFF31}}, {'o', '0', 'Q'}},
+        {"NarrowZeroAtXHeight", Around::Latin, {4, 15, 19, 32, 20, {0xFF10, 0xFF2F}}, {'o', '0'}},
+        {"NarrowZeroAtCapHeight", Around::Latin, {4, 15, 13, 32, 20, {0xFF10, 0xFF2F}}, {'0', 'O'}},
+        {"NarrowSmallCSZ", Around::Latin, {4, 15, 19, 32, 20, {0xFF23, 0xFF33, 0xFF3A, 0xFF25}}, {'c', 's', 'z', 'E'}},
+        {"NarrowHanziAfterLetters", Around::Latin, {6, 13, 13, 32, 20, {0x4E28, 0xFF11, 0xFF4C}}, {'1', 'l', 0x4E28}},
+        {"DigitBetweenHanzi", Around::Hanzi, {4, 14, 9, 30, 20, {0xFF11, 0x4EBB}}, {'1', 0x4EBB}},
+        // A full-width form in a full cell stays full-width; a capital among hanzi keeps its case.
+        {"FullWidthAInFullCell", Around::Hanzi, {9, 30, 10, 32, 40, {0xFF21, 0x4E00}}, {0xFF21, 0x4E00}},
+        {"FullWidthOInFullCell", Around::Hanzi, {9, 30, 10, 32, 40, {0xFF2F, 0xFF10}}, {0xFF2F, 0xFF10}},
+        // A small mark comes before the shapes it is read as; a hanzi's large ink keeps its own.
+        {"FullStopLowReadAsZero",
+         Around::Hanzi,
+         {5, 13, 26, 34, 40, {0xFF10, 0xFF2F, 0x3007, 0x3002}},
+         {0x3002, 0xFF10, 0xFF2F, 0x3007}},
+        {"FullStopCentredReadAsMouth", Around::Hanzi, {16, 24, 16, 24, 40, {0x53E3, 0x3002}}, {0x3002, 0x53E3}},
+        {"HanziReadAsFullStop", Around::Hanzi, {5, 34, 6, 33, 40, {0x3002, 0x53E3, 0xFF10}}, {0x53E3, 0xFF10, 0x3002}},
+        {"CommaReadAsHanzi", Around::Hanzi, {7, 12, 27, 35, 40, {0x4E86, 0xFF59, 0xFF0C}}, {0xFF0C, 0x4E86, 0xFF59}},
+        {"EnumerationCommaReadAsDot", Around::Hanzi, {7, 14, 26, 33, 40, {0x4E36, 0x3001}}, {0x3001, 0x4E36}},
+        {"CommaLowNotMiddleDot", Around::Hanzi, {7, 12, 26, 33, 40, {0x00B7, 0xFF0C}}, {0xFF0C, 0x00B7}},
+        {"MiddleDotReadAsOne", Around::Hanzi, {18, 21, 18, 21, 40, {0x4E00, 0x00B7}}, {0x00B7, 0x4E00}},
+        {"OneKeepsItsDot", Around::Hanzi, {5, 34, 18, 21, 40, {0x4E00, 0x00B7}}, {0x4E00, 0x00B7}},
+        {"CommaNotAQuote", Around::Hanzi, {7, 12, 26, 35, 40, {0x201D, 0xFF0C}}, {0xFF0C, 0x201D}},
+        {"QuoteHighStaysAQuote", Around::Hanzi, {7, 15, 5, 12, 40, {0x201D, 0xFF0C}}, {0x201D, 0xFF0C}},
+        // A model that holds both forms: the one the cell calls for moves up, none is listed twice.
+        {"NarrowWithBothForms", Around::Latin, {4, 15, 13, 32, 20, {0xFF2F, 0xFF10, 'O'}}, {'O', '0', 0xFF2F}},
+        {"SmallWithBothForms", Around::Latin, {4, 15, 19, 32, 20, {0xFF2F, 'Q', 'o'}}, {'o', 'O', 'Q'}},
+        // Nothing fits: the engine's order stays.
+        {"NothingFits", Around::Hanzi, {7, 12, 26, 33, 40, {0x4E86, 0x4E00}}, {0x4E86, 0x4E00}},
+    };
+}
+
+class PageContextHorizontal : public testing::TestWithParam<ContextCase>
+{
+};
+
+TEST_P(PageContextHorizontal, ReordersByTheInkAgainstTheLine)
+{
+    const ContextCase& c = GetParam();
+    std::size_t nIndex = 0;
+    const std::vector<std::vector<CellSpec>> lines = {LineAround(c, nIndex)};
+    const PageLayout layout = Layout(lines, false);
+    std::vector<CellReading> readings = Readings(lines);
+    const std::vector<CellReading> before = readings;
+    ApplyPageContext(layout, readings);
+    EXPECT_EQ(Codes(readings[nIndex]), List(c.expected));
+    // The neighbours read as they did, but in half cells in their ASCII form.
+    for (std::size_t k = 0; k < readings.size(); ++k)
+        if (k != nIndex)
+            for (int j = 0; j < readings[k].nearest.nCount; ++j)
+            {
+                const std::uint16_t w = before[k].nearest.candidates[static_cast<std::size_t>(j)].code;
+                const std::uint16_t wExpected = c.around == Around::Latin ? static_cast<std::uint16_t>(w - 0xFEE0) : w;
+                EXPECT_EQ(readings[k].nearest.candidates[static_cast<std::size_t>(j)].code, wExpected) << k;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(PageContext, PageContextHorizontal, testing::ValuesIn(HorizontalCases()),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST(PageContext, EveryCandidateKeepsItsOwnDistance)
+{
+    // 。 read fourth after ０ Ｏ 〇: moved first, each candidate with the distance it was ranked at.
+    const std::vector<std::vector<CellSpec>> lines = {
+        {Hanzi(0, 0x4E00), {45, 53, 26, 34, 40, {0xFF10, 0xFF2F, 0x3007, 0x3002}}, Hanzi(80, 0x4E10)}};
+    std::vector<CellReading> readings = Readings(lines);
+    const SquareNearest before = readings[1].nearest;
+    ApplyPageContext(Layout(lines, false), readings);
+    const SquareNearest& after = readings[1].nearest;
+    ASSERT_EQ(after.nCount, before.nCount);
+    for (int j = 0; j < after.nCount; ++j)
+    {
+        const Candidate& c = after.candidates[static_cast<std::size_t>(j)];
+        bool bFound = false;
+        for (int i = 0; i < before.nCount; ++i)
+            if (before.candidates[static_cast<std::size_t>(i)].code == c.code)
+            {
+                bFound = true;
+                EXPECT_EQ(before.candidates[static_cast<std::size_t>(i)].distance, c.distance);
+                EXPECT_EQ(before.candidates[static_cast<std::size_t>(i)].flags, c.flags);
+            }
+        EXPECT_TRUE(bFound) << c.code;
+    }
+    EXPECT_EQ(after.candidates[0].code, 0x3002);
+    EXPECT_EQ(after.candidates[0].distance, 104.0f);
+}
+
+TEST(PageContext, AColumnHasItsMarksAtTheUpperRight)
+{
+    // Vertical writing: 。 and ， stand in the upper right of their cells; the column's hanzi
+    // keep their readings; a letter in a half cell is ASCII but keeps its case (a column has
+    // no baseline to measure small letters against).
+    const std::vector<std::vector<CellSpec>> columns = {{
+        Hanzi(0, 0x4E00),
+        {44, 51, 25, 32, 40, {0xFF10, 0xFF2F, 0x3002}}, // 。 at the upper right
+        Hanzi(80, 0x4E10),
+        {125, 133, 27, 31, 40, {0x4E86, 0xFF0C}}, // ，
+        {164, 175, 14, 27, 20, {0xFF2F, 0x4E00}}, // a small o in half a cell
+        Hanzi(180, 0x4E20),
+    }};
+    const PageLayout layout = Layout(columns, true);
+    std::vector<CellReading> readings = Readings(columns);
+    ApplyPageContext(layout, readings);
+    EXPECT_EQ(Codes(readings[0]), (std::vector<std::uint16_t>{0x4E00, 0x4E01}));
+    EXPECT_EQ(Codes(readings[1]), (std::vector<std::uint16_t>{0x3002, 0xFF10, 0xFF2F}));
+    EXPECT_EQ(Codes(readings[2]), (std::vector<std::uint16_t>{0x4E10, 0x4E11}));
+    EXPECT_EQ(Codes(readings[3]), (std::vector<std::uint16_t>{0xFF0C, 0x4E86}));
+    EXPECT_EQ(Codes(readings[4]), (std::vector<std::uint16_t>{'O', 0x4E00}));
+    EXPECT_EQ(Codes(readings[5]), (std::vector<std::uint16_t>{0x4E20, 0x4E21}));
+}
+
+TEST(PageContext, ALetterBesideAHalfCellIsHalfWidthToo)
+{
+    // The layout gave the e a full square, but its ink is narrow and it follows a letter in a
+    // half cell: it is ASCII; a full-width letter among hanzi in full cells is not.
+    const std::vector<std::vector<CellSpec>> lines = {
+        {Capital(0, 0xFF24),
+         {24, 35, 19, 32, 40, {0xFF45}},
+         Hanzi(60, 0x4E00),
+         {109, 120, 19, 32, 40, {0xFF45}},
+         Hanzi(140, 0x4E10)},
+    };
+    std::vector<CellReading> readings = Readings(lines);
+    ApplyPageContext(Layout(lines, false), readings);
+    EXPECT_EQ(Codes(readings[0]), (std::vector<std::uint16_t>{'D'}));
+    EXPECT_EQ(Codes(readings[1]), (std::vector<std::uint16_t>{'e'}));
+    EXPECT_EQ(Codes(readings[3]), (std::vector<std::uint16_t>{0xFF45}));
+}
+
+TEST(PageContext, ASignBetweenHalfCellsIsHalfWidth)
+{
+    // Squares the layout made full: a comma between two letters in half cells is ASCII; the
+    // brackets of （1） beside one half cell and one hanzi stay full-width.
+    const std::vector<std::vector<CellSpec>> lines = {
+        {Capital(0, 0xFF24),
+         {24, 28, 27, 35, 40, {0xFF0C}},
+         Capital(60, 0xFF2C),
+         Hanzi(80, 0x4E00),
+         {133, 139, 6, 36, 40, {0xFF08}},
+         Capital(160, 0xFF11),
+         {181, 187, 6, 36, 40, {0xFF09}},
+         Hanzi(200, 0x4E10)},
+    };
+    std::vector<CellReading> readings = Readings(lines);
+    ApplyPageContext(Layout(lines, false), readings);
+    std::vector<std::uint16_t> tops;
+    for (const CellReading& reading : readings)
+        tops.push_back(reading.nearest.candidates[0].code);
+    EXPECT_EQ(tops, (std::vector<std::uint16_t>{'D', ',', 'L', 0x4E00, 0xFF08, '1', 0xFF09, 0x4E10}));
+}
+
+TEST(PageContext, LettersAreMeasuredAgainstTheirOwnLine)
+{
+    // A heading in larger letters and a line in small print: each line's small letters are
+    // measured against its own capitals, so the heading's o (as high as the small print's
+    // capitals) is small and the small print's O is a capital.
+    auto letter = [](int nAlong, int nTop, int nSide, std::uint16_t w) {
+        return CellSpec{nAlong + 2, nAlong + nSide - 3, nTop, 32, nSide, {w}};
+    };
+    const std::vector<std::vector<CellSpec>> lines = {
+        {letter(0, 3, 24, 0xFF24), letter(24, 3, 24, 0xFF2C), letter(48, 13, 24, 0xFF2F)},   // ＤＬ and o, 30 high
+        {letter(0, 13, 20, 0xFF24), letter(20, 13, 20, 0xFF22), letter(40, 13, 20, 0xFF2F)}, // ＤＢＯ, 20 high
+    };
+    std::vector<CellReading> readings = Readings(lines);
+    ApplyPageContext(Layout(lines, false), readings);
+    EXPECT_EQ(Codes(readings[2]), (std::vector<std::uint16_t>{'o'}));
+    EXPECT_EQ(Codes(readings[5]), (std::vector<std::uint16_t>{'O'}));
+}
+
+TEST(PageContext, LeavesReadingsItCannotPlace)
+{
+    std::vector<std::vector<CellSpec>> lines = {{Hanzi(0, 0x4E00), {45, 53, 26, 34, 40, {0xFF10, 0x3002}}}};
+    const PageLayout layout = Layout(lines, false);
+    // A reading count other than the cells', a page without pitch, a cell that was not read.
+    std::vector<CellReading> readings = Readings(lines);
+    readings.pop_back();
+    ApplyPageContext(layout, readings);
+    EXPECT_EQ(Codes(readings[0]), (std::vector<std::uint16_t>{0x4E00, 0x4E01}));
+
+    PageLayout noPitch = layout;
+    noPitch.nPitch = 0;
+    readings = Readings(lines);
+    ApplyPageContext(noPitch, readings);
+    EXPECT_EQ(Codes(readings[1]), (std::vector<std::uint16_t>{0xFF10, 0x3002}));
+
+    readings = Readings(lines);
+    readings[1].outcome = RecognizeOutcome::NoInk;
+    ApplyPageContext(layout, readings);
+    EXPECT_EQ(Codes(readings[1]), (std::vector<std::uint16_t>{0xFF10, 0x3002}));
+
+    std::vector<CellReading> none;
+    ApplyPageContext(PageLayout{}, none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(PageContext, EachRuleAppliesAlone)
+{
+    // The dot low in a full cell, the narrow Ｏ at x-height among capitals.
+    const std::vector<std::vector<CellSpec>> lines = {
+        {Hanzi(0, 0x4E00), {45, 53, 26, 34, 40, {0xFF10, 0x3002}}, Hanzi(80, 0x4E10)},
+        {Capital(0, 0xFF24), Capital(20, 0xFF2C), {44, 55, 19, 32, 20, {0xFF2F}}},
+    };
+    const PageLayout layout = Layout(lines, false);
+    struct RuleCase
+    {
+        unsigned rules;
+        std::uint16_t wDot;
+        std::uint16_t wLetter;
+    };
+    const RuleCase cases[] = {
+        {0, 0xFF10, 0xFF2F},
+        {kContextInkSize, 0x3002, 0xFF2F},
+        {kContextHalfWidth, 0xFF10, 'O'},
+        {kContextLetterCase, 0xFF10, 0xFF4F},
+        {kContextAll, 0x3002, 'o'},
+    };
+    for (const RuleCase& c : cases)
+    {
+        SCOPED_TRACE(c.rules);
+        std::vector<CellReading> readings = Readings(lines);
+        ApplyPageContext(layout, readings, c.rules);
+        EXPECT_EQ(readings[1].nearest.candidates[0].code, c.wDot);
+        EXPECT_EQ(readings[5].nearest.candidates[0].code, c.wLetter);
+    }
+}
+
+// Through ReadCells: a page drawn here, read with a model whose ranking is known (a zero
+// matrix, so every glyph ranks ０ Ｏ 。 口 in that order).
+class ReadCellsContext : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("glyra-pagecontext-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::create_directories(m_dir);
+        testmodel::WriteModel(m_dir, {},
+                              {{0x53E3, 3, {4.0f}}, {0x3002, 3, {3.0f}}, {0xFF2F, 3, {2.0f}}, {0xFF10, 3, {1.0f}}});
+        ASSERT_NE(m_engine.LoadModel((m_dir / "matrix.dat").string().c_str(), (m_dir / "param.dat").string().c_str()),
+                  0);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::filesystem::path m_dir;
+    CMessageRecorder m_recorder;
+    COcrEngine m_engine;
+};
+
+TEST_F(ReadCellsContext, MarksAndHalfCellsReadByTheirInk)
+{
+    // One line at pitch 30: two boxes like 口, a small ring low in its cell like 。, a box,
+    // three digit-like rings in half cells, a box.
+    constexpr int nPitch = 30;
+    constexpr int nTop = 30;
+    CBmpBuilder bmp(400, 100, 8);
+    bmp.Colors(GreyRamp()).Fill(255);
+    auto fill = [&](int x, int y, int w, int h) {
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx)
+                bmp.Pixel(xx, yy, 0);
+    };
+    auto ring = [&](int x, int y, int w, int h, int t) {
+        fill(x, y, w, t);
+        fill(x, y + h - t, w, t);
+        fill(x, y, t, h);
+        fill(x + w - t, y, t, h);
+    };
+    auto box = [&](int x) {
+        ring(x + 4, nTop + 3, 24, 24, 3);
+        fill(x + 4, nTop + 14, 24, 2);
+    };
+    int x = 30;
+    box(x);
+    box(x += nPitch);
+    ring((x += nPitch) + 4, nTop + 20, 7, 7, 2); // the full stop
+    box(x += nPitch);
+    x += nPitch;
+    for (int k = 0; k < 3; ++k)
+        ring(x + 14 * k + 2, nTop + 11, 10, 16, 2); // digits in half cells, on the baseline
+    box(x + 3 * 14 + 4);
+    const std::vector<std::uint8_t> file = bmp.File();
+    CMemoryDibStream stream(file.data(), file.size());
+    CDib dib;
+    ASSERT_TRUE(dib.Read(stream));
+    GreyLevels greyLevels{};
+    ComputeGreyLevels(dib, greyLevels, false);
+
+    PageLayout layout;
+    ASSERT_EQ(FindPageLayout(dib, greyLevels, nullptr, {}, layout), LayoutOutcome::Ready);
+    std::vector<CellReading> readings;
+    ReadCells(m_engine, dib, greyLevels, layout, 3, readings);
+    ASSERT_EQ(readings.size(), 8u);
+    std::vector<std::uint16_t> tops;
+    for (const CellReading& reading : readings)
+    {
+        ASSERT_EQ(reading.outcome, RecognizeOutcome::Ready);
+        ASSERT_EQ(reading.nearest.nCount, 4);
+        tops.push_back(reading.nearest.candidates[0].code);
+    }
+    // The boxes keep the engine's first choice (a full-width zero in a full cell stays
+    // full-width); the ring low in its cell is 。; the digits are ASCII, every candidate.
+    EXPECT_EQ(tops, (std::vector<std::uint16_t>{0xFF10, 0xFF10, 0x3002, 0xFF10, '0', '0', '0', 0xFF10}));
+    EXPECT_EQ(Codes(readings[4]), (std::vector<std::uint16_t>{'0', 'O', 0x53E3, 0x3002}));
+    EXPECT_EQ(Codes(readings[2]), (std::vector<std::uint16_t>{0x3002, 0xFF10, 0xFF2F, 0x53E3}));
+}
+
+} // namespace
