@@ -277,6 +277,41 @@ std::int32_t RankByDistance(const float* pDistances, const Candidate* pEntries, 
 
 namespace ranking {
 
+namespace {
+constexpr std::int32_t kRun = 16;
+
+// Whether a selected prototype of the run of kRun from pDistances comes as near as fLimit.
+bool RunHasNear(const float* pDistances, const std::uint16_t* pFlags, std::uint16_t wMask, float fLimit)
+{
+    bool bNear = false;
+    for (std::int32_t j = 0; j < kRun; ++j)
+        bNear = bNear || ((pFlags[j] & wMask) != 0 && pDistances[j] <= fLimit);
+    return bNear;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) bool RunHasNearAvx2(const float* pDistances, const std::uint16_t* pFlags,
+                                                    std::uint16_t wMask, float fLimit)
+{
+    const __m256i flags = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pFlags));
+    const __m256i unselected = _mm256_cmpeq_epi16(_mm256_and_si256(flags, _mm256_set1_epi16(static_cast<short>(wMask))),
+                                                  _mm256_setzero_si256());
+    const __m256 limit = _mm256_set1_ps(fLimit);
+    const __m256 nearLow = _mm256_cmp_ps(_mm256_loadu_ps(pDistances), limit, _CMP_LE_OQ);
+    const __m256 nearHigh = _mm256_cmp_ps(_mm256_loadu_ps(pDistances + 8), limit, _CMP_LE_OQ);
+    // Sixteen near-flags as sixteen 16-bit lanes, in the order of the flags.
+    const __m256i nearWords =
+        _mm256_permute4x64_epi64(_mm256_packs_epi32(_mm256_castps_si256(nearLow), _mm256_castps_si256(nearHigh)), 0xD8);
+    return !_mm256_testz_si256(nearWords, _mm256_xor_si256(unselected, _mm256_set1_epi16(-1)));
+}
+#else
+bool RunHasNearAvx2(const float* pDistances, const std::uint16_t* pFlags, std::uint16_t wMask, float fLimit)
+{
+    return RunHasNear(pDistances, pFlags, wMask, fLimit);
+}
+#endif
+} // namespace
+
 std::int32_t SelectNearest(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
                            std::int32_t nPrototypes, std::uint16_t wMask, int nTop, Candidate* pOut)
 {
@@ -289,25 +324,37 @@ std::int32_t SelectNearest(const float* pDistances, const Candidate* pEntries, c
     int n = 0;
     bool bLimit = false; // the list is full and its last distance is a number
     float fLimit = 0.0f;
-    for (std::int32_t j = 0; j < nPrototypes; ++j)
+    const bool bAvx2 = HasAvx2Distances();
+    for (std::int32_t nFirst = 0; nFirst < nPrototypes; nFirst += kRun)
     {
-        if ((pFlags[j] & wMask) == 0)
+        const std::int32_t nEnd = std::min(nFirst + kRun, nPrototypes);
+        // A run of which no selected prototype comes as near as the last one is passed over
+        // with one look.
+        if (bLimit && nEnd - nFirst == kRun &&
+            !(bAvx2 ? RunHasNearAvx2(pDistances + nFirst, pFlags + nFirst, wMask, fLimit)
+                    : RunHasNear(pDistances + nFirst, pFlags + nFirst, wMask, fLimit)))
             continue;
-        const float fDistance = pDistances[j];
-        if (bLimit && !(fDistance <= fLimit))
-            continue;
-        const std::uint64_t w = (static_cast<std::uint64_t>(SortKey(fDistance)) << 32) | static_cast<std::uint32_t>(j);
-        const bool bFull = n == nTop;
-        if (bFull && w >= words[n - 1])
-            continue;
-        int i = bFull ? n - 1 : n++;
-        for (; i > 0 && words[i - 1] > w; --i)
-            words[i] = words[i - 1];
-        words[i] = w;
-        if (n == nTop)
+        for (std::int32_t j = nFirst; j < nEnd; ++j)
         {
-            fLimit = pDistances[static_cast<std::uint32_t>(words[n - 1])];
-            bLimit = !std::isnan(fLimit);
+            if ((pFlags[j] & wMask) == 0)
+                continue;
+            const float fDistance = pDistances[j];
+            if (bLimit && !(fDistance <= fLimit))
+                continue;
+            const std::uint64_t w =
+                (static_cast<std::uint64_t>(SortKey(fDistance)) << 32) | static_cast<std::uint32_t>(j);
+            const bool bFull = n == nTop;
+            if (bFull && w >= words[n - 1])
+                continue;
+            int i = bFull ? n - 1 : n++;
+            for (; i > 0 && words[i - 1] > w; --i)
+                words[i] = words[i - 1];
+            words[i] = w;
+            if (n == nTop)
+            {
+                fLimit = pDistances[static_cast<std::uint32_t>(words[n - 1])];
+                bLimit = !std::isnan(fLimit);
+            }
         }
     }
     for (int i = 0; i < n; ++i)
