@@ -512,6 +512,51 @@ void CDib::SetOrigin(std::int32_t x, std::int32_t y)
     m_nOriginY = y;
 }
 
+void CDib::GetPixelRow(std::int32_t x, std::int32_t y, std::int32_t nCount, std::uint32_t* pValues) const
+{
+    if (nCount <= 0)
+        return;
+    const std::int64_t nColumn = static_cast<std::int64_t>(x) + m_nOriginX;
+    const std::int64_t nRow = static_cast<std::int64_t>(y) + m_nOriginY;
+    const bool bInside = HasHeader() && nColumn >= 0 && nColumn + nCount <= m_nWidth && nRow >= 0 && nRow < m_nHeight &&
+                         (m_nBitCount == 1 || m_nBitCount == 8 || m_nBitCount == 24);
+    const std::int64_t nLine = m_bTopDown ? nRow : m_nHeight - 1 - nRow;
+    const std::uint64_t nRowStart =
+        bInside ? static_cast<std::uint64_t>(nLine) * static_cast<std::uint64_t>(m_nStride) : 0;
+    const std::uint64_t nRowEnd = nRowStart + (static_cast<std::uint64_t>(nColumn + nCount) * m_nBitCount + 7) / 8;
+    // The edges of the image, a short pixel block and other depths: pixel by pixel.
+    if (!bInside || nRowEnd > m_pixels.size())
+    {
+        for (std::int32_t i = 0; i < nCount; ++i)
+            pValues[i] = GetPixel(static_cast<std::int32_t>(x + static_cast<std::int64_t>(i)), y);
+        return;
+    }
+    const std::uint8_t* pRow = m_pixels.data() + nRowStart;
+    const auto nFirst = static_cast<std::uint64_t>(nColumn);
+    switch (m_nBitCount)
+    {
+    case 1:
+        for (std::int32_t i = 0; i < nCount; ++i)
+        {
+            const std::uint64_t nCol = nFirst + static_cast<std::uint64_t>(i);
+            pValues[i] = (pRow[nCol / 8] & (0x80u >> (nCol % 8))) ? 1u : 0u;
+        }
+        break;
+    case 8:
+        for (std::int32_t i = 0; i < nCount; ++i)
+            pValues[i] = pRow[nFirst + static_cast<std::uint64_t>(i)];
+        break;
+    default: // 24
+        for (std::int32_t i = 0; i < nCount; ++i)
+        {
+            const std::uint8_t* p = pRow + 3 * (nFirst + static_cast<std::uint64_t>(i)); // blue, green, red
+            pValues[i] = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                         static_cast<std::uint32_t>(p[2]) << 16;
+        }
+        break;
+    }
+}
+
 std::uint32_t CDib::GetPixel(std::int32_t x, std::int32_t y) const
 {
     if (!HasHeader())

@@ -143,6 +143,9 @@ public:
     // 1 and 8 bits, 0x00RRGGBB at 24 bits. kNoPixel silently outside the image; kNoPixel with
     // a message for other depths.
     std::uint32_t GetPixel(std::int32_t x, std::int32_t y) const;
+    // GetPixel of the nCount pixels from (x, y) rightwards, into pValues: the same values,
+    // messages included, read a row at a time.
+    void GetPixelRow(std::int32_t x, std::int32_t y, std::int32_t nCount, std::uint32_t* pValues) const;
 
     // Colour-table entry: blue in bits 0-7, green 8-15, red 16-23, the reserved byte 24-31.
     // kNoPixel, with a message, for an index above 1 at 1 bit and for depths other than 1 and

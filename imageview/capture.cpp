@@ -3,6 +3,7 @@
 #include "image/dib.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -30,11 +31,13 @@ int ComputeOtsuThreshold(const CDib& dib, int nWidth, int nHeight)
 {
     const bool b24 = dib.GetBitCount() == 24;
     int counts[256] = {};
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(std::max(nWidth, 0)));
     for (int y = 0; y < nHeight; ++y)
     {
+        dib.GetPixelRow(0, y, nWidth, row.data());
         for (int x = 0; x < nWidth; ++x)
         {
-            const std::uint32_t nValue = dib.GetPixel(x, y);
+            const std::uint32_t nValue = row[static_cast<std::size_t>(x)];
             if (nValue == kNoPixel)
                 continue;
             const std::uint32_t nBin = b24 ? static_cast<std::uint32_t>(Grey24(nValue) / 3) : nValue;
@@ -133,11 +136,13 @@ CaptureOutcome CaptureGlyph(CDib& dib, const GreyLevels& greyLevels, int nX, int
     const int nThreshold = nBitCount == 1 ? 0 : ComputeOtsuThreshold(dib, w, h);
     raster.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     std::size_t nOut = 0;
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y)
     {
+        dib.GetPixelRow(0, y, w, row.data());
         for (int x = 0; x < w; ++x)
         {
-            const std::uint32_t nValue = dib.GetPixel(x, y);
+            const std::uint32_t nValue = row[static_cast<std::size_t>(x)];
             bool bInk = false;
             if (nValue != kNoPixel)
             {

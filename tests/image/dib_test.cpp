@@ -3,6 +3,7 @@
 #include "tests/image/bmpbuilder.h"
 #include "tests/image/messagesink.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -180,6 +181,61 @@ TEST(Dib, OutsideTheImageIsSilentAtEveryDepth)
         dib.SetOrigin(INT32_MAX, 0);
         EXPECT_EQ(dib.GetPixel(INT32_MAX, 0), kNoPixel);
         EXPECT_TRUE(recorder.Messages().empty());
+    }
+}
+
+// A row read at once gives what GetPixel gives pixel by pixel: inside, across every edge, with
+// an origin, top-down, at every depth (messages included).
+TEST(Dib, ARowReadsAsItsPixels)
+{
+    struct Page
+    {
+        const char* name;
+        int nWidth;
+        int nHeight;
+        std::uint16_t nBits;
+        bool bSmallSizeImage; // biSizeImage below the rows: all rows are read anyway
+    };
+    const Page pages[] = {
+        {"1 bit", 37, 5, 1, false},    {"8 bits", 13, 4, 8, false},           {"24 bits", 11, 3, 24, false},
+        {"top-down", 9, -4, 8, false}, {"small biSizeImage", 10, 4, 8, true}, {"4 bits", 6, 2, 4, false}};
+    for (const Page& page : pages)
+    {
+        SCOPED_TRACE(page.name);
+        CBmpBuilder builder(page.nWidth, page.nHeight, page.nBits);
+        if (page.nBits <= 8)
+            builder.Colors(GreyRamp(1 << page.nBits));
+        const int nRows = std::abs(page.nHeight);
+        for (int y = 0; y < nRows; ++y)
+            for (int x = 0; x < page.nWidth; ++x)
+                builder.Pixel(x, y,
+                              static_cast<std::uint32_t>((x * 7 + y * 13) * 0x010305) %
+                                  (1u << std::min<int>(page.nBits, 24)));
+        if (page.bSmallSizeImage)
+            builder.SizeImage(12);
+        CDib dib;
+        {
+            CMessageRecorder quiet;
+            ASSERT_TRUE(ReadBytes(dib, builder.File()));
+        }
+        for (const auto& origin : {std::array<int, 2>{0, 0}, {2, 1}, {-3, -1}})
+        {
+            dib.SetOrigin(origin[0], origin[1]);
+            for (int y = -1; y <= nRows; ++y)
+                for (const auto& span : {std::array<int, 2>{0, page.nWidth}, {-2, 5}, {3, page.nWidth}, {1, 1}})
+                {
+                    std::vector<std::uint32_t> row(static_cast<std::size_t>(span[1]), 0xABCDu);
+                    CMessageRecorder rowMessages;
+                    dib.GetPixelRow(span[0], y, span[1], row.data());
+                    const std::vector<std::string> fromRow = rowMessages.Messages();
+                    CMessageRecorder pixelMessages;
+                    for (int i = 0; i < span[1]; ++i)
+                        EXPECT_EQ(row[static_cast<std::size_t>(i)], dib.GetPixel(span[0] + i, y))
+                            << "origin " << origin[0] << "," << origin[1] << " row " << y << " from " << span[0]
+                            << " pixel " << i;
+                    EXPECT_EQ(fromRow, pixelMessages.Messages());
+                }
+        }
     }
 }
 
