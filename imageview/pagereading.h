@@ -15,7 +15,18 @@ struct CellReading
     SquareNearest nearest; // filled when outcome is Ready
 };
 
-// One reading per cell of layout, in its order. The cells' squares are captured as a click
-// would capture them, under wMask.
+// The square a cell is recognized in: the cell's own, but for a mark (ink under 0.45 of the
+// pitch) one cut close around its ink within the cell, so that the grain of the paper around a
+// comma does not decide the threshold that turns the square into ink and paper.
+struct LayoutSquare
+{
+    int nX = 0;
+    int nY = 0;
+    int nSide = 0;
+};
+LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch);
+
+// One reading per cell of layout, in its order. Each cell's recognition square is captured as
+// a click on it would capture it, under wMask.
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
                std::uint16_t wMask, std::vector<CellReading>& readings);
