@@ -453,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(Losses, TrainingRun,
                          });
 
 // The margin and the clean weight each reach the loss: either alone trains other prototypes
-// than the default loss from the same samples. Several steps: Adam's first step is the sign
+// than the plain loss from the same samples. Several steps: Adam's first step is the sign
 // of the gradient, which a weight does not change.
 TEST(Training, MarginAndCleanWeightChangeTheModel)
 {
@@ -470,14 +470,13 @@ TEST(Training, MarginAndCleanWeightChangeTheModel)
             << strOptions;
         return ReadAll(dir.Path() / "param.dat");
     };
-    const std::vector<char> vecDefault = train("");
-    ASSERT_EQ(vecDefault.size(), 400u * sizeof(PrototypeRecord));
-    for (const char* psz : {"--margin 0.2", "--clean-weight 3", "--clean-weight 1 --margin 0"})
+    const std::vector<char> vecPlain = train("--margin 0 --clean-weight 1");
+    ASSERT_EQ(vecPlain.size(), 400u * sizeof(PrototypeRecord));
+    for (const char* psz : {"--margin 0.2 --clean-weight 1", "--margin 0 --clean-weight 3"})
     {
         const std::vector<char> vec = train(psz);
-        ASSERT_EQ(vec.size(), vecDefault.size()) << psz;
-        const bool bNeutral = std::string(psz).find("--clean-weight 1") != std::string::npos;
-        EXPECT_EQ(vec == vecDefault, bNeutral) << psz;
+        ASSERT_EQ(vec.size(), vecPlain.size()) << psz;
+        EXPECT_NE(vec, vecPlain) << psz;
     }
 }
 
