@@ -36,7 +36,7 @@ struct Options
     DiscriminativeOptions discriminative;
     std::string strFreqSimplified = kDefaultSimplifiedFrequencies;
     std::string strFreqTraditional = kDefaultTraditionalFrequencies;
-    double dFreqWeight = 1.0;
+    double dFreqWeight = 0.5;
     bool bQuiet = false;
 };
 
@@ -61,21 +61,21 @@ void PrintUsage()
                          "  --min-scan-ink F   refuse scans that keep less than F of the printed ink\n"
                          "                     (default 0.25)\n"
                          "  --freq-weight B    weight of frequent characters in the loss, 1 + B ln(1 + share\n"
-                         "                     / uniform share) (default 1; 0 = all alike)\n"
+                         "                     / uniform share) (default 0.5; 0 = all alike)\n"
                          "  --freq-simplified F  character frequencies of the simplified set (default\n"
                          "                     /usr/share/rime-data/pinyin_simp.dict.yaml, rime-data-pinyin-simp)\n"
                          "  --freq-traditional F character frequencies of the traditional set (default\n"
                          "                     /usr/share/rime-data/essay.txt, rime-essay)\n"
                          "  --shrink G         within-class scatter shrinkage 0..1 (default 0.02)\n"
-                         "  --epochs N         discriminative epochs after LDA (default 6, 0 = LDA only)\n"
+                         "  --epochs N         discriminative epochs after LDA (default 7, 0 = LDA only)\n"
                          "  --rivals N         rivals per sample in the discriminative loss (default 24)\n"
                          "  --rate R           discriminative learning rate of the matrix (default 0.0003)\n"
                          "  --proto-rate F     prototype learning rate as a multiple of R (default 100)\n"
                          "  --alpha A          softmax sharpness (default: from the distances)\n"
                          "  --margin M         the true class must win by M times the mean true distance\n"
-                         "                     (default 0)\n"
+                         "                     (default 0.3)\n"
                          "  --clean-weight W   loss weight of the undisturbed samples against the degraded\n"
-                         "                     ones (default 1)\n"
+                         "                     ones (default 3)\n"
                          "  --seed N           random seed (default 1)\n"
                          "  --threads N        worker threads (default: half the cores, at most 8)\n"
                          "  --quiet            no progress lines\n");

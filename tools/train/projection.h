@@ -49,12 +49,12 @@ std::vector<AccuracyCount> Evaluate(const ProjectionModel& model, const SampleSe
 
 struct DiscriminativeOptions
 {
-    int nEpochs = 6;
+    int nEpochs = 7;
     int nCandidates = 24;          // nearest rivals refreshed at each epoch
     double dAlpha = 0.0;           // softmax sharpness; 0 = chosen from the distances
-    double dMargin = 0.0;          // the true class must be nearer than a rival by this share of
+    double dMargin = 0.3;          // the true class must be nearer than a rival by this share of
                                    // the mean true distance before its loss fades
-    double dCleanWeight = 1.0;     // loss weight of undisturbed renderings against degraded ones
+    double dCleanWeight = 3.0;     // loss weight of undisturbed renderings against degraded ones
     double dLearningRate = 3e-4;   // Adam step of W, relative to W's typical entry
     double dPrototypeRate = 100.0; // prototype step relative to dLearningRate, in units of
                                    // the within-class spread
