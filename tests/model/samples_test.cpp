@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, SamplePages,
                          ::testing::Values(SamplePage{"page-simplified-8bit", 1, 264, 264},
                                            SamplePage{"page-simplified-1bit", 1, 264, 262},
                                            SamplePage{"page-traditional-24bit", 2, 320, 319},
-                                           SamplePage{"page-traditional-1bit", 2, 320, 294}),
+                                           SamplePage{"page-traditional-1bit", 2, 320, 295}),
                          [](const ::testing::TestParamInfo<SamplePage>& info) {
                              std::string str = info.param.pszName;
                              for (char& c : str)

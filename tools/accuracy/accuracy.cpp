@@ -518,9 +518,25 @@ int main(int argc, char** argv)
     std::map<std::tuple<int, int, int>, Tally> mapMarks;   // condition, bits, size
     std::map<std::pair<std::uint16_t, std::uint16_t>, int> mapMarkConfusions;
     std::map<std::uint16_t, std::pair<int, int>> mapMarkTotals; // per mark: right, tested
-    // The targets: clean 24-48 px at every depth; grey scan 24-32 px at 8 bits; 1-bit
-    // scan 24-32 px; running text clean.
-    Tally targetClean, targetGrey, targetBilevel;
+    // The targets: clean 24-48 px at every depth; grey scan 24-32 px at 8 bits; 1-bit scan
+    // 24-32 px; running text clean. Group 0 holds all tested fonts, group 1 those the trainer
+    // holds out by default, group 2 the others.
+    struct Targets
+    {
+        Tally clean, grey, bilevel;
+    };
+    Targets targets[3];
+    std::vector<int> vecFontGroup;
+    {
+        const std::vector<FontSpec> vecHeld = DefaultHeldOutFonts();
+        for (const FontSpec& spec : opt.vecFonts)
+            vecFontGroup.push_back(std::any_of(vecHeld.begin(), vecHeld.end(),
+                                               [&](const FontSpec& h) {
+                                                   return h.strPath == spec.strPath && h.nFaceIndex == spec.nFaceIndex;
+                                               })
+                                       ? 1
+                                       : 2);
+    }
     for (size_t t = 0; t < vecTasks.size(); ++t)
     {
         const PageTask& k = vecTasks[t];
@@ -530,12 +546,15 @@ int main(int argc, char** argv)
         mapBySize[{k.nSet, k.nSize}].Add(a);
         mapByBits[{k.nCondition, k.nBits}].Add(a);
         mapMarks[{k.nCondition, k.nBits, k.nSize}].Add(vecMarkTallies[t]);
-        if (k.nCondition == 0 && k.nSize >= 24 && k.nSize <= 48)
-            targetClean.Add(a);
-        if (k.nCondition == 2 && k.nBits == 8 && k.nSize >= 24 && k.nSize <= 32)
-            targetGrey.Add(a);
-        if (k.nCondition == 2 && k.nBits == 1 && k.nSize >= 24 && k.nSize <= 32)
-            targetBilevel.Add(a);
+        for (int g : {0, vecFontGroup[static_cast<size_t>(k.nFont)]})
+        {
+            if (k.nCondition == 0 && k.nSize >= 24 && k.nSize <= 48)
+                targets[g].clean.Add(a);
+            if (k.nCondition == 2 && k.nBits == 8 && k.nSize >= 24 && k.nSize <= 32)
+                targets[g].grey.Add(a);
+            if (k.nCondition == 2 && k.nBits == 1 && k.nSize >= 24 && k.nSize <= 32)
+                targets[g].bilevel.Add(a);
+        }
         for (const auto& pr : vecMarkConfused[t])
             ++mapMarkConfusions[pr];
         for (const auto& [w, pr] : vecMarkRight[t])
@@ -571,8 +590,6 @@ int main(int argc, char** argv)
     std::printf("\n");
     PrintRow("total", "all", "all", "all", "all", total);
 
-    std::printf("\ntargets (hanzi of all tested fonts and sets)\n");
-    std::printf("%-44s %8s %9s %9s\n", "condition", "chars", "top-1", "top-10");
     auto targetRow = [](const char* psz, const Tally& t, bool bWeighted) {
         if (t.nTotal == 0)
             std::printf("%-44s %8s %9s %9s\n", psz, "-", "not run", "");
@@ -581,10 +598,20 @@ int main(int argc, char** argv)
         else
             std::printf("%-44s %8lld %8.2f%% %8.2f%%\n", psz, static_cast<long long>(t.nTotal), t.Top1(), t.Top10());
     };
-    targetRow("clean, 24-48 px, 1/8/24 bits", targetClean, false);
-    targetRow("grey scan, 24-32 px, 8 bits", targetGrey, false);
-    targetRow("1-bit scan, 24-32 px", targetBilevel, false);
-    targetRow("running text (frequency-weighted), clean", targetClean, true);
+    const char* pszGroups[3] = {"all tested fonts", "the fonts held out of training", "the other tested fonts"};
+    for (int g = 0; g < 3; ++g)
+    {
+        // The groups are worth printing apart only when both hold fonts.
+        if (g > 0 && (targets[1].clean.nTotal + targets[1].grey.nTotal + targets[1].bilevel.nTotal == 0 ||
+                      targets[2].clean.nTotal + targets[2].grey.nTotal + targets[2].bilevel.nTotal == 0))
+            break;
+        std::printf("\ntargets (hanzi of %s, both sets)\n", pszGroups[g]);
+        std::printf("%-44s %8s %9s %9s\n", "condition", "chars", "top-1", "top-10");
+        targetRow("clean, 24-48 px, 1/8/24 bits", targets[g].clean, false);
+        targetRow("grey scan, 24-32 px, 8 bits", targets[g].grey, false);
+        targetRow("1-bit scan, 24-32 px", targets[g].bilevel, false);
+        targetRow("running text (frequency-weighted), clean", targets[g].clean, true);
+    }
 
     if (!mapMarks.empty() && nMarksInModel > 0)
     {

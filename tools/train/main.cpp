@@ -36,7 +36,7 @@ struct Options
     DiscriminativeOptions discriminative;
     std::string strFreqSimplified = kDefaultSimplifiedFrequencies;
     std::string strFreqTraditional = kDefaultTraditionalFrequencies;
-    double dFreqWeight = 1.0;
+    double dFreqWeight = 0.5;
     bool bQuiet = false;
 };
 
@@ -61,17 +61,21 @@ void PrintUsage()
                          "  --min-scan-ink F   refuse scans that keep less than F of the printed ink\n"
                          "                     (default 0.25)\n"
                          "  --freq-weight B    weight of frequent characters in the loss, 1 + B ln(1 + share\n"
-                         "                     / uniform share) (default 1; 0 = all alike)\n"
+                         "                     / uniform share) (default 0.5; 0 = all alike)\n"
                          "  --freq-simplified F  character frequencies of the simplified set (default\n"
                          "                     /usr/share/rime-data/pinyin_simp.dict.yaml, rime-data-pinyin-simp)\n"
                          "  --freq-traditional F character frequencies of the traditional set (default\n"
                          "                     /usr/share/rime-data/essay.txt, rime-essay)\n"
                          "  --shrink G         within-class scatter shrinkage 0..1 (default 0.02)\n"
-                         "  --epochs N         discriminative epochs after LDA (default 6, 0 = LDA only)\n"
+                         "  --epochs N         discriminative epochs after LDA (default 7, 0 = LDA only)\n"
                          "  --rivals N         rivals per sample in the discriminative loss (default 24)\n"
                          "  --rate R           discriminative learning rate of the matrix (default 0.0003)\n"
                          "  --proto-rate F     prototype learning rate as a multiple of R (default 100)\n"
                          "  --alpha A          softmax sharpness (default: from the distances)\n"
+                         "  --margin M         the true class must win by M times the mean true distance\n"
+                         "                     (default 0.3)\n"
+                         "  --clean-weight W   loss weight of the undisturbed samples against the degraded\n"
+                         "                     ones (default 3)\n"
                          "  --seed N           random seed (default 1)\n"
                          "  --threads N        worker threads (default: half the cores, at most 8)\n"
                          "  --quiet            no progress lines\n");
@@ -229,6 +233,10 @@ bool ParseArgs(int argc, char** argv, Options& opt)
             bOk = ParseNumber(pszValue, 0, 1e6, opt.discriminative.dPrototypeRate);
         else if (strArg == "--alpha")
             bOk = ParseNumber(pszValue, 0, 1e6, opt.discriminative.dAlpha);
+        else if (strArg == "--margin")
+            bOk = ParseNumber(pszValue, 0, 10, opt.discriminative.dMargin);
+        else if (strArg == "--clean-weight")
+            bOk = ParseNumber(pszValue, 0, 100, opt.discriminative.dCleanWeight);
         else if (strArg == "--seed" && (bOk = ParseNumber(pszValue, 0, 4e18, d)))
             opt.samples.qwSeed = static_cast<std::uint64_t>(d);
         else if (strArg == "--threads" && (bOk = ParseNumber(pszValue, 1, 256, d)))
@@ -293,11 +301,15 @@ double Seconds(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Prints the held-out accuracy and returns the mean top-1 over all groups.
-double PrintAccuracy(const std::vector<AccuracyCount>& vecCounts, const std::vector<FontSpec>& vecFonts, bool bPrint)
+// Prints the held-out accuracy and returns the mean top-1 over all groups, and in pdClean
+// and pdDegraded over the clean and the degraded groups.
+double PrintAccuracy(const std::vector<AccuracyCount>& vecCounts, const std::vector<FontSpec>& vecFonts, bool bPrint,
+                     double* pdClean = nullptr, double* pdDegraded = nullptr)
 {
     double dSum = 0;
     int nGroups = 0;
+    double dSumBy[2] = {0, 0};
+    int nGroupsBy[2] = {0, 0};
     if (bPrint)
         std::printf("%-28s %-12s %-9s %8s %8s %8s\n", "held-out font", "set", "samples", "count", "top-1", "top-10");
     for (size_t f = 0; f < vecFonts.size(); ++f)
@@ -315,7 +327,13 @@ double PrintAccuracy(const std::vector<AccuracyCount>& vecCounts, const std::vec
                                 static_cast<long long>(a.nTotal), d1, d10);
                 dSum += d1;
                 ++nGroups;
+                dSumBy[clean] += d1;
+                ++nGroupsBy[clean];
             }
+    if (pdClean)
+        *pdClean = nGroupsBy[1] ? dSumBy[1] / nGroupsBy[1] : 0.0;
+    if (pdDegraded)
+        *pdDegraded = nGroupsBy[0] ? dSumBy[0] / nGroupsBy[0] : 0.0;
     std::fflush(stdout);
     return nGroups ? dSum / nGroups : 0.0;
 }
@@ -464,10 +482,12 @@ int main(int argc, char** argv)
         if (held.Count() == 0)
             return static_cast<double>(nEpoch);
         std::vector<AccuracyCount> counts = Evaluate(m, held, vecClasses, vecHeldSets, opt.samples.nThreads);
-        double dMean = PrintAccuracy(counts, opt.vecHeldOut, false);
-        char sz[120];
-        std::snprintf(sz, sizeof(sz), "%s: held-out mean top-1 %.2f %%",
-                      nEpoch == 0 ? "lda" : ("epoch " + std::to_string(nEpoch)).c_str(), dMean);
+        double dClean = 0;
+        double dDegraded = 0;
+        double dMean = PrintAccuracy(counts, opt.vecHeldOut, false, &dClean, &dDegraded);
+        char sz[160];
+        std::snprintf(sz, sizeof(sz), "%s: held-out mean top-1 %.2f %% (clean %.2f %%, degraded %.2f %%)",
+                      nEpoch == 0 ? "lda" : ("epoch " + std::to_string(nEpoch)).c_str(), dMean, dClean, dDegraded);
         log(sz);
         // The last epoch is kept: the held-out fonts only watch the training.
         return static_cast<double>(nEpoch);

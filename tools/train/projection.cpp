@@ -345,24 +345,31 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
     double dRmsW = std::sqrt(model.matW.squaredNorm() / static_cast<double>(model.matW.size()));
     std::int64_t nStep = 0;
 
-    // Per-sample weights from the class weights, mean 1.
+    // Per-sample weights from the class weights and the clean weight, mean 1 over the samples.
     std::vector<float> vecWeight;
-    if (!options.vecClassWeights.empty())
+    const double dCleanWeight = options.dCleanWeight;
+    if (!options.vecClassWeights.empty() || dCleanWeight != 1.0)
     {
+        auto classWeight = [&](std::int32_t c) {
+            return options.vecClassWeights.empty()
+                       ? 1.0
+                       : static_cast<double>(options.vecClassWeights[static_cast<size_t>(c)]);
+        };
         double dSum = 0;
         for (std::int64_t i = 0; i < nSamples; ++i)
-            dSum += options.vecClassWeights[static_cast<size_t>(set.vecLabels[static_cast<size_t>(i)])];
+            dSum += classWeight(set.vecLabels[static_cast<size_t>(i)]) *
+                    (set.vecClean[static_cast<size_t>(i)] ? dCleanWeight : 1.0);
         const double dScale = dSum > 0 ? static_cast<double>(nSamples) / dSum : 1.0;
         vecWeight.resize(static_cast<size_t>(nClasses));
         for (int c = 0; c < nClasses; ++c)
-            vecWeight[static_cast<size_t>(c)] =
-                static_cast<float>(options.vecClassWeights[static_cast<size_t>(c)] * dScale);
+            vecWeight[static_cast<size_t>(c)] = static_cast<float>(classWeight(c) * dScale);
     }
 
     ProjectionModel best = model;
     double dBest = fnEpoch ? fnEpoch(0, model) : 0.0;
     std::vector<std::int32_t> vecRivals;
     double dAlpha = options.dAlpha;
+    double dMargin = 0.0;
     const std::int64_t nBatches = (nSamples + options.nBatch - 1) / options.nBatch;
     const std::int64_t nTotalSteps = nBatches * options.nEpochs;
 
@@ -372,6 +379,8 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
         FindRivals(model, set, nCand, options.nThreads, vecRivals, dMeanTrue);
         if (options.dAlpha <= 0.0 && nEpoch == 1)
             dAlpha = 8.0 / std::max(1e-6, dMeanTrue); // fixed from the starting model
+        if (nEpoch == 1)
+            dMargin = options.dMargin * dMeanTrue;
         // A fresh shuffle per epoch from the seed alone.
         std::vector<std::int64_t> vecOrder(static_cast<size_t>(nSamples));
         std::iota(vecOrder.begin(), vecOrder.end(), 0);
@@ -413,12 +422,17 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
                     {
                         vecD[static_cast<size_t>(j)] =
                             (matY.row(i) - model.matPrototypes.row(vecSetIdx[static_cast<size_t>(j)])).squaredNorm();
+                        // The margin counts the true class as farther than it is.
+                        if (j == 0)
+                            vecD[0] += dMargin;
                         dMin = std::min(dMin, vecD[static_cast<size_t>(j)]);
                     }
                     double dZ = 0;
                     for (int j = 0; j <= nCand; ++j)
                         dZ += std::exp(-dAlpha * (vecD[static_cast<size_t>(j)] - dMin));
-                    const double dWeight = vecWeight.empty() ? 1.0 : vecWeight[static_cast<size_t>(vecSetIdx[0])];
+                    double dWeight = vecWeight.empty() ? 1.0 : vecWeight[static_cast<size_t>(vecSetIdx[0])];
+                    if (set.vecClean[static_cast<size_t>(nRow)])
+                        dWeight *= dCleanWeight;
                     dLoss += dWeight * (dAlpha * (vecD[0] - dMin) + std::log(dZ));
                     for (int j = 0; j <= nCand; ++j)
                     {
@@ -478,8 +492,8 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
         if (fnLog)
         {
             char sz[160];
-            std::snprintf(sz, sizeof(sz), "epoch %d: alpha %.4f, mean true distance %.1f, loss %.4f", nEpoch, dAlpha,
-                          dMeanTrue, dLossSum / static_cast<double>(nSamples));
+            std::snprintf(sz, sizeof(sz), "epoch %d: alpha %.4f, margin %.1f, mean true distance %.1f, loss %.4f",
+                          nEpoch, dAlpha, dMargin, dMeanTrue, dLossSum / static_cast<double>(nSamples));
             fnLog(sz);
         }
         double dScore = fnEpoch ? fnEpoch(nEpoch, model) : static_cast<double>(nEpoch);

@@ -49,17 +49,20 @@ std::vector<AccuracyCount> Evaluate(const ProjectionModel& model, const SampleSe
 
 struct DiscriminativeOptions
 {
-    int nEpochs = 6;
+    int nEpochs = 7;
     int nCandidates = 24;          // nearest rivals refreshed at each epoch
     double dAlpha = 0.0;           // softmax sharpness; 0 = chosen from the distances
+    double dMargin = 0.3;          // the true class must be nearer than a rival by this share of
+                                   // the mean true distance before its loss fades
+    double dCleanWeight = 3.0;     // loss weight of undisturbed renderings against degraded ones
     double dLearningRate = 3e-4;   // Adam step of W, relative to W's typical entry
     double dPrototypeRate = 100.0; // prototype step relative to dLearningRate, in units of
                                    // the within-class spread
     int nBatch = 4096;
     std::uint64_t qwSeed = 1;
     int nThreads = 8;
-    // Loss weight of each class's samples (empty: all alike); scaled to a mean of 1 over the
-    // samples, so the learning rates keep their meaning.
+    // Loss weight of each class's samples (empty: all alike); with the clean weight scaled to
+    // a mean of 1 over the samples, so the learning rates keep their meaning.
     std::vector<float> vecClassWeights;
 };
 

@@ -385,10 +385,26 @@ TEST(Degradation, CleanSampleIsTheGlyphAndDegradedStaysNearIt)
     EXPECT_FALSE(RenderSample(renderer, 0x570B, CleanDegradation(32), rng, vecRaster, w, h));
 }
 
+struct SmallRun
+{
+    const char* pszName;
+    const char* pszOptions; // added to the trainer's command line
+};
+
+void PrintTo(const SmallRun& run, std::ostream* pOut)
+{
+    *pOut << run.pszName;
+}
+
+class TrainingRun : public ::testing::TestWithParam<SmallRun>
+{
+};
+
 // A small training run: 300 simplified characters from one font, LDA and one
-// discriminative epoch. The model loads, recognizes its own renderings and is the same
-// byte for byte when trained again with another number of threads.
-TEST(Training, SmallRunLoadsAndRecognizesItsCharacters)
+// discriminative epoch, with the default loss and with a margin and clean samples weighed
+// more. The model loads, recognizes its own renderings and is the same byte for byte when
+// trained again with another number of threads.
+TEST_P(TrainingRun, SmallRunLoadsAndRecognizesItsCharacters)
 {
     if (!FileExists(kSongFont))
         GTEST_SKIP() << "font missing: " << kSongFont;
@@ -398,7 +414,7 @@ TEST(Training, SmallRunLoadsAndRecognizesItsCharacters)
     std::string strCommon = std::string(GLYRA_TRAIN_EXE) +
                             " --quiet --no-holdout --no-punctuation --sets simplified"
                             " --limit 300 --font " +
-                            kSongFont + " --degraded 4 --epochs 1";
+                            kSongFont + " --degraded 4 --epochs 1 " + GetParam().pszOptions;
     ASSERT_EQ(std::system((strCommon + " --threads 4 --out " + dirA.Path().string() + " > /dev/null").c_str()), 0);
     ASSERT_EQ(std::system((strCommon + " --threads 2 --out " + dirB.Path().string() + " > /dev/null").c_str()), 0);
 
@@ -443,6 +459,41 @@ TEST(Training, SmallRunLoadsAndRecognizesItsCharacters)
     std::filesystem::current_path(oldDir);
     EXPECT_GE(nTop1, nTotal * 98 / 100);
     EXPECT_EQ(nTop10, nTotal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, TrainingRun,
+                         ::testing::Values(SmallRun{"Default", ""},
+                                           SmallRun{"MarginAndCleanWeight", "--margin 0.2 --clean-weight 2"}),
+                         [](const ::testing::TestParamInfo<SmallRun>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+// The margin and the clean weight each reach the loss: either alone trains other prototypes
+// than the plain loss from the same samples. Several steps: Adam's first step is the sign
+// of the gradient, which a weight does not change.
+TEST(Training, MarginAndCleanWeightChangeTheModel)
+{
+    if (!FileExists(kSongFont))
+        GTEST_SKIP() << "font missing: " << kSongFont;
+    std::string strCommon = std::string(GLYRA_TRAIN_EXE) +
+                            " --quiet --no-holdout --no-punctuation --sets simplified"
+                            " --limit 400 --font " +
+                            kSongFont + " --degraded 4 --epochs 3 --threads 2";
+    auto train = [&](const std::string& strOptions) {
+        CTempDir dir;
+        EXPECT_EQ(
+            std::system((strCommon + " " + strOptions + " --out " + dir.Path().string() + " > /dev/null").c_str()), 0)
+            << strOptions;
+        return ReadAll(dir.Path() / "param.dat");
+    };
+    const std::vector<char> vecPlain = train("--margin 0 --clean-weight 1");
+    ASSERT_EQ(vecPlain.size(), 400u * sizeof(PrototypeRecord));
+    for (const char* psz : {"--margin 0.2 --clean-weight 1", "--margin 0 --clean-weight 3"})
+    {
+        const std::vector<char> vec = train(psz);
+        ASSERT_EQ(vec.size(), vecPlain.size()) << psz;
+        EXPECT_NE(vec, vecPlain) << psz;
+    }
 }
 
 // Characters that no training font has get no prototype: an untrained prototype would sit at
