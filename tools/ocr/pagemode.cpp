@@ -255,18 +255,26 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     // One engine per thread: an engine keeps its glyph, features and ranking in itself.
     const int nThreads = static_cast<int>(std::clamp<std::size_t>(
         static_cast<std::size_t>(std::max(options.nThreads, 1)), 1, std::max<std::size_t>(jobs.size(), 1)));
-    const std::string strMatrix = (options.modelDir / "matrix.dat").string();
-    const std::string strParam = (options.modelDir / "param.dat").string();
+    // Absolute, since parallel jobs load it after moving to their private folder.
+    std::error_code absoluteError;
+    fs::path modelDir = fs::absolute(options.modelDir, absoluteError);
+    if (absoluteError)
+        modelDir = options.modelDir;
+    const std::string strMatrix = (modelDir / "matrix.dat").string();
+    const std::string strParam = (modelDir / "param.dat").string();
+    // The first engine is loaded here, so that a missing model is reported before any job;
+    // the others load in their own threads, side by side.
     std::vector<std::unique_ptr<COcrEngine>> engines;
     for (int i = 0; i < nThreads; ++i)
-    {
         engines.push_back(std::make_unique<COcrEngine>());
-        if (!engines.back()->LoadModel(strMatrix.c_str(), strParam.c_str()))
-        {
-            std::cerr << "glyra-ocr: Unable to initialize OCR engine ! (no usable matrix.dat and param.dat in '"
-                      << options.modelDir.string() << "')\n";
-            return kExitUnusable;
-        }
+    const auto reportNoModel = [&options] {
+        std::cerr << "glyra-ocr: Unable to initialize OCR engine ! (no usable matrix.dat and param.dat in '"
+                  << options.modelDir.string() << "')\n";
+    };
+    if (!engines.front()->LoadModel(strMatrix.c_str(), strParam.c_str()))
+    {
+        reportNoModel();
+        return kExitUnusable;
     }
 
     std::vector<JobResult> results(jobs.size());
@@ -298,6 +306,7 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
 
     if (!privateDir)
     {
+        engines.resize(1);
         CPageReader reader(options, *engines.front());
         for (std::size_t i = 0; i < jobs.size(); ++i)
         {
@@ -316,9 +325,17 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     std::condition_variable ready;
     std::atomic<std::size_t> nNext{0};
     std::vector<std::thread> threads;
+    std::atomic<bool> bLoadFailed{false};
     for (int t = 0; t < nThreads; ++t)
         threads.emplace_back([&, t] {
-            CPageReader reader(options, *engines[static_cast<std::size_t>(t)]);
+            COcrEngine& engine = *engines[static_cast<std::size_t>(t)];
+            if (t > 0 && !engine.LoadModel(strMatrix.c_str(), strParam.c_str()))
+            {
+                // The files changed under us: this thread takes no job, the others go on.
+                bLoadFailed = true;
+                return;
+            }
+            CPageReader reader(options, engine);
             for (std::size_t i = nNext++; i < jobs.size(); i = nNext++)
             {
                 JobResult result;
@@ -342,6 +359,8 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     }
     for (std::thread& thread : threads)
         thread.join();
+    if (bLoadFailed)
+        std::cerr << "glyra-ocr: a parallel job could not load the model; the others read its pages\n";
 
     fs::current_path(userDir, error);
     const bool bBack = !error;
