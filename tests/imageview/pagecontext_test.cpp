@@ -34,7 +34,7 @@ std::vector<std::uint16_t> List(const CodeList& codes)
 
 // A cell's ink in the directions of its line (along it and across it, inclusive), the side of
 // its square and the codes the engine ranked for it, nearest first.
-struct CellSpec
+struct CellShape
 {
     int nAlong0;
     int nAlong1;
@@ -45,19 +45,19 @@ struct CellSpec
 };
 
 // Hanzi set in full cells: ink across 5 to 34 of a 40-pixel line, the cell at along.
-CellSpec Hanzi(int nAlong, std::uint16_t wCode)
+CellShape Hanzi(int nAlong, std::uint16_t wCode)
 {
     return {nAlong + 5, nAlong + 34, 5, 34, kPitch, {wCode, static_cast<std::uint16_t>(wCode + 1)}};
 }
 
 // Latin letters in half cells on the baseline at 32: capitals and digits 20 pixels high,
 // small letters 14.
-CellSpec Capital(int nAlong, std::uint16_t wCode)
+CellShape Capital(int nAlong, std::uint16_t wCode)
 {
     return {nAlong + 4, nAlong + 15, 13, 32, kPitch / 2, {wCode}};
 }
 
-PageLayout Layout(const std::vector<std::vector<CellSpec>>& lines, bool bVertical)
+PageLayout Layout(const std::vector<std::vector<CellShape>>& lines, bool bVertical)
 {
     PageLayout layout;
     layout.bVertical = bVertical;
@@ -66,19 +66,19 @@ PageLayout Layout(const std::vector<std::vector<CellSpec>>& lines, bool bVertica
     for (std::size_t n = 0; n < lines.size(); ++n)
     {
         const int nLineOffset = static_cast<int>(n) * 2 * kPitch;
-        for (const CellSpec& spec : lines[n])
+        for (const CellShape& shape : lines[n])
         {
             LayoutCell cell;
-            const int nAcross0 = spec.nAcross0 + nLineOffset;
-            const int nAcross1 = spec.nAcross1 + nLineOffset;
+            const int nAcross0 = shape.nAcross0 + nLineOffset;
+            const int nAcross1 = shape.nAcross1 + nLineOffset;
             // Columns run down the page from the right; the line's offset only needs to differ.
-            cell.nInkLeft = bVertical ? nAcross0 : spec.nAlong0;
-            cell.nInkRight = bVertical ? nAcross1 : spec.nAlong1;
-            cell.nInkTop = bVertical ? spec.nAlong0 : nAcross0;
-            cell.nInkBottom = bVertical ? spec.nAlong1 : nAcross1;
-            cell.nSide = spec.nSide;
-            cell.nX = (cell.nInkLeft + cell.nInkRight + 1 - spec.nSide) / 2;
-            cell.nY = (cell.nInkTop + cell.nInkBottom + 1 - spec.nSide) / 2;
+            cell.nInkLeft = bVertical ? nAcross0 : shape.nAlong0;
+            cell.nInkRight = bVertical ? nAcross1 : shape.nAlong1;
+            cell.nInkTop = bVertical ? shape.nAlong0 : nAcross0;
+            cell.nInkBottom = bVertical ? shape.nAlong1 : nAcross1;
+            cell.nSide = shape.nSide;
+            cell.nX = (cell.nInkLeft + cell.nInkRight + 1 - shape.nSide) / 2;
+            cell.nY = (cell.nInkTop + cell.nInkBottom + 1 - shape.nSide) / 2;
             layout.cells.push_back(cell);
         }
         layout.cells.back().afterBreak = n + 1 < lines.size() ? LayoutBreak::Line : LayoutBreak::None;
@@ -87,15 +87,15 @@ PageLayout Layout(const std::vector<std::vector<CellSpec>>& lines, bool bVertica
 }
 
 // The readings the engine would give: the codes in order, distances rising from 101, flags 3.
-std::vector<CellReading> Readings(const std::vector<std::vector<CellSpec>>& lines)
+std::vector<CellReading> Readings(const std::vector<std::vector<CellShape>>& lines)
 {
     std::vector<CellReading> readings;
-    for (const std::vector<CellSpec>& line : lines)
-        for (const CellSpec& spec : line)
+    for (const std::vector<CellShape>& line : lines)
+        for (const CellShape& shape : line)
         {
             CellReading reading;
             reading.outcome = RecognizeOutcome::Ready;
-            for (const std::uint16_t wCode : List(spec.codes))
+            for (const std::uint16_t wCode : List(shape.codes))
             {
                 // The k-th candidate at distance 101 + k.
                 const int k = reading.nearest.nCount++;
@@ -126,14 +126,14 @@ struct ContextCase
 {
     const char* pszName;
     Around around;
-    CellSpec cell; // along from 0: placed after the cells before it
+    CellShape cell; // along from 0: placed after the cells before it
     CodeList expected;
 };
 
-std::vector<CellSpec> LineAround(const ContextCase& c, std::size_t& nIndex)
+std::vector<CellShape> LineAround(const ContextCase& c, std::size_t& nIndex)
 {
-    std::vector<CellSpec> line;
-    CellSpec cell = c.cell;
+    std::vector<CellShape> line;
+    CellShape cell = c.cell;
     if (c.around == Around::Hanzi)
     {
         line = {Hanzi(0, 0x4E00), Hanzi(kPitch, 0x4E10)};
@@ -201,7 +201,7 @@ TEST_P(PageContextHorizontal, ReordersByTheInkAgainstTheLine)
 {
     const ContextCase& c = GetParam();
     std::size_t nIndex = 0;
-    const std::vector<std::vector<CellSpec>> lines = {LineAround(c, nIndex)};
+    const std::vector<std::vector<CellShape>> lines = {LineAround(c, nIndex)};
     const PageLayout layout = Layout(lines, false);
     std::vector<CellReading> readings = Readings(lines);
     const std::vector<CellReading> before = readings;
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(PageContext, PageContextHorizontal, testing::ValuesIn(H
 TEST(PageContext, EveryCandidateKeepsItsOwnDistance)
 {
     // 。 read fourth after ０ Ｏ 〇: moved first, each candidate with the distance it was ranked at.
-    const std::vector<std::vector<CellSpec>> lines = {
+    const std::vector<std::vector<CellShape>> lines = {
         {Hanzi(0, 0x4E00), {45, 53, 26, 34, 40, {0xFF10, 0xFF2F, 0x3007, 0x3002}}, Hanzi(80, 0x4E10)}};
     std::vector<CellReading> readings = Readings(lines);
     const SquareNearest before = readings[1].nearest;
@@ -253,7 +253,7 @@ TEST(PageContext, AColumnHasItsMarksAtTheUpperRight)
     // Vertical writing: 。 and ， stand in the upper right of their cells; the column's hanzi
     // keep their readings; a letter in a half cell is ASCII but keeps its case (a column has
     // no baseline to measure small letters against).
-    const std::vector<std::vector<CellSpec>> columns = {{
+    const std::vector<std::vector<CellShape>> columns = {{
         Hanzi(0, 0x4E00),
         {44, 51, 25, 32, 40, {0xFF10, 0xFF2F, 0x3002}}, // 。 at the upper right
         Hanzi(80, 0x4E10),
@@ -276,7 +276,7 @@ TEST(PageContext, ALetterBesideAHalfCellIsHalfWidthToo)
 {
     // The layout gave the e a full square, but its ink is narrow and it follows a letter in a
     // half cell: it is ASCII; a full-width letter among hanzi in full cells is not.
-    const std::vector<std::vector<CellSpec>> lines = {
+    const std::vector<std::vector<CellShape>> lines = {
         {Capital(0, 0xFF24),
          {24, 35, 19, 32, 40, {0xFF45}},
          Hanzi(60, 0x4E00),
@@ -294,7 +294,7 @@ TEST(PageContext, ASignBetweenHalfCellsIsHalfWidth)
 {
     // Squares the layout made full: a comma between two letters in half cells is ASCII; the
     // brackets of （1） beside one half cell and one hanzi stay full-width.
-    const std::vector<std::vector<CellSpec>> lines = {
+    const std::vector<std::vector<CellShape>> lines = {
         {Capital(0, 0xFF24),
          {24, 28, 27, 35, 40, {0xFF0C}},
          Capital(60, 0xFF2C),
@@ -318,9 +318,9 @@ TEST(PageContext, LettersAreMeasuredAgainstTheirOwnLine)
     // measured against its own capitals, so the heading's o (as high as the small print's
     // capitals) is small and the small print's O is a capital.
     auto letter = [](int nAlong, int nTop, int nSide, std::uint16_t w) {
-        return CellSpec{nAlong + 2, nAlong + nSide - 3, nTop, 32, nSide, {w}};
+        return CellShape{nAlong + 2, nAlong + nSide - 3, nTop, 32, nSide, {w}};
     };
-    const std::vector<std::vector<CellSpec>> lines = {
+    const std::vector<std::vector<CellShape>> lines = {
         {letter(0, 3, 24, 0xFF24), letter(24, 3, 24, 0xFF2C), letter(48, 13, 24, 0xFF2F)},   // ＤＬ and o, 30 high
         {letter(0, 13, 20, 0xFF24), letter(20, 13, 20, 0xFF22), letter(40, 13, 20, 0xFF2F)}, // ＤＢＯ, 20 high
     };
@@ -332,7 +332,7 @@ TEST(PageContext, LettersAreMeasuredAgainstTheirOwnLine)
 
 TEST(PageContext, LeavesReadingsItCannotPlace)
 {
-    std::vector<std::vector<CellSpec>> lines = {{Hanzi(0, 0x4E00), {45, 53, 26, 34, 40, {0xFF10, 0x3002}}}};
+    std::vector<std::vector<CellShape>> lines = {{Hanzi(0, 0x4E00), {45, 53, 26, 34, 40, {0xFF10, 0x3002}}}};
     const PageLayout layout = Layout(lines, false);
     // A reading count other than the cells', a page without pitch, a cell that was not read.
     std::vector<CellReading> readings = Readings(lines);
@@ -359,7 +359,7 @@ TEST(PageContext, LeavesReadingsItCannotPlace)
 TEST(PageContext, EachRuleAppliesAlone)
 {
     // The dot low in a full cell, the narrow Ｏ at x-height among capitals.
-    const std::vector<std::vector<CellSpec>> lines = {
+    const std::vector<std::vector<CellShape>> lines = {
         {Hanzi(0, 0x4E00), {45, 53, 26, 34, 40, {0xFF10, 0x3002}}, Hanzi(80, 0x4E10)},
         {Capital(0, 0xFF24), Capital(20, 0xFF2C), {44, 55, 19, 32, 20, {0xFF2F}}},
     };
