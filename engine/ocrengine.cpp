@@ -135,7 +135,7 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
 
     m_prototypes = std::move(prototypes);
     m_candidates = std::move(candidates);
-    m_blockedVectors = std::move(blocked);
+    m_blockedVectors = std::shared_ptr<const float[]>(std::move(blocked));
     m_distances = std::move(distances);
     m_flags = std::move(flags);
     m_entries = std::move(entries);
@@ -154,6 +154,43 @@ bool COcrEngine::NormalizeAndProject(const std::uint8_t* pRaster, int nWidth, in
     ExtractFeatures();
     Project(pY);
     return true;
+}
+
+int COcrEngine::ShareModelOf(const COcrEngine& source)
+{
+    if (&source == this)
+        return m_loaded;
+    m_loaded = 0;
+    if (!source.m_loaded)
+        return 0;
+    const std::size_t nCount = static_cast<std::size_t>(source.m_prototypeCount);
+    const std::size_t nBlocks = (nCount + kRankBlock - 1) / kRankBlock;
+    std::unique_ptr<PrototypeRecord[]> prototypes(new (std::nothrow) PrototypeRecord[nCount]);
+    std::unique_ptr<Candidate[]> candidates(new (std::nothrow) Candidate[nCount]());
+    std::unique_ptr<float[]> distances(new (std::nothrow) float[nBlocks * kRankBlock]());
+    std::unique_ptr<std::uint16_t[]> flags(new (std::nothrow) std::uint16_t[nCount]);
+    std::unique_ptr<std::uint64_t[]> sortScratch(new (std::nothrow) std::uint64_t[2 * nCount]);
+    std::unique_ptr<Candidate[]> entries(new (std::nothrow) Candidate[nCount]);
+    std::unique_ptr<float[]> batchDistances(new (std::nothrow) float[kMaxBatch * nBlocks * kRankBlock]());
+    if (!prototypes || !candidates || !distances || !flags || !sortScratch || !entries || !batchDistances)
+        return 0;
+    std::copy(source.m_prototypes.get(), source.m_prototypes.get() + nCount, prototypes.get());
+    std::copy(source.m_flags.get(), source.m_flags.get() + nCount, flags.get());
+    std::copy(source.m_entries.get(), source.m_entries.get() + nCount, entries.get());
+    std::copy(std::begin(source.m_matrix), std::end(source.m_matrix), std::begin(m_matrix));
+
+    m_prototypes = std::move(prototypes);
+    m_candidates = std::move(candidates);
+    m_blockedVectors = source.m_blockedVectors;
+    m_distances = std::move(distances);
+    m_flags = std::move(flags);
+    m_entries = std::move(entries);
+    m_sortScratch = std::move(sortScratch);
+    m_batchDistances = std::move(batchDistances);
+    m_prototypeCount = source.m_prototypeCount;
+    m_candidateCount = 0;
+    m_loaded = 1;
+    return 1;
 }
 
 int COcrEngine::Recognize(const std::uint8_t* pRaster, int nWidth, int nHeight, int nMask)

@@ -95,6 +95,13 @@ public:
     };
     int RecognizeNearestBatch(NearestRequest* pRequests, int nRequests, int nMask, int nTop);
 
+    // Takes the model another engine loaded, for reading pages side by side: the prototype
+    // vectors that every ranking streams are shared, so that they stay in the processor's cache
+    // once for all engines, and each engine keeps its own working storage. Returns nonzero on
+    // success, 0 when the source holds no model or memory runs out (then this engine is left
+    // unloaded). The source may be destroyed afterwards.
+    int ShareModelOf(const COcrEngine& source);
+
     // Sets the fixed feature mask: every entry active but the 15 of kMaskedEntries.
     void InitFeatureMask();
 
@@ -144,12 +151,12 @@ private:
 
     // Ranking scratch made at load time so that a recognition allocates nothing:
     // the prototype vectors regrouped by dimension in blocks, and one distance per prototype.
-    std::unique_ptr<float[]> m_blockedVectors;      // [block][dimension][kRankBlock]
-    std::unique_ptr<float[]> m_distances;           // one per prototype, file order
-    std::unique_ptr<std::uint16_t[]> m_flags;       // the prototypes' flags, file order
-    std::unique_ptr<Candidate[]> m_entries;         // code and flags of each prototype, file order
-    std::unique_ptr<std::uint64_t[]> m_sortScratch; // the radix sort's two buffers
-    std::unique_ptr<float[]> m_batchDistances;      // kMaxBatch rows of one distance per prototype
+    std::shared_ptr<const float[]> m_blockedVectors; // [block][dimension][kRankBlock], shared by ShareModelOf
+    std::unique_ptr<float[]> m_distances;            // one per prototype, file order
+    std::unique_ptr<std::uint16_t[]> m_flags;        // the prototypes' flags, file order
+    std::unique_ptr<Candidate[]> m_entries;          // code and flags of each prototype, file order
+    std::unique_ptr<std::uint64_t[]> m_sortScratch;  // the radix sort's two buffers
+    std::unique_ptr<float[]> m_batchDistances;       // kMaxBatch rows of one distance per prototype
 };
 
 // Sum over k of (a[k] - b[k])^2 for 99 values, in double, in ascending k.

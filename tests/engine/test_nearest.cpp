@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -203,6 +204,64 @@ TEST_F(NearestEngineTest, ABatchRanksEachRasterAsAlone)
     // The glyph left behind is the last raster's, as after one recognition each.
     engine.RecognizeNearest(rasters.back().data(), 20, 24, 3, 10, tops[0].data(), &requests[0].nCount);
     EXPECT_TRUE(std::equal(lastGlyph.begin(), lastGlyph.end(), engine.GetGlyph()));
+}
+
+TEST_F(NearestEngineTest, AnEngineThatSharesAModelRanksAsItsSource)
+{
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> value(-0.05f, 0.05f);
+    std::vector<float> matrix(COcrEngine::kMatrixValues);
+    for (float& v : matrix)
+        v = value(rng);
+    std::vector<testmodel::Prototype> prototypes;
+    for (int j = 0; j < 150; ++j)
+    {
+        testmodel::Prototype p{static_cast<std::uint16_t>(0x4E00 + j), static_cast<std::uint16_t>(1 + j % 3), {}};
+        for (int k = 0; k < kProjectedDims; ++k)
+            p.vector.push_back(value(rng) * 40.0f);
+        prototypes.push_back(std::move(p));
+    }
+    testmodel::WriteModel(m_dir, matrix, prototypes);
+    COcrEngine shared;
+    {
+        COcrEngine empty;
+        EXPECT_EQ(shared.ShareModelOf(empty), 0) << "nothing to take";
+        EXPECT_FALSE(shared.IsLoaded());
+    }
+    std::vector<std::uint8_t> raster(18 * 21);
+    std::bernoulli_distribution ink(0.35);
+    for (auto& v : raster)
+        v = ink(rng) ? 1 : 0;
+    std::vector<Candidate> expected;
+    {
+        auto source = std::make_unique<COcrEngine>();
+        ASSERT_EQ(source->LoadModel(PathOf("matrix.dat").c_str(), PathOf("param.dat").c_str()), 1);
+        ASSERT_EQ(source->Recognize(raster.data(), 18, 21, 3), 1);
+        int n = 0;
+        const Candidate* p = source->GetCandidates(&n);
+        expected.assign(p, p + n);
+        ASSERT_EQ(shared.ShareModelOf(*source), 1);
+        EXPECT_EQ(shared.GetPrototypeCount(), source->GetPrototypeCount());
+    } // the source goes first: what it shared stays
+    ASSERT_EQ(shared.Recognize(raster.data(), 18, 21, 3), 1);
+    int n = 0;
+    const Candidate* p = shared.GetCandidates(&n);
+    ASSERT_EQ(static_cast<std::size_t>(n), expected.size());
+    for (int i = 0; i < n; ++i)
+    {
+        EXPECT_EQ(p[i].code, expected[static_cast<std::size_t>(i)].code) << "slot " << i;
+        EXPECT_EQ(std::memcmp(&p[i].distance, &expected[static_cast<std::size_t>(i)].distance, 4), 0);
+    }
+    Candidate top[10];
+    COcrEngine::NearestRequest request;
+    request.pRaster = raster.data();
+    request.nWidth = 18;
+    request.nHeight = 21;
+    request.pTop = top;
+    ASSERT_EQ(shared.RecognizeNearestBatch(&request, 1, 3, 10), 1);
+    ASSERT_EQ(request.nCount, 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(top[i].code, expected[static_cast<std::size_t>(i)].code) << "nearest slot " << i;
 }
 
 } // namespace

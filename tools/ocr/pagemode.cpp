@@ -263,7 +263,8 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     const std::string strMatrix = (modelDir / "matrix.dat").string();
     const std::string strParam = (modelDir / "param.dat").string();
     // The first engine is loaded here, so that a missing model is reported before any job;
-    // the others load in their own threads, side by side.
+    // the others take its model in their own threads and share its prototype vectors, which
+    // then stay in the cache once for all of them.
     std::vector<std::unique_ptr<COcrEngine>> engines;
     for (int i = 0; i < nThreads; ++i)
         engines.push_back(std::make_unique<COcrEngine>());
@@ -329,9 +330,9 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     for (int t = 0; t < nThreads; ++t)
         threads.emplace_back([&, t] {
             COcrEngine& engine = *engines[static_cast<std::size_t>(t)];
-            if (t > 0 && !engine.LoadModel(strMatrix.c_str(), strParam.c_str()))
+            if (t > 0 && !engine.ShareModelOf(*engines.front()))
             {
-                // The files changed under us: this thread takes no job, the others go on.
+                // Out of memory: this thread takes no job, the others go on.
                 bLoadFailed = true;
                 return;
             }
@@ -360,7 +361,7 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     for (std::thread& thread : threads)
         thread.join();
     if (bLoadFailed)
-        std::cerr << "glyra-ocr: a parallel job could not load the model; the others read its pages\n";
+        std::cerr << "glyra-ocr: a parallel job could not take the model; the others read its pages\n";
 
     fs::current_path(userDir, error);
     const bool bBack = !error;
