@@ -23,7 +23,7 @@ LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch)
 }
 
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
-               std::uint16_t wMask, std::vector<CellReading>& readings)
+               std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules)
 {
     readings.assign(layout.cells.size(), CellReading{});
     // A few cells at a time, so that the engine reads its prototypes once for all of them.
@@ -63,5 +63,5 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
     }
     if (nPending > 0)
         recognizePending();
-    ApplyPageContext(layout, readings);
+    ApplyPageContext(layout, readings, rules);
 }

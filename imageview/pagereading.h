@@ -27,6 +27,7 @@ struct LayoutSquare
 LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch);
 
 // One reading per cell of layout, in its order. Each cell's recognition square is captured as
-// a click on it would capture it, under wMask.
+// a click on it would capture it, under wMask; then the page-context rules of the mask rules
+// (imageview/pagecontext.h; all of them unless a measurement asks for fewer) reorder them.
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
-               std::uint16_t wMask, std::vector<CellReading>& readings);
+               std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules = ~0u);

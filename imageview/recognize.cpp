@@ -31,19 +31,6 @@ RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels
     return RecognizeOutcome::Ready;
 }
 
-RecognizeOutcome RecognizeSquareNearest(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY,
-                                        int nSide, std::uint16_t wMask, GlyphRaster& raster, SquareNearest& nearest)
-{
-    nearest = SquareNearest{};
-    const RecognizeOutcome captured = CaptureSquare(dib, greyLevels, nX, nY, nSide, raster);
-    if (captured != RecognizeOutcome::Ready)
-        return captured;
-    if (engine.RecognizeNearest(raster.pixels.data(), raster.width, raster.height, wMask, kNearestCandidates,
-                                nearest.candidates.data(), &nearest.nCount) == 0)
-        return RecognizeOutcome::NoInk;
-    return RecognizeOutcome::Ready;
-}
-
 std::string DistanceText(float fSquaredDistance)
 {
     char szText[64];

@@ -47,11 +47,6 @@ struct SquareNearest
     std::array<Candidate, kNearestCandidates> candidates{};
 };
 
-// Like RecognizeSquare, but the engine ranks only the nearest kNearestCandidates, and the
-// ranking a click made stays the engine's.
-RecognizeOutcome RecognizeSquareNearest(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY,
-                                        int nSide, std::uint16_t wMask, GlyphRaster& raster, SquareNearest& nearest);
-
 // The distance as the result tooltips show it: one hundred times the Euclidean distance (the
 // square root of the engine's squared distance), with three decimals.
 std::string DistanceText(float fSquaredDistance);

@@ -230,18 +230,8 @@ int main(int argc, char** argv)
         PageLayout layout;
         FindPageLayout(dib, levels, nullptr, {}, layout);
         std::vector<CellReading> readings;
-        if (nRules < 0)
-            ReadCells(engine, dib, levels, layout, wMask, readings);
-        else
-        {
-            readings.assign(layout.cells.size(), CellReading{});
-            GlyphRaster raster;
-            for (std::size_t k = 0; k < layout.cells.size(); ++k)
-                readings[k].outcome =
-                    RecognizeSquareNearest(engine, dib, levels, layout.cells[k].nX, layout.cells[k].nY,
-                                           layout.cells[k].nSide, wMask, raster, readings[k].nearest);
-            ApplyPageContext(layout, readings, static_cast<unsigned>(nRules));
-        }
+        ReadCells(engine, dib, levels, layout, wMask, readings,
+                  nRules < 0 ? unsigned{kContextAll} : static_cast<unsigned>(nRules));
         std::vector<std::string> read;
         for (const CellReading& reading : readings)
             read.push_back(reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0
@@ -255,6 +245,7 @@ int main(int argc, char** argv)
         t.nCells = layout.cells.size();
         t.dMs = dMs;
         std::vector<bool> used(layout.cells.size(), false);
+        GlyphRaster raster;
         // Reading order: how often the next true square's cell follows the last one's.
         std::size_t nPrevious = layout.cells.size();
         std::vector<int> sides;
@@ -302,7 +293,6 @@ int main(int argc, char** argv)
                 nPrevious = nBest;
                 t.nRight += read[nBest] == sq.strCharacter ? 1 : 0;
             }
-            GlyphRaster raster;
             t.nRightAtTrue += Top(engine, dib, levels, sq.x, sq.y, sq.nSide, wMask, raster) == sq.strCharacter ? 1 : 0;
         }
 
