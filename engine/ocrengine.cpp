@@ -103,14 +103,10 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     const std::size_t nCount = static_cast<std::size_t>(n);
     const std::size_t nBlocks = (nCount + kRankBlock - 1) / kRankBlock;
     std::unique_ptr<PrototypeRecord[]> prototypes(new (std::nothrow) PrototypeRecord[nCount]);
-    std::unique_ptr<Candidate[]> candidates(new (std::nothrow) Candidate[nCount]());
     std::unique_ptr<float[]> blocked(new (std::nothrow) float[nBlocks * kProjectedDims * kRankBlock]());
-    std::unique_ptr<float[]> distances(new (std::nothrow) float[nBlocks * kRankBlock]());
     std::unique_ptr<std::uint16_t[]> flags(new (std::nothrow) std::uint16_t[nCount]);
-    std::unique_ptr<std::uint64_t[]> sortScratch(new (std::nothrow) std::uint64_t[2 * nCount]);
     std::unique_ptr<Candidate[]> entries(new (std::nothrow) Candidate[nCount]);
-    std::unique_ptr<float[]> batchDistances(new (std::nothrow) float[kMaxBatch * nBlocks * kRankBlock]());
-    if (!prototypes || !candidates || !blocked || !distances || !flags || !sortScratch || !entries || !batchDistances)
+    if (!prototypes || !blocked || !flags || !entries || !AllocateWorkingStorage(nCount))
         return 0;
 
     // One bulk read of the records counted above; fseek keeps a read error set.
@@ -134,17 +130,29 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     }
 
     m_prototypes = std::move(prototypes);
-    m_candidates = std::move(candidates);
     m_blockedVectors = std::shared_ptr<const float[]>(std::move(blocked));
-    m_distances = std::move(distances);
     m_flags = std::move(flags);
     m_entries = std::move(entries);
-    m_sortScratch = std::move(sortScratch);
-    m_batchDistances = std::move(batchDistances);
     m_prototypeCount = n;
     m_candidateCount = 0;
     m_loaded = 1;
     return 1;
+}
+
+bool COcrEngine::AllocateWorkingStorage(std::size_t nCount)
+{
+    const std::size_t nBlocks = (nCount + kRankBlock - 1) / kRankBlock;
+    std::unique_ptr<Candidate[]> candidates(new (std::nothrow) Candidate[nCount]());
+    std::unique_ptr<float[]> distances(new (std::nothrow) float[nBlocks * kRankBlock]());
+    std::unique_ptr<std::uint64_t[]> sortScratch(new (std::nothrow) std::uint64_t[2 * nCount]);
+    std::unique_ptr<float[]> batchDistances(new (std::nothrow) float[kMaxBatch * nBlocks * kRankBlock]());
+    if (!candidates || !distances || !sortScratch || !batchDistances)
+        return false;
+    m_candidates = std::move(candidates);
+    m_distances = std::move(distances);
+    m_sortScratch = std::move(sortScratch);
+    m_batchDistances = std::move(batchDistances);
+    return true;
 }
 
 bool COcrEngine::NormalizeAndProject(const std::uint8_t* pRaster, int nWidth, int nHeight, float* pY)
@@ -164,15 +172,10 @@ int COcrEngine::ShareModelOf(const COcrEngine& source)
     if (!source.m_loaded)
         return 0;
     const std::size_t nCount = static_cast<std::size_t>(source.m_prototypeCount);
-    const std::size_t nBlocks = (nCount + kRankBlock - 1) / kRankBlock;
     std::unique_ptr<PrototypeRecord[]> prototypes(new (std::nothrow) PrototypeRecord[nCount]);
-    std::unique_ptr<Candidate[]> candidates(new (std::nothrow) Candidate[nCount]());
-    std::unique_ptr<float[]> distances(new (std::nothrow) float[nBlocks * kRankBlock]());
     std::unique_ptr<std::uint16_t[]> flags(new (std::nothrow) std::uint16_t[nCount]);
-    std::unique_ptr<std::uint64_t[]> sortScratch(new (std::nothrow) std::uint64_t[2 * nCount]);
     std::unique_ptr<Candidate[]> entries(new (std::nothrow) Candidate[nCount]);
-    std::unique_ptr<float[]> batchDistances(new (std::nothrow) float[kMaxBatch * nBlocks * kRankBlock]());
-    if (!prototypes || !candidates || !distances || !flags || !sortScratch || !entries || !batchDistances)
+    if (!prototypes || !flags || !entries || !AllocateWorkingStorage(nCount))
         return 0;
     std::copy(source.m_prototypes.get(), source.m_prototypes.get() + nCount, prototypes.get());
     std::copy(source.m_flags.get(), source.m_flags.get() + nCount, flags.get());
@@ -180,13 +183,9 @@ int COcrEngine::ShareModelOf(const COcrEngine& source)
     std::copy(std::begin(source.m_matrix), std::end(source.m_matrix), std::begin(m_matrix));
 
     m_prototypes = std::move(prototypes);
-    m_candidates = std::move(candidates);
     m_blockedVectors = source.m_blockedVectors;
-    m_distances = std::move(distances);
     m_flags = std::move(flags);
     m_entries = std::move(entries);
-    m_sortScratch = std::move(sortScratch);
-    m_batchDistances = std::move(batchDistances);
     m_prototypeCount = source.m_prototypeCount;
     m_candidateCount = 0;
     m_loaded = 1;
@@ -205,15 +204,16 @@ int COcrEngine::Recognize(const std::uint8_t* pRaster, int nWidth, int nHeight, 
 int COcrEngine::RecognizeNearest(const std::uint8_t* pRaster, int nWidth, int nHeight, int nMask, int nTop,
                                  Candidate* pTop, int* pnCount)
 {
-    float y[kProjectedDims];
-    if (!m_loaded || pTop == nullptr || pnCount == nullptr || !NormalizeAndProject(pRaster, nWidth, nHeight, y))
+    if (pTop == nullptr || pnCount == nullptr)
         return 0;
-    const std::uint16_t wMask = static_cast<std::uint16_t>(nMask);
-    const int nBlocks = (m_prototypeCount + kRankBlock - 1) / kRankBlock;
-    ranking::ComputeBlockDistances(m_blockedVectors.get(), m_flags.get(), m_prototypeCount, nBlocks, y, wMask,
-                                   m_distances.get());
-    *pnCount =
-        ranking::SelectNearest(m_distances.get(), m_entries.get(), m_flags.get(), m_prototypeCount, wMask, nTop, pTop);
+    NearestRequest request;
+    request.pRaster = pRaster;
+    request.nWidth = nWidth;
+    request.nHeight = nHeight;
+    request.pTop = pTop;
+    if (RecognizeNearestBatch(&request, 1, nMask, nTop) == 0 || request.nRanked == 0)
+        return 0;
+    *pnCount = request.nCount;
     return 1;
 }
 
@@ -252,7 +252,7 @@ int COcrEngine::RecognizeNearestBatch(NearestRequest* pRequests, int nRequests, 
         for (int g = 0; g < nGlyphs; ++g)
         {
             pRanked[g]->nCount = ranking::SelectNearest(pRows[g], m_entries.get(), m_flags.get(), m_prototypeCount,
-                                                        wMask, std::clamp(nTop, 0, kMaxNearest), pRanked[g]->pTop);
+                                                        wMask, nTop, pRanked[g]->pTop);
             pRanked[g]->nRanked = 1;
         }
     }

@@ -135,6 +135,9 @@ private:
     void ComputeScanHistograms();
 
     void Project(float* pY) const;
+    // The working storage of the ranking, made once so that a recognition allocates nothing;
+    // false (members unchanged) when memory runs out.
+    bool AllocateWorkingStorage(std::size_t nCount);
     // Normalize (temp.raw included), ExtractFeatures and Project; false for a rejected raster.
     bool NormalizeAndProject(const std::uint8_t* pRaster, int nWidth, int nHeight, float* pY);
     void RankPrototypes(const float* pY, std::uint16_t wMask);

@@ -273,10 +273,6 @@ std::int32_t RankByDistance(const float* pDistances, const Candidate* pEntries, 
     return n;
 }
 
-} // namespace ranking
-
-namespace ranking {
-
 namespace {
 constexpr std::int32_t kRun = 16;
 
@@ -365,10 +361,6 @@ std::int32_t SelectNearest(const float* pDistances, const Candidate* pEntries, c
     }
     return n;
 }
-
-} // namespace ranking
-
-namespace ranking {
 
 namespace {
 // The sums of nGlyphs glyphs against one block, eight lanes at a time: each prototype value
