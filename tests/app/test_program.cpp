@@ -253,6 +253,16 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Window("^Open$").isEmpty(); })) << "the dialog stayed";
         QThread::msleep(500);
     }
+    // File Save (Ctrl+S) of a new document: the path typed into the Save As dialog, until the
+    // file is there.
+    void SaveAs(const QString& strPath)
+    {
+        Key("ctrl+s");
+        ASSERT_FALSE(WaitWindow("^Save As$").isEmpty()) << "no Save As dialog";
+        Xdo({"type", "--delay", "10", strPath});
+        Key("Return");
+        ASSERT_TRUE(WaitFor([&] { return QFile::exists(strPath); })) << "nothing saved";
+    }
     QString ProfileText() { return QString::fromUtf8(ReadAll(m_root.filePath("config/glyra.ini"))); }
     QString Geometry(const QString& strWindow) { return Xdo({"getwindowgeometry", strWindow}).section('\n', 1); }
     // Converts the RTF with LibreOffice to plain UTF-8 text; empty on failure.
@@ -296,12 +306,8 @@ TEST_F(ProgramTest, TypeMakeBoldSaveAndQuit)
     Key("ctrl+a");
     Key("alt+o");
     Key("b");
-    Key("ctrl+s");
-    ASSERT_FALSE(WaitWindow("^Save As$").isEmpty()) << "no Save As dialog";
     const QString strPath = m_root.filePath("typed.rtf");
-    Xdo({"type", "--delay", "20", strPath});
-    Key("Return");
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(strPath); })) << "nothing saved";
+    ASSERT_NO_FATAL_FAILURE(SaveAs(strPath));
     ASSERT_FALSE(WaitWindow("^typed.rtf - Glyra$").isEmpty());
 
     const QByteArray rtf = ReadAll(strPath);
@@ -401,12 +407,8 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
     Xdo({"mouseup", "1"});
     QThread::msleep(300);
 
-    Key("ctrl+s");
-    ASSERT_FALSE(WaitWindow("^Save As$").isEmpty()) << "no Save As dialog";
     const QString strRtf = m_root.filePath("page.rtf");
-    Xdo({"type", "--delay", "10", strRtf});
-    Key("Return");
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(strRtf); })) << "nothing saved";
+    ASSERT_NO_FATAL_FAILURE(SaveAs(strRtf));
     const QString strSaved = WaitWindow("^page.rtf - Glyra$");
     ASSERT_FALSE(strSaved.isEmpty());
     const QString strGeometry = Geometry(strSaved);
@@ -496,12 +498,8 @@ TEST_F(ProgramTest, ReadsAWholePageAndPutsOneCharacterRightWithADigit)
     Key("1");
     Shot("first-replaced");
 
-    Key("ctrl+s");
-    ASSERT_FALSE(WaitWindow("^Save As$").isEmpty()) << "no Save As dialog";
     const QString strRtf = m_root.filePath("whole-page.rtf");
-    Xdo({"type", "--delay", "10", strRtf});
-    Key("Return");
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(strRtf); })) << "nothing saved";
+    ASSERT_NO_FATAL_FAILURE(SaveAs(strRtf));
     const QString strSaved = WaitWindow("^whole-page.rtf - Glyra$");
     ASSERT_FALSE(strSaved.isEmpty());
 

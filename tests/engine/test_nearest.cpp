@@ -107,6 +107,25 @@ INSTANTIATE_TEST_SUITE_P(Models, NearestTest,
 
 class NearestEngineTest : public EngineTest
 {
+protected:
+    // A random projection that sees the raster, so that different glyphs rank differently,
+    // and nPrototypes random prototypes in all three flag combinations.
+    void WriteModelThatSeesTheRaster(std::mt19937& rng, int nPrototypes)
+    {
+        std::uniform_real_distribution<float> value(-0.05f, 0.05f);
+        std::vector<float> matrix(COcrEngine::kMatrixValues);
+        for (float& v : matrix)
+            v = value(rng);
+        std::vector<testmodel::Prototype> prototypes;
+        for (int j = 0; j < nPrototypes; ++j)
+        {
+            testmodel::Prototype p{static_cast<std::uint16_t>(0x4E00 + j), static_cast<std::uint16_t>(1 + j % 3), {}};
+            for (int k = 0; k < kProjectedDims; ++k)
+                p.vector.push_back(value(rng) * 40.0f);
+            prototypes.push_back(std::move(p));
+        }
+        testmodel::WriteModel(m_dir, matrix, prototypes);
+    }
 };
 
 TEST_F(NearestEngineTest, KeepsTheClickRankingAndWritesTheGlyph)
@@ -144,21 +163,8 @@ TEST_F(NearestEngineTest, KeepsTheClickRankingAndWritesTheGlyph)
 
 TEST_F(NearestEngineTest, ABatchRanksEachRasterAsAlone)
 {
-    // A projection that sees the raster, so that different glyphs rank differently.
     std::mt19937 rng(3);
-    std::uniform_real_distribution<float> value(-0.05f, 0.05f);
-    std::vector<float> matrix(COcrEngine::kMatrixValues);
-    for (float& v : matrix)
-        v = value(rng);
-    std::vector<testmodel::Prototype> prototypes;
-    for (int j = 0; j < 200; ++j)
-    {
-        testmodel::Prototype p{static_cast<std::uint16_t>(0x4E00 + j), static_cast<std::uint16_t>(1 + j % 3), {}};
-        for (int k = 0; k < kProjectedDims; ++k)
-            p.vector.push_back(value(rng) * 40.0f);
-        prototypes.push_back(std::move(p));
-    }
-    testmodel::WriteModel(m_dir, matrix, prototypes);
+    WriteModelThatSeesTheRaster(rng, 200);
     COcrEngine engine;
     ASSERT_EQ(engine.LoadModel(PathOf("matrix.dat").c_str(), PathOf("param.dat").c_str()), 1);
 
@@ -209,19 +215,7 @@ TEST_F(NearestEngineTest, ABatchRanksEachRasterAsAlone)
 TEST_F(NearestEngineTest, AnEngineThatSharesAModelRanksAsItsSource)
 {
     std::mt19937 rng(4);
-    std::uniform_real_distribution<float> value(-0.05f, 0.05f);
-    std::vector<float> matrix(COcrEngine::kMatrixValues);
-    for (float& v : matrix)
-        v = value(rng);
-    std::vector<testmodel::Prototype> prototypes;
-    for (int j = 0; j < 150; ++j)
-    {
-        testmodel::Prototype p{static_cast<std::uint16_t>(0x4E00 + j), static_cast<std::uint16_t>(1 + j % 3), {}};
-        for (int k = 0; k < kProjectedDims; ++k)
-            p.vector.push_back(value(rng) * 40.0f);
-        prototypes.push_back(std::move(p));
-    }
-    testmodel::WriteModel(m_dir, matrix, prototypes);
+    WriteModelThatSeesTheRaster(rng, 150);
     COcrEngine shared;
     {
         COcrEngine empty;
