@@ -13,6 +13,20 @@ constexpr double kSmallMarkMax = 0.4; // 。，、 and the like
 constexpr double kMiddleDotMax = 0.15;
 constexpr double kLargeMin = 0.4;   // hanzi, circles and brackets
 constexpr double kLetterMin = 0.25; // letters, digits and ？！：；
+// Marks by their shape, from pages of running text in held-out fonts, clean and scanned: the
+// ink of 。，、 spans under 0.32 of the pitch; a comma's height is 1.4 to 2.3 times its width
+// (1.17 in the worst grey scans), a full stop's ring 0.75 to 1.33 of it and at least 0.15 of
+// the pitch.
+constexpr double kMarkShapeMax = 0.32;
+constexpr double kCommaAspectMin = 1.4;
+constexpr double kRingAspectMax = 1.34;
+constexpr double kRingMin = 0.15;
+// A speck whose middle is below this share of the line's band is a comma's head.
+constexpr double kSpeckPlaceMin = 0.65;
+// In Latin text, a full stop spans at most 0.14 of the pitch (0.1 to 0.12 in the fonts
+// measured, a comma's height 0.16 to 0.2), a comma at most a quarter.
+constexpr double kFullStopMax = 0.14;
+constexpr double kLatinMarkMax = 0.25;
 // A cell whose square is narrower than this share of the pitch holds half a cell.
 constexpr double kHalfCellMax = 0.85;
 // A letter next to a half cell, with ink no wider than half the pitch, is half a cell too.
@@ -224,6 +238,28 @@ void ReadAs(SquareNearest& nearest, int j, std::uint16_t wCode)
         std::rotate(begin + j, found, found + 1);
 }
 
+// wCode first, with the first candidate's distance: moved up where the engine ranked it, else
+// put in front of the others (the last of a full list drops out).
+void PutFirst(SquareNearest& nearest, std::uint16_t wCode)
+{
+    const auto begin = nearest.candidates.begin();
+    const auto end = begin + nearest.nCount;
+    const auto found = std::find_if(begin, end, [&](const Candidate& c) { return c.code == wCode; });
+    if (found != end)
+    {
+        std::rotate(begin, found, found + 1);
+        return;
+    }
+    if (nearest.nCount == 0)
+        return;
+    Candidate first = *begin;
+    first.code = wCode;
+    std::copy_backward(begin, end - (nearest.nCount == kNearestCandidates ? 1 : 0),
+                       end + (nearest.nCount == kNearestCandidates ? 0 : 1));
+    *begin = first;
+    nearest.nCount = std::min(nearest.nCount + 1, kNearestCandidates);
+}
+
 bool Read(const CellReading& reading)
 {
     return reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0;
@@ -324,6 +360,97 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
                     });
                 }
 
+    if (rules & kContextLatinShapes)
+    {
+        // A letter or digit, by the engine or by its dotted stem.
+        const auto latin = [&](std::size_t n) {
+            return readings[n].wStemLetter != 0 ||
+                   (Read(readings[n]) && IsAsciiForm(Top(readings[n])) && IsAlphanumeric(Folded(Top(readings[n]))));
+        };
+        // Neighbours in reading order; a column's end does not part a word, a paragraph's does.
+        const auto before = [&](std::size_t n) {
+            return n > 0 && cells[n - 1].afterBreak != LayoutBreak::Paragraph && latin(n - 1);
+        };
+        const auto after = [&](std::size_t n) {
+            return n + 1 < cells.size() && cells[n].afterBreak != LayoutBreak::Paragraph && latin(n + 1);
+        };
+        // Latin text around a sign, over the brackets next to it ("BC), 81").
+        const auto sign = [&](std::size_t n) {
+            return Read(readings[n]) && readings[n].wStemLetter == 0 && IsAsciiForm(Top(readings[n])) &&
+                   !IsAlphanumeric(Folded(Top(readings[n])));
+        };
+        const auto wordBefore = [&](std::size_t n) {
+            while (n > 0 && cells[n - 1].afterBreak != LayoutBreak::Paragraph && sign(n - 1) && !latin(n - 1))
+                --n;
+            return before(n);
+        };
+        const auto wordAfter = [&](std::size_t n) {
+            while (n + 1 < cells.size() && cells[n].afterBreak != LayoutBreak::Paragraph && sign(n + 1))
+                ++n;
+            return after(n);
+        };
+        std::vector<char> dotted(cells.size(), 0);
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            dotted[k] = Read(readings[k]) && readings[k].wStemLetter != 0 && (before(k) || after(k)) ? 1 : 0;
+        for (std::size_t k = 0; k < cells.size(); ++k)
+        {
+            if (dotted[k])
+                PutFirst(readings[k].nearest, readings[k].wStemLetter);
+            // A small mark low inside Latin text is its full stop when small and round ("c.
+            // 400"), else its comma. The engine holds neither: it stretches a dot into a blot
+            // and a comma into the full-width one, or a stroke.
+            const LayoutCell& cell = cells[k];
+            const int nWidth = cell.nInkRight - cell.nInkLeft + 1;
+            const int nHeight = cell.nInkBottom - cell.nInkTop + 1;
+            if (!Read(readings[k]) || dotted[k] || std::max(nWidth, nHeight) > kLatinMarkMax * dPitch ||
+                !wordBefore(k) || !wordAfter(k))
+                continue;
+            // Low in a line: its top under the middle of the letter before.
+            if (!layout.bVertical && 2 * cell.nInkTop <= cells[k - 1].nInkTop + cells[k - 1].nInkBottom)
+                continue;
+            if (std::max(nWidth, nHeight) <= kFullStopMax * dPitch &&
+                2 * std::max(nWidth, nHeight) <= 3 * std::min(nWidth, nHeight))
+                PutFirst(readings[k].nearest, '.');
+            else
+                PutFirst(readings[k].nearest, ',');
+        }
+    }
+
+    if (rules & kContextMarkShape)
+        for (std::size_t k = 0; k < cells.size(); ++k)
+        {
+            // A small mark the engine took for a hanzi, or for the other of 。 and ，: a comma
+            // stands taller than wide, low in a line; a full stop is a ring about as high as wide
+            // (、 is as high, but closes no paper).
+            CellReading& reading = readings[k];
+            if (!Read(reading))
+                continue;
+            const std::uint16_t wTop = Top(reading);
+            const Expected expected = ExpectedInk(wTop);
+            const bool bMiddleDot = expected == Expected::MiddleDot;
+            if (wTop != 0x3002 && wTop != 0xFF0C && expected != Expected::Large && expected != Expected::Any &&
+                !bMiddleDot)
+                continue;
+            const LayoutCell& cell = cells[k];
+            const int nWidth = cell.nInkRight - cell.nInkLeft + 1;
+            const int nHeight = cell.nInkBottom - cell.nInkTop + 1;
+            if (std::max(nWidth, nHeight) > kMarkShapeMax * dPitch)
+                continue;
+            const Line& line = *std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return k < l.nEnd; });
+            const bool bLow = layout.bVertical || cell.nInkTop + cell.nInkBottom > line.nAcross0 + line.nAcross1;
+            // A 1-bit scan may keep only a comma's head: a speck at the foot of a line.
+            const bool bSpeck = !layout.bVertical && std::max(nWidth, nHeight) < kRingMin * dPitch &&
+                                cell.nInkTop + cell.nInkBottom >
+                                    2 * line.nAcross0 + 2 * kSpeckPlaceMin * (line.nAcross1 - line.nAcross0);
+            if (bMiddleDot && !bSpeck)
+                continue;
+            if ((nHeight >= kCommaAspectMin * nWidth && bLow) || bSpeck)
+                PutFirst(reading.nearest, 0xFF0C);
+            else if (reading.bSmallRing && nHeight <= kRingAspectMax * nWidth && nWidth <= kRingAspectMax * nHeight &&
+                     std::max(nWidth, nHeight) >= kRingMin * dPitch)
+                PutFirst(reading.nearest, 0x3002);
+        }
+
     if (rules & kContextHalfWidth)
     {
         // Half cells: those the layout made narrow, and the characters of their runs whose
@@ -331,27 +458,51 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
         std::vector<char> half(cells.size(), 0);
         for (std::size_t k = 0; k < cells.size(); ++k)
             half[k] = cells[k].nSide < kHalfCellMax * dPitch ? 1 : 0;
-        for (const Line& line : lines)
-            for (bool bChanged = true; bChanged;)
+        // A column sets a letter or digit upright in a full cell, however narrow it is: its
+        // width does not show, and running text holds it in ASCII.
+        if (layout.bVertical)
+            for (std::size_t k = 0; k < cells.size(); ++k)
+                if (Read(readings[k]) && IsAsciiForm(Top(readings[k])) && IsAlphanumeric(Folded(Top(readings[k]))))
+                    half[k] = 1;
+        for (bool bChanged = true; bChanged;)
+        {
+            bChanged = false;
+            for (std::size_t k = 0; k < cells.size(); ++k)
             {
-                bChanged = false;
-                for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
+                if (half[k] || !Read(readings[k]) || !IsAsciiForm(Top(readings[k])))
+                    continue;
+                const Ink ink = InkOf(cells[k], layout.bVertical);
+                // A word may go on in the next line; a paragraph ends it.
+                const bool bHalfBefore = k > 0 && cells[k - 1].afterBreak != LayoutBreak::Paragraph && half[k - 1];
+                const bool bHalfAfter =
+                    k + 1 < cells.size() && cells[k].afterBreak != LayoutBreak::Paragraph && half[k + 1];
+                // A letter or digit beside a half cell; a sign only between two, so that a
+                // full-width comma after a digit stays full-width.
+                const bool bBeside =
+                    IsAlphanumeric(Folded(Top(readings[k]))) ? bHalfBefore || bHalfAfter : bHalfBefore && bHalfAfter;
+                if (bBeside && ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * dPitch)
                 {
-                    if (half[k] || !Read(readings[k]) || !IsAsciiForm(Top(readings[k])))
-                        continue;
-                    const Ink ink = InkOf(cells[k], layout.bVertical);
-                    const bool bHalfBefore = k > line.nFirst && half[k - 1];
-                    const bool bHalfAfter = k + 1 < line.nEnd && half[k + 1];
-                    // A letter or digit beside a half cell; a sign only between two, so that a
-                    // full-width comma after a digit stays full-width.
-                    const bool bBeside = IsAlphanumeric(Folded(Top(readings[k]))) ? bHalfBefore || bHalfAfter
-                                                                                  : bHalfBefore && bHalfAfter;
-                    if (bBeside && ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * dPitch)
-                    {
-                        half[k] = 1;
-                        bChanged = true;
-                    }
+                    half[k] = 1;
+                    bChanged = true;
                 }
+            }
+        }
+        // In a column, the signs between two such letters or digits ("Laozi, Dao", "BC),
+        // 81") belong to the Latin text, also where the column ends between them; a paragraph
+        // ends it.
+        if (layout.bVertical)
+            for (std::size_t k = 1; k < cells.size();)
+            {
+                std::size_t nEnd = k;
+                while (nEnd < cells.size() && !half[nEnd] && Read(readings[nEnd]) && IsAsciiForm(Top(readings[nEnd])) &&
+                       !IsAlphanumeric(Folded(Top(readings[nEnd]))) &&
+                       cells[nEnd - 1].afterBreak != LayoutBreak::Paragraph)
+                    ++nEnd;
+                if (nEnd > k && half[k - 1] && nEnd < cells.size() && half[nEnd] &&
+                    cells[nEnd - 1].afterBreak != LayoutBreak::Paragraph)
+                    std::fill(half.begin() + static_cast<std::ptrdiff_t>(k),
+                              half.begin() + static_cast<std::ptrdiff_t>(nEnd), 1);
+                k = nEnd > k ? nEnd : k + 1;
             }
         // A full-width form in half a cell is its ASCII character, for every candidate, and
         // what cannot stand in half a cell (hanzi, full-width marks) comes after.
@@ -366,7 +517,29 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
             }
     }
 
-    // Columns have no common baseline to measure small letters against.
-    if ((rules & kContextLetterCase) && !layout.bVertical)
+    // An O beside a digit is a zero ("400"), when the engine ranked one.
+    if (rules & kContextDigitZero)
+        for (const Line& line : lines)
+            for (bool bChanged = true; bChanged;)
+            {
+                bChanged = false;
+                for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
+                {
+                    if (!Read(readings[k]) || !IsAsciiForm(Top(readings[k])) || Folded(Top(readings[k])) != 'O')
+                        continue;
+                    const auto digit = [&](std::size_t n) {
+                        return Read(readings[n]) && IsAsciiForm(Top(readings[n])) && Folded(Top(readings[n])) >= '0' &&
+                               Folded(Top(readings[n])) <= '9';
+                    };
+                    if ((k > line.nFirst && digit(k - 1)) || (k + 1 < line.nEnd && digit(k + 1)))
+                    {
+                        PreferCandidates(readings[k].nearest, [](std::uint16_t w) { return Folded(w) == '0'; });
+                        bChanged = bChanged || Folded(Top(readings[k])) == '0';
+                    }
+                }
+            }
+
+    // Upright in a column, a letter is as high as in a line.
+    if (rules & kContextLetterCase)
         ApplyLetterCase(layout, lines, readings);
 }

@@ -13,10 +13,14 @@
 // The parts of the step, to be measured one by one; reading a page applies them all.
 enum PageContextRule : unsigned
 {
-    kContextInkSize = 1u,    // a mark's ink is small against the pitch, a hanzi's or a letter's is not
-    kContextHalfWidth = 2u,  // a letter, digit or sign set in half a cell is ASCII
-    kContextLetterCase = 4u, // a letter as high as the line's small letters is small
-    kContextAll = kContextInkSize | kContextHalfWidth | kContextLetterCase,
+    kContextInkSize = 1u,      // a mark's ink is small against the pitch, a hanzi's or a letter's is not
+    kContextHalfWidth = 2u,    // a letter, digit or sign set in half a cell is ASCII
+    kContextLetterCase = 4u,   // a letter as high as the line's small letters is small
+    kContextDigitZero = 8u,    // an O beside a digit is a zero
+    kContextLatinShapes = 16u, // in Latin text, a dotted stem is i or j, a small dot a full stop
+    kContextMarkShape = 32u,   // a small mark is 。 or ， by its shape
+    kContextAll = kContextInkSize | kContextHalfWidth | kContextLetterCase | kContextDigitZero | kContextLatinShapes |
+                  kContextMarkShape,
 };
 
 // Reorders the candidates of the readings (one per cell of layout, in its order) by the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch)
 {
@@ -20,6 +21,134 @@ LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch)
     const int nY =
         std::clamp((cell.nInkTop + cell.nInkBottom + 1) / 2 - nSide / 2, cell.nY, cell.nY + cell.nSide - nSide);
     return {nX, nY, nSide};
+}
+
+std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell, int nPitch)
+{
+    const int x0 = std::max(cell.nInkLeft - nRasterX, 0);
+    const int x1 = std::min(cell.nInkRight - nRasterX, raster.width - 1);
+    const int y0 = std::max(cell.nInkTop - nRasterY, 0);
+    const int y1 = std::min(cell.nInkBottom - nRasterY, raster.height - 1);
+    const int nWidth = x1 - x0 + 1;
+    const int nHeight = y1 - y0 + 1;
+    // An i is under a third of the pitch wide and over two fifths of it high; a colon or a
+    // semicolon is shorter.
+    if (nPitch <= 0 || nWidth <= 0 || 3 * nWidth > nPitch || 5 * nHeight < 2 * nPitch)
+        return 0;
+    // Each row's ink, leftmost and rightmost; -1 for a row without.
+    std::vector<int> lefts(static_cast<std::size_t>(nHeight), -1);
+    std::vector<int> rights(static_cast<std::size_t>(nHeight), -1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) +
+                              static_cast<std::size_t>(x)] != 0)
+            {
+                if (lefts[static_cast<std::size_t>(y - y0)] < 0)
+                    lefts[static_cast<std::size_t>(y - y0)] = x;
+                rights[static_cast<std::size_t>(y - y0)] = x;
+            }
+    const auto inked = [&](int r) { return lefts[static_cast<std::size_t>(r)] >= 0; };
+    int nTop = 0;
+    while (nTop < nHeight && !inked(nTop))
+        ++nTop;
+    int nBottom = nHeight - 1;
+    while (nBottom > nTop && !inked(nBottom))
+        --nBottom;
+    // The dot: the ink above the first blank row, under 0.35 of the height; the stem below it,
+    // unbroken and at least half the height. Without a blank row the stem is all the ink.
+    int nGap = nTop;
+    while (nGap <= nBottom && inked(nGap))
+        ++nGap;
+    const bool bDot = nGap <= nBottom;
+    int nStem = bDot ? nGap : nTop;
+    while (nStem <= nBottom && !inked(nStem))
+        ++nStem;
+    const int nAll = nBottom - nTop + 1;
+    if (bDot && (20 * (nGap - nTop) > 7 * nAll || 2 * (nBottom - nStem + 1) < nAll))
+        return 0;
+    for (int r = nStem; r <= nBottom; ++r)
+        if (!inked(r))
+            return 0;
+    // The stem's own columns, from the middle of it; a j's foot reaches left of them and not
+    // right, where an i's foot, if it has one, reaches both ways.
+    const int nLength = nBottom - nStem + 1;
+    int nStemLeft = raster.width;
+    int nStemRight = -1;
+    for (int r = nStem + nLength / 3; r <= nStem + 2 * nLength / 3; ++r)
+    {
+        nStemLeft = std::min(nStemLeft, lefts[static_cast<std::size_t>(r)]);
+        nStemRight = std::max(nStemRight, rights[static_cast<std::size_t>(r)]);
+    }
+    int nFootLeft = nStemLeft;
+    int nFootRight = nStemRight;
+    for (int r = nBottom - nLength / 4; r <= nBottom; ++r)
+    {
+        nFootLeft = std::min(nFootLeft, lefts[static_cast<std::size_t>(r)]);
+        nFootRight = std::max(nFootRight, rights[static_cast<std::size_t>(r)]);
+    }
+    const int nStemWidth = nStemRight - nStemLeft + 1;
+    if (3 * nStemWidth > nLength)
+        return 0;
+    // Straight down to the foot: a bracket's ends lie beside its middle.
+    for (int r = nStem; r < nBottom - nLength / 4; ++r)
+        if (rights[static_cast<std::size_t>(r)] < nStemLeft || lefts[static_cast<std::size_t>(r)] > nStemRight)
+            return 0;
+    const bool bHook = 2 * (nStemLeft - nFootLeft) >= std::max(2, nStemWidth) && nFootRight - nStemRight <= 1;
+    if (!bDot)
+        return bHook ? 'J' : 0;
+    return bHook ? 'j' : 'i';
+}
+
+bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell)
+{
+    const int x0 = std::max(cell.nInkLeft - nRasterX, 0);
+    const int x1 = std::min(cell.nInkRight - nRasterX, raster.width - 1);
+    const int y0 = std::max(cell.nInkTop - nRasterY, 0);
+    const int y1 = std::min(cell.nInkBottom - nRasterY, raster.height - 1);
+    const int w = x1 - x0 + 1;
+    const int h = y1 - y0 + 1;
+    if (w < 3 || h < 3)
+        return false;
+    // Paper reached from the box's edge, by steps of four neighbours.
+    std::vector<char> reached(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    std::vector<int> stack;
+    const auto paper = [&](int x, int y) {
+        return raster.pixels[static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(raster.width) +
+                             static_cast<std::size_t>(x0 + x)] == 0;
+    };
+    const auto visit = [&](int x, int y) {
+        const std::size_t n = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+        if (x >= 0 && y >= 0 && x < w && y < h && !reached[n] && paper(x, y))
+        {
+            reached[n] = 1;
+            stack.push_back(y * w + x);
+        }
+    };
+    for (int x = 0; x < w; ++x)
+    {
+        visit(x, 0);
+        visit(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y)
+    {
+        visit(0, y);
+        visit(w - 1, y);
+    }
+    while (!stack.empty())
+    {
+        const int n = stack.back();
+        stack.pop_back();
+        visit(n % w - 1, n / w);
+        visit(n % w + 1, n / w);
+        visit(n % w, n / w - 1);
+        visit(n % w, n / w + 1);
+    }
+    for (int y = 1; y + 1 < h; ++y)
+        for (int x = 1; x + 1 < w; ++x)
+            if (paper(x, y) &&
+                !reached[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)])
+                return true;
+    return false;
 }
 
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
@@ -51,6 +180,11 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
         readings[i].outcome = CaptureSquare(dib, greyLevels, square.nX, square.nY, square.nSide, raster);
         if (readings[i].outcome != RecognizeOutcome::Ready)
             continue;
+        const int nRasterX = std::max(square.nX, 0);
+        const int nRasterY = std::max(square.nY, 0);
+        readings[i].wStemLetter = StemLetter(raster, nRasterX, nRasterY, cell, layout.nPitch);
+        const int nInk = std::max(cell.nInkRight - cell.nInkLeft, cell.nInkBottom - cell.nInkTop) + 1;
+        readings[i].bSmallRing = 3 * nInk < layout.nPitch && EnclosesPaper(raster, nRasterX, nRasterY, cell);
         COcrEngine::NearestRequest& request = requests[static_cast<std::size_t>(nPending)];
         request = COcrEngine::NearestRequest{};
         request.pRaster = raster.pixels.data();

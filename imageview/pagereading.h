@@ -13,7 +13,22 @@ struct CellReading
 {
     RecognizeOutcome outcome = RecognizeOutcome::EmptyRectangle;
     SquareNearest nearest; // filled when outcome is Ready
+    // 'i' or 'j' when the cell's ink is a narrow stem under a dot ('j' when its foot hooks
+    // left), 'J' for a stem without a dot whose foot hooks left, else 0. Stretching the ink,
+    // the engine cannot tell these from 1, 」 or a radical, and it holds none of them.
+    std::uint16_t wStemLetter = 0;
+    // The cell's ink is small (under a third of the pitch) and closes round paper, as 。 does
+    // and 、 does not.
+    bool bSmallRing = false;
 };
+
+// Whether the ink of the cell's box in the raster (captured at nRasterX, nRasterY) closes round
+// paper that the paper around it cannot reach.
+bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell);
+
+// The letter a narrow stem makes (as CellReading::wStemLetter), from the raster captured at
+// (nRasterX, nRasterY) (the image position of its first pixel) and the cell's ink box.
+std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell, int nPitch);
 
 // The square a cell is recognized in: the cell's own, but for a mark (ink under 0.45 of the
 // pitch) one cut close around its ink within the cell, so that the grain of the paper around a

@@ -6,7 +6,8 @@
 // the page's text (edit distance from the true text over its length), and the time per page,
 // layout and recognition. Run it from a scratch folder: every recognition writes temp.raw.
 //
-//   layout_score [--model DIR] [--charset N] [--rules N] [--total LABEL] [--only-total] PAGE.bmp ...
+//   layout_score [--model DIR] [--charset N] [--rules N] [--total LABEL] [--only-total] [--errors N]
+//                PAGE.bmp ...
 //
 // The squares are in PAGE.tsv; the true text in PAGE.txt when there is one (whitespace does
 // not count), else the characters of the squares in order. `cer` counts every character;
@@ -14,7 +15,8 @@
 // hanzi only) and divides by the number of hanzi. --total adds a line for all the pages.
 // --rules N reads the cells with only the page-context rules of the mask N (0: the engine's
 // order as it ranked), to measure them one by one; without it the cells are read as the
-// program reads them.
+// program reads them. --errors N ends with the N most frequent edits over all pages
+// ("true>read", an empty side for a character missed or added).
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
@@ -33,6 +35,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +121,69 @@ std::size_t EditDistance(const std::vector<std::uint32_t>& truth, const std::vec
     return row[read.size()];
 }
 
+std::string Utf8(std::uint32_t u)
+{
+    std::string str;
+    if (u < 0x80)
+        str += static_cast<char>(u);
+    else if (u < 0x800)
+    {
+        str += static_cast<char>(0xC0 | u >> 6);
+        str += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    else
+    {
+        str += static_cast<char>(0xE0 | u >> 12);
+        str += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+        str += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return str;
+}
+
+// "true>read"; 0 stands for no character.
+std::string Edit(std::uint32_t uTrue, std::uint32_t uRead)
+{
+    std::string str = uTrue != 0 ? Utf8(uTrue) : std::string();
+    str.push_back('>');
+    if (uRead != 0)
+        str.append(Utf8(uRead));
+    return str;
+}
+
+// The edits of one best alignment of the true text with the read one, as "true>read" pairs
+// ("" for a character missed or added), counted into errors.
+void CountEdits(const std::vector<std::uint32_t>& truth, const std::vector<std::uint32_t>& read,
+                std::map<std::string, std::size_t>& errors)
+{
+    const std::size_t nColumns = read.size() + 1;
+    std::vector<std::uint32_t> cost((truth.size() + 1) * nColumns);
+    for (std::size_t j = 0; j < nColumns; ++j)
+        cost[j] = static_cast<std::uint32_t>(j);
+    for (std::size_t i = 1; i <= truth.size(); ++i)
+    {
+        cost[i * nColumns] = static_cast<std::uint32_t>(i);
+        for (std::size_t j = 1; j < nColumns; ++j)
+            cost[i * nColumns + j] =
+                std::min({cost[(i - 1) * nColumns + j - 1] + (truth[i - 1] == read[j - 1] ? 0u : 1u),
+                          cost[(i - 1) * nColumns + j] + 1, cost[i * nColumns + j - 1] + 1});
+    }
+    for (std::size_t i = truth.size(), j = read.size(); i > 0 || j > 0;)
+    {
+        const std::uint32_t c = cost[i * nColumns + j];
+        if (i > 0 && j > 0 && c == cost[(i - 1) * nColumns + j - 1] + (truth[i - 1] == read[j - 1] ? 0u : 1u))
+        {
+            if (truth[i - 1] != read[j - 1])
+                ++errors[Edit(truth[i - 1], read[j - 1])];
+            --i;
+            --j;
+        }
+        else if (i > 0 && c == cost[(i - 1) * nColumns + j] + 1)
+            ++errors[Edit(truth[--i], 0)];
+        else
+            ++errors[Edit(0, read[--j])];
+    }
+}
+
 struct Tally
 {
     std::size_t nPages = 0;
@@ -177,6 +243,8 @@ int main(int argc, char** argv)
     std::string strTotal;
     bool bOnlyTotal = false;
     int nRules = -1;
+    int nErrors = 0;
+    std::map<std::string, std::size_t> errors;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -188,6 +256,8 @@ int main(int argc, char** argv)
             strTotal = argv[++i];
         else if (arg == "--rules" && i + 1 < argc)
             nRules = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+        else if (arg == "--errors" && i + 1 < argc)
+            nErrors = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
         else if (arg == "--only-total")
             bOnlyTotal = true;
         else
@@ -313,11 +383,23 @@ int main(int argc, char** argv)
         t.nEdits = EditDistance(trueCodes, readCodes, false);
         t.nHanzi = static_cast<std::size_t>(std::count_if(trueCodes.begin(), trueCodes.end(), IsHanzi));
         t.nHanziEdits = EditDistance(trueCodes, readCodes, true);
+        if (nErrors > 0)
+            CountEdits(trueCodes, readCodes, errors);
         total.Add(t);
         if (!bOnlyTotal)
             PrintRow(strPage.substr(strPage.find_last_of('/') + 1), t);
     }
     if (!strTotal.empty())
         PrintRow(strTotal, total);
+    if (nErrors > 0)
+    {
+        std::vector<std::pair<std::size_t, std::string>> ranked;
+        for (const auto& [strEdit, n] : errors)
+            ranked.emplace_back(n, strEdit);
+        std::sort(ranked.rbegin(), ranked.rend());
+        ranked.resize(std::min(ranked.size(), static_cast<std::size_t>(nErrors)));
+        for (const auto& [n, strEdit] : ranked)
+            std::printf("%6zu  %s\n", n, strEdit.c_str());
+    }
     return 0;
 }
