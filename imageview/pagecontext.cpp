@@ -362,10 +362,16 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
 
     if (rules & kContextLatinShapes)
     {
-        // A letter or digit, by the engine or by its dotted stem.
+        // A letter or digit, by the engine or by its stem; in a line, only one narrow enough
+        // for half a cell.
         const auto latin = [&](std::size_t n) {
-            return readings[n].wStemLetter != 0 ||
-                   (Read(readings[n]) && IsAsciiForm(Top(readings[n])) && IsAlphanumeric(Folded(Top(readings[n]))));
+            if (readings[n].wStemLetter != 0)
+                return true;
+            if (!Read(readings[n]) || !IsAsciiForm(Top(readings[n])) || !IsAlphanumeric(Folded(Top(readings[n]))))
+                return false;
+            const Ink ink = InkOf(cells[n], layout.bVertical);
+            return layout.bVertical || cells[n].nSide < kHalfCellMax * dPitch ||
+                   ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * dPitch;
         };
         // Neighbours in reading order; a column's end does not part a word, a paragraph's does.
         const auto before = [&](std::size_t n) {
