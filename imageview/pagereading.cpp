@@ -1,5 +1,6 @@
 #include "imageview/pagereading.h"
 
+#include "image/dib.h"
 #include "imageview/pagecontext.h"
 
 #include <algorithm>
@@ -99,6 +100,19 @@ std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, 
     return bHook ? 'j' : 'i';
 }
 
+void KeepCellInk(GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell)
+{
+    for (int y = 0; y < raster.height; ++y)
+    {
+        const bool bRow = y + nRasterY >= cell.nInkTop && y + nRasterY <= cell.nInkBottom;
+        std::uint8_t* pRow =
+            raster.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width);
+        for (int x = 0; x < raster.width; ++x)
+            if (!bRow || x + nRasterX < cell.nInkLeft || x + nRasterX > cell.nInkRight)
+                pRow[x] = 0;
+    }
+}
+
 bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell)
 {
     const int x0 = std::max(cell.nInkLeft - nRasterX, 0);
@@ -184,6 +198,12 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
         const int nRasterY = std::max(square.nY, 0);
         readings[i].wStemLetter = StemLetter(raster, nRasterX, nRasterY, cell, layout.nPitch);
         const int nInk = std::max(cell.nInkRight - cell.nInkLeft, cell.nInkBottom - cell.nInkTop) + 1;
+        // At 8 and 24 bits the square's own threshold turns the grain of the paper and the
+        // edges of the neighbours into ink, which the layout, smoothing noisy paper, left out
+        // of the cell; the engine would stretch the glyph to take them in. A 1-bit scan keeps
+        // its pixels: a light one breaks strokes into specks that the layout sets aside.
+        if (dib.GetBitCount() != 1)
+            KeepCellInk(raster, nRasterX, nRasterY, cell);
         readings[i].bSmallRing = 3 * nInk < layout.nPitch && EnclosesPaper(raster, nRasterX, nRasterY, cell);
         COcrEngine::NearestRequest& request = requests[static_cast<std::size_t>(nPending)];
         request = COcrEngine::NearestRequest{};

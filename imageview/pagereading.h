@@ -22,6 +22,9 @@ struct CellReading
     bool bSmallRing = false;
 };
 
+// Clears the raster (captured at nRasterX, nRasterY) outside the cell's ink box.
+void KeepCellInk(GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell);
+
 // Whether the ink of the cell's box in the raster (captured at nRasterX, nRasterY) closes round
 // paper that the paper around it cannot reach.
 bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell);
