@@ -12,7 +12,9 @@
 // The squares are in PAGE.tsv; the true text in PAGE.txt when there is one (whitespace does
 // not count), else the characters of the squares in order. `cer` counts every character;
 // `cer-hz` lets a cell whose true character is no hanzi read as anything (the model names
-// hanzi only) and divides by the number of hanzi. --total adds a line for all the pages.
+// hanzi only) and divides by the number of hanzi. --charset N (the engine's mask, 3 by
+// default) holds for the pages after it, so that each may be read under its own set.
+// --total adds a line for all the pages.
 // --rules N reads the cells with only the page-context rules of the mask N (0: the engine's
 // order as it ranked), to measure them one by one; without it the cells are read as the
 // program reads them. --errors N ends with the N most frequent edits over all pages
@@ -239,7 +241,7 @@ int main(int argc, char** argv)
 {
     std::string strModel = GLYRA_MODEL_DIR;
     std::uint16_t wMask = kCharsetSimplified | kCharsetTraditional;
-    std::vector<std::string> pages;
+    std::vector<std::pair<std::string, std::uint16_t>> pages; // each with the set it is read under
     std::string strTotal;
     bool bOnlyTotal = false;
     int nRules = -1;
@@ -261,7 +263,7 @@ int main(int argc, char** argv)
         else if (arg == "--only-total")
             bOnlyTotal = true;
         else
-            pages.push_back(arg);
+            pages.emplace_back(arg, wMask);
     }
     COcrEngine engine;
     if (pages.empty() || !engine.LoadModel((strModel + "/matrix.dat").c_str(), (strModel + "/param.dat").c_str()))
@@ -274,7 +276,7 @@ int main(int argc, char** argv)
     std::printf("%-34s %5s %5s %7s %7s %7s %7s %7s %7s %7s %7s %8s %6s\n", "page", "true", "cells", "matched", "recall",
                 "prec", "order", "right", "at-true", "cer", "cer-hz", "ms/page", "page/s");
     Tally total;
-    for (const std::string& strPage : pages)
+    for (const auto& [strPage, wPageMask] : pages)
     {
         std::ifstream image(strPage, std::ios::binary);
         CDib dib;
@@ -300,7 +302,7 @@ int main(int argc, char** argv)
         PageLayout layout;
         FindPageLayout(dib, levels, nullptr, {}, layout);
         std::vector<CellReading> readings;
-        ReadCells(engine, dib, levels, layout, wMask, readings,
+        ReadCells(engine, dib, levels, layout, wPageMask, readings,
                   nRules < 0 ? unsigned{kContextAll} : static_cast<unsigned>(nRules));
         std::vector<std::string> read;
         for (const CellReading& reading : readings)
@@ -363,7 +365,7 @@ int main(int argc, char** argv)
                 nPrevious = nBest;
                 t.nRight += read[nBest] == sq.strCharacter ? 1 : 0;
             }
-            t.nRightAtTrue += Top(engine, dib, levels, sq.x, sq.y, sq.nSide, wMask, raster) == sq.strCharacter ? 1 : 0;
+            t.nRightAtTrue += Top(engine, dib, levels, sq.x, sq.y, sq.nSide, wPageMask, raster) == sq.strCharacter ? 1 : 0;
         }
 
         // The page's text: the true one beside the page, or the squares' characters.

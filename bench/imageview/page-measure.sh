@@ -10,6 +10,7 @@
 #   bench/imageview/page-measure.sh [BUILD_DIR] [SCRATCH_DIR] [CORES] [MODEL_DIR]
 #     (default build, /dev/shm/glyra-pages, the cores 2-9, the shipped model)
 #   PAGE_MEASURE_RULES=N scores with only the page-context rules of the mask N (layout_score --rules).
+#   PAGE_MEASURE_BOTH_SETS=1 reads every page under both character sets, not only its own.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../../build}" && pwd)"
@@ -55,9 +56,14 @@ render() { # NAME FONT TEXT SIZE COLUMNS SPACING DIRECTION CONDITION SEED
   "$build/bin/glyra-render-page" "${args[@]}"
 }
 
+# Each page is read under its own character set, as its reader would choose it in the
+# window; PAGE_MEASURE_BOTH_SETS=1 reads every page under both.
+simplified=1; traditional=2
+[[ -n ${PAGE_MEASURE_BOTH_SETS:-} ]] && simplified=3 && traditional=3
 seed=500
 for condition in clean grey 1bit grey-skew 1bit-skew; do
-  pages=()
+  pages=(--charset "$simplified")
+  traditionalPages=(--charset "$traditional")
   for direction in horizontal vertical; do
     for size in 24 32 40 48; do
       case $size in 24) spacing=1.6 ;; 32) spacing=1.3 ;; *) spacing=1 ;; esac
@@ -69,15 +75,15 @@ for condition in clean grey 1bit grey-skew 1bit-skew; do
         esac
         name="$condition-$direction-$size-$font"
         render "$name" "$face" "$out/$text.txt" "$size" 20 "$spacing" "$direction" "$condition" $((seed++)) > /dev/null
-        pages+=("$out/$name.bmp")
+        if [[ $text == simplified ]]; then pages+=("$out/$name.bmp"); else traditionalPages+=("$out/$name.bmp"); fi
       done
     done
   done
   # PAGE_MEASURE_ALL=1 prints a line for every page as well.
   detail=(--only-total); [[ -n ${PAGE_MEASURE_ALL:-} ]] && detail=()
   [[ -n ${PAGE_MEASURE_RULES:-} ]] && detail+=(--rules "$PAGE_MEASURE_RULES")
-  (cd "$out" && taskset -c "${cores%%-*}" "$build/bin/layout_score" "${model[@]}" --charset 3 --total "$condition" \
-     "${detail[@]}" "${pages[@]}")
+  (cd "$out" && taskset -c "${cores%%-*}" "$build/bin/layout_score" "${model[@]}" --total "$condition" \
+     "${detail[@]}" "${pages[@]}" "${traditionalPages[@]}")
 done
 
 # Speed: a page of about 1000 characters at 44 pixels (10.5 points at 300 dpi), horizontal,
@@ -88,6 +94,7 @@ jobs=$(taskset -c "$cores" nproc)
 copies=()
 for ((i = 0; i < jobs; ++i)); do cp "$out/long.bmp" "$out/long-$i.bmp"; copies+=("$out/long-$i.bmp"); done
 seconds() { local t0 t1; t0=$(date +%s.%N); "$@" > /dev/null; t1=$(date +%s.%N); awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'; }
+# Under both sets, the most prototypes to rank.
 ocr=("$build/bin/glyra-ocr" "${model[@]}" --charset 3 --page)
 cd "$out"
 one=$(seconds taskset -c "${cores%%-*}" "${ocr[@]}" long.bmp)
