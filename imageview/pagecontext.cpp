@@ -396,8 +396,17 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
             return after(n);
         };
         std::vector<char> dotted(cells.size(), 0);
+        // A digit beside a hooked stem makes it a 1 whose foot the scan lost on one side.
+        const auto digit = [&](std::size_t n) {
+            return Read(readings[n]) && IsAsciiForm(Top(readings[n])) && Folded(Top(readings[n])) >= '0' &&
+                   Folded(Top(readings[n])) <= '9';
+        };
         for (std::size_t k = 0; k < cells.size(); ++k)
-            dotted[k] = Read(readings[k]) && readings[k].wStemLetter != 0 && (before(k) || after(k)) ? 1 : 0;
+            dotted[k] = Read(readings[k]) && readings[k].wStemLetter != 0 && (before(k) || after(k)) &&
+                                !(readings[k].wStemLetter == 'J' &&
+                                  ((k > 0 && digit(k - 1)) || (k + 1 < cells.size() && digit(k + 1))))
+                            ? 1
+                            : 0;
         for (std::size_t k = 0; k < cells.size(); ++k)
         {
             if (dotted[k])
@@ -434,8 +443,11 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
             const std::uint16_t wTop = Top(reading);
             const Expected expected = ExpectedInk(wTop);
             const bool bMiddleDot = expected == Expected::MiddleDot;
+            // A column turns its curly quotes on their side, wider than high: one as high as a
+            // comma is a comma.
+            const bool bColumnQuote = layout.bVertical && expected == Expected::Quote;
             if (wTop != 0x3002 && wTop != 0xFF0C && expected != Expected::Large && expected != Expected::Any &&
-                !bMiddleDot)
+                !bMiddleDot && !bColumnQuote)
                 continue;
             const LayoutCell& cell = cells[k];
             const int nWidth = cell.nInkRight - cell.nInkLeft + 1;
