@@ -270,6 +270,34 @@ std::uint16_t Top(const CellReading& reading)
     return reading.nearest.candidates[0].code;
 }
 
+// The ASCII character the first candidate is, in either width; 0 for any other or none.
+std::uint16_t TopAscii(const CellReading& reading)
+{
+    return Read(reading) && IsAsciiForm(Top(reading)) ? Folded(Top(reading)) : 0;
+}
+
+bool IsDigit(std::uint16_t a)
+{
+    return a >= '0' && a <= '9';
+}
+
+// Whether cell n and the next stand in one paragraph: a word may go on in the next line or
+// column, not past a paragraph's end.
+bool SameParagraph(const std::vector<LayoutCell>& cells, std::size_t n)
+{
+    return n + 1 < cells.size() && cells[n].afterBreak != LayoutBreak::Paragraph;
+}
+
+int InkWidth(const LayoutCell& cell)
+{
+    return cell.nInkRight - cell.nInkLeft + 1;
+}
+
+int InkHeight(const LayoutCell& cell)
+{
+    return cell.nInkBottom - cell.nInkTop + 1;
+}
+
 // Capitals whose small letters differ only in size, and their small letters.
 std::uint16_t SmallOf(std::uint16_t a)
 {
@@ -339,104 +367,95 @@ void ApplyLetterCase(const PageLayout& layout, const std::vector<Line>& lines, s
     }
 }
 
-} // namespace
-
-void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules)
+void PreferByInkSize(const PageLayout& layout, const std::vector<Line>& lines, std::vector<CellReading>& readings)
 {
-    if (readings.size() != layout.cells.size() || layout.nPitch <= 0 || layout.cells.empty())
-        return;
+    for (const Line& line : lines)
+        for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
+            if (Read(readings[k]))
+            {
+                const Ink ink = InkOf(layout.cells[k], layout.bVertical);
+                PreferCandidates(readings[k].nearest, [&](std::uint16_t w) {
+                    return Fits(ExpectedInk(w), ink, line, layout.bVertical, layout.nPitch);
+                });
+            }
+}
+
+// Letters the engine does not hold, from the ink inside Latin text: i, j and J by their
+// stems, the full stop and the comma.
+void ApplyLatinShapes(const PageLayout& layout, std::vector<CellReading>& readings)
+{
     const std::vector<LayoutCell>& cells = layout.cells;
     const double dPitch = layout.nPitch;
-    const std::vector<Line> lines = LinesOf(layout);
-
-    if (rules & kContextInkSize)
-        for (const Line& line : lines)
-            for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
-                if (Read(readings[k]))
-                {
-                    const Ink ink = InkOf(cells[k], layout.bVertical);
-                    PreferCandidates(readings[k].nearest, [&](std::uint16_t w) {
-                        return Fits(ExpectedInk(w), ink, line, layout.bVertical, dPitch);
-                    });
-                }
-
-    if (rules & kContextLatinShapes)
+    // A letter or digit, by the engine or by its stem; in a line, only one narrow enough for
+    // half a cell.
+    const auto latin = [&](std::size_t n) {
+        if (readings[n].wStemLetter != 0)
+            return true;
+        if (!IsAlphanumeric(TopAscii(readings[n])))
+            return false;
+        const Ink ink = InkOf(cells[n], layout.bVertical);
+        return layout.bVertical || cells[n].nSide < kHalfCellMax * dPitch ||
+               ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * dPitch;
+    };
+    const auto sign = [&](std::size_t n) {
+        return readings[n].wStemLetter == 0 && TopAscii(readings[n]) != 0 && !IsAlphanumeric(TopAscii(readings[n]));
+    };
+    // Latin text before and after a cell, over the signs next to it ("BC), 81").
+    const auto wordBefore = [&](std::size_t n) {
+        while (n > 0 && SameParagraph(cells, n - 1) && sign(n - 1))
+            --n;
+        return n > 0 && SameParagraph(cells, n - 1) && latin(n - 1);
+    };
+    const auto wordAfter = [&](std::size_t n) {
+        while (SameParagraph(cells, n) && sign(n + 1))
+            ++n;
+        return SameParagraph(cells, n) && latin(n + 1);
+    };
+    const auto digit = [&](std::size_t n) { return IsDigit(TopAscii(readings[n])); };
+    // A stem counts beside a letter; a hooked one beside a digit is a 1 whose foot the scan
+    // lost on one side.
+    std::vector<char> stem(cells.size(), 0);
+    for (std::size_t k = 0; k < cells.size(); ++k)
     {
-        // A letter or digit, by the engine or by its stem; in a line, only one narrow enough
-        // for half a cell.
-        const auto latin = [&](std::size_t n) {
-            if (readings[n].wStemLetter != 0)
-                return true;
-            if (!Read(readings[n]) || !IsAsciiForm(Top(readings[n])) || !IsAlphanumeric(Folded(Top(readings[n]))))
-                return false;
-            const Ink ink = InkOf(cells[n], layout.bVertical);
-            return layout.bVertical || cells[n].nSide < kHalfCellMax * dPitch ||
-                   ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * dPitch;
-        };
-        // Neighbours in reading order; a column's end does not part a word, a paragraph's does.
-        const auto before = [&](std::size_t n) {
-            return n > 0 && cells[n - 1].afterBreak != LayoutBreak::Paragraph && latin(n - 1);
-        };
-        const auto after = [&](std::size_t n) {
-            return n + 1 < cells.size() && cells[n].afterBreak != LayoutBreak::Paragraph && latin(n + 1);
-        };
-        // Latin text around a sign, over the brackets next to it ("BC), 81").
-        const auto sign = [&](std::size_t n) {
-            return Read(readings[n]) && readings[n].wStemLetter == 0 && IsAsciiForm(Top(readings[n])) &&
-                   !IsAlphanumeric(Folded(Top(readings[n])));
-        };
-        const auto wordBefore = [&](std::size_t n) {
-            while (n > 0 && cells[n - 1].afterBreak != LayoutBreak::Paragraph && sign(n - 1) && !latin(n - 1))
-                --n;
-            return before(n);
-        };
-        const auto wordAfter = [&](std::size_t n) {
-            while (n + 1 < cells.size() && cells[n].afterBreak != LayoutBreak::Paragraph && sign(n + 1))
-                ++n;
-            return after(n);
-        };
-        std::vector<char> dotted(cells.size(), 0);
-        // A digit beside a hooked stem makes it a 1 whose foot the scan lost on one side.
-        const auto digit = [&](std::size_t n) {
-            return Read(readings[n]) && IsAsciiForm(Top(readings[n])) && Folded(Top(readings[n])) >= '0' &&
-                   Folded(Top(readings[n])) <= '9';
-        };
-        for (std::size_t k = 0; k < cells.size(); ++k)
-            dotted[k] = Read(readings[k]) && readings[k].wStemLetter != 0 && (before(k) || after(k)) &&
-                                !(readings[k].wStemLetter == 'J' &&
-                                  ((k > 0 && digit(k - 1)) || (k + 1 < cells.size() && digit(k + 1))))
-                            ? 1
-                            : 0;
-        for (std::size_t k = 0; k < cells.size(); ++k)
-        {
-            if (dotted[k])
-                PutFirst(readings[k].nearest, readings[k].wStemLetter);
-            // A small mark low inside Latin text is its full stop when small and round ("c.
-            // 400"), else its comma. The engine holds neither: it stretches a dot into a blot
-            // and a comma into the full-width one, or a stroke.
-            const LayoutCell& cell = cells[k];
-            const int nWidth = cell.nInkRight - cell.nInkLeft + 1;
-            const int nHeight = cell.nInkBottom - cell.nInkTop + 1;
-            if (!Read(readings[k]) || dotted[k] || std::max(nWidth, nHeight) > kLatinMarkMax * dPitch ||
-                !wordBefore(k) || !wordAfter(k))
-                continue;
-            // Low in a line: its top under the middle of the letter before.
-            if (!layout.bVertical && 2 * cell.nInkTop <= cells[k - 1].nInkTop + cells[k - 1].nInkBottom)
-                continue;
-            if (std::max(nWidth, nHeight) <= kFullStopMax * dPitch &&
-                2 * std::max(nWidth, nHeight) <= 3 * std::min(nWidth, nHeight))
-                PutFirst(readings[k].nearest, '.');
-            else
-                PutFirst(readings[k].nearest, ',');
-        }
+        const bool bBeside =
+            (k > 0 && SameParagraph(cells, k - 1) && latin(k - 1)) || (SameParagraph(cells, k) && latin(k + 1));
+        const bool bBesideDigit = (k > 0 && digit(k - 1)) || (k + 1 < cells.size() && digit(k + 1));
+        stem[k] = Read(readings[k]) && readings[k].wStemLetter != 0 && bBeside &&
+                          !(readings[k].wStemLetter == 'J' && bBesideDigit)
+                      ? 1
+                      : 0;
     }
-
-    if (rules & kContextMarkShape)
-        for (std::size_t k = 0; k < cells.size(); ++k)
+    for (std::size_t k = 0; k < cells.size(); ++k)
+    {
+        if (stem[k])
         {
-            // A small mark the engine took for a hanzi, or for the other of 。 and ，: a comma
-            // stands taller than wide, low in a line; a full stop is a ring about as high as wide
-            // (、 is as high, but closes no paper).
+            PutFirst(readings[k].nearest, readings[k].wStemLetter);
+            continue;
+        }
+        // A small mark low inside Latin text is its full stop when small and round ("c.
+        // 400"), else its comma. The engine holds neither: it stretches a dot into a blot and
+        // a comma into the full-width one, or a stroke.
+        const LayoutCell& cell = cells[k];
+        const int nLong = std::max(InkWidth(cell), InkHeight(cell));
+        const int nShort = std::min(InkWidth(cell), InkHeight(cell));
+        if (!Read(readings[k]) || nLong > kLatinMarkMax * dPitch || !wordBefore(k) || !wordAfter(k))
+            continue;
+        // Low in a line: its top under the middle of the character before.
+        if (!layout.bVertical && 2 * cell.nInkTop <= cells[k - 1].nInkTop + cells[k - 1].nInkBottom)
+            continue;
+        PutFirst(readings[k].nearest, nLong <= kFullStopMax * dPitch && 2 * nLong <= 3 * nShort ? '.' : ',');
+    }
+}
+
+// A small mark the engine took for a hanzi, or for the other of 。 and ，, by its shape: a comma
+// stands taller than wide, low in a line; a full stop is a ring about as high as wide (、 is as
+// high, but closes no paper).
+void ApplyMarkShapes(const PageLayout& layout, const std::vector<Line>& lines, std::vector<CellReading>& readings)
+{
+    const double dPitch = layout.nPitch;
+    for (const Line& line : lines)
+        for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
+        {
             CellReading& reading = readings[k];
             if (!Read(reading))
                 continue;
@@ -449,114 +468,127 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
             if (wTop != 0x3002 && wTop != 0xFF0C && expected != Expected::Large && expected != Expected::Any &&
                 !bMiddleDot && !bColumnQuote)
                 continue;
-            const LayoutCell& cell = cells[k];
-            const int nWidth = cell.nInkRight - cell.nInkLeft + 1;
-            const int nHeight = cell.nInkBottom - cell.nInkTop + 1;
+            const LayoutCell& cell = layout.cells[k];
+            const int nWidth = InkWidth(cell);
+            const int nHeight = InkHeight(cell);
             if (std::max(nWidth, nHeight) > kMarkShapeMax * dPitch)
                 continue;
-            const Line& line = *std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return k < l.nEnd; });
             const bool bLow = layout.bVertical || cell.nInkTop + cell.nInkBottom > line.nAcross0 + line.nAcross1;
             // A 1-bit scan may keep only a comma's head: a speck at the foot of a line.
             const bool bSpeck = !layout.bVertical && std::max(nWidth, nHeight) < kRingMin * dPitch &&
                                 cell.nInkTop + cell.nInkBottom >
                                     2 * line.nAcross0 + 2 * kSpeckPlaceMin * (line.nAcross1 - line.nAcross0);
-            if (bMiddleDot && !bSpeck)
-                continue;
-            if ((nHeight >= kCommaAspectMin * nWidth && bLow) || bSpeck)
+            if ((nHeight >= kCommaAspectMin * nWidth && bLow && !bMiddleDot) || bSpeck)
                 PutFirst(reading.nearest, 0xFF0C);
-            else if (reading.bSmallRing && nHeight <= kRingAspectMax * nWidth && nWidth <= kRingAspectMax * nHeight &&
-                     std::max(nWidth, nHeight) >= kRingMin * dPitch)
+            else if (!bMiddleDot && reading.bSmallRing && nHeight <= kRingAspectMax * nWidth &&
+                     nWidth <= kRingAspectMax * nHeight && std::max(nWidth, nHeight) >= kRingMin * dPitch)
                 PutFirst(reading.nearest, 0x3002);
         }
+}
 
-    if (rules & kContextHalfWidth)
-    {
-        // Half cells: those the layout made narrow, and the characters of their runs whose
-        // squares it widened.
-        std::vector<char> half(cells.size(), 0);
+// Letters, digits and signs in half a cell, and letters and digits upright in a column, are
+// ASCII.
+void ApplyHalfWidth(const PageLayout& layout, std::vector<CellReading>& readings)
+{
+    const std::vector<LayoutCell>& cells = layout.cells;
+    const double dPitch = layout.nPitch;
+    // Half cells: those the layout made narrow, and the characters of their runs whose
+    // squares it widened.
+    std::vector<char> half(cells.size(), 0);
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        half[k] = cells[k].nSide < kHalfCellMax * dPitch ? 1 : 0;
+    // A column sets a letter or digit upright in a full cell, however narrow it is: its width
+    // does not show, and running text holds it in ASCII.
+    if (layout.bVertical)
         for (std::size_t k = 0; k < cells.size(); ++k)
-            half[k] = cells[k].nSide < kHalfCellMax * dPitch ? 1 : 0;
-        // A column sets a letter or digit upright in a full cell, however narrow it is: its
-        // width does not show, and running text holds it in ASCII.
-        if (layout.bVertical)
-            for (std::size_t k = 0; k < cells.size(); ++k)
-                if (Read(readings[k]) && IsAsciiForm(Top(readings[k])) && IsAlphanumeric(Folded(Top(readings[k]))))
-                    half[k] = 1;
+            if (IsAlphanumeric(TopAscii(readings[k])))
+                half[k] = 1;
+    for (bool bChanged = true; bChanged;)
+    {
+        bChanged = false;
+        for (std::size_t k = 0; k < cells.size(); ++k)
+        {
+            const std::uint16_t a = TopAscii(readings[k]);
+            if (half[k] || a == 0)
+                continue;
+            const Ink ink = InkOf(cells[k], layout.bVertical);
+            const bool bHalfBefore = k > 0 && SameParagraph(cells, k - 1) && half[k - 1];
+            const bool bHalfAfter = SameParagraph(cells, k) && half[k + 1];
+            // A letter or digit beside a half cell; a sign only between two, so that a
+            // full-width comma after a digit stays full-width.
+            const bool bBeside = IsAlphanumeric(a) ? bHalfBefore || bHalfAfter : bHalfBefore && bHalfAfter;
+            if (bBeside && ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * dPitch)
+            {
+                half[k] = 1;
+                bChanged = true;
+            }
+        }
+    }
+    // In a column, the signs between two such letters or digits ("Laozi, Dao", "BC), 81")
+    // belong to the Latin text, also where the column ends between them.
+    if (layout.bVertical)
+        for (std::size_t k = 1; k < cells.size();)
+        {
+            std::size_t nEnd = k;
+            while (nEnd < cells.size() && !half[nEnd] && TopAscii(readings[nEnd]) != 0 &&
+                   !IsAlphanumeric(TopAscii(readings[nEnd])) && SameParagraph(cells, nEnd - 1))
+                ++nEnd;
+            if (nEnd > k && half[k - 1] && nEnd < cells.size() && half[nEnd] && SameParagraph(cells, nEnd - 1))
+                std::fill(half.begin() + static_cast<std::ptrdiff_t>(k),
+                          half.begin() + static_cast<std::ptrdiff_t>(nEnd), 1);
+            k = nEnd > k ? nEnd : k + 1;
+        }
+    // A full-width form in half a cell is its ASCII character, for every candidate, and what
+    // cannot stand in half a cell (hanzi, full-width marks) comes after.
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        if (half[k] && Read(readings[k]))
+        {
+            SquareNearest& nearest = readings[k].nearest;
+            for (int j = 0; j < nearest.nCount; ++j)
+                if (IsFullWidthAscii(nearest.candidates[static_cast<std::size_t>(j)].code))
+                    ReadAs(nearest, j, Folded(nearest.candidates[static_cast<std::size_t>(j)].code));
+            PreferCandidates(nearest, [](std::uint16_t w) { return w < 0x80; });
+        }
+}
+
+// An O beside a digit is a zero ("400"), when the engine ranked one.
+void ApplyDigitZero(const std::vector<Line>& lines, std::vector<CellReading>& readings)
+{
+    for (const Line& line : lines)
         for (bool bChanged = true; bChanged;)
         {
             bChanged = false;
-            for (std::size_t k = 0; k < cells.size(); ++k)
+            for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
             {
-                if (half[k] || !Read(readings[k]) || !IsAsciiForm(Top(readings[k])))
+                if (TopAscii(readings[k]) != 'O')
                     continue;
-                const Ink ink = InkOf(cells[k], layout.bVertical);
-                // A word may go on in the next line; a paragraph ends it.
-                const bool bHalfBefore = k > 0 && cells[k - 1].afterBreak != LayoutBreak::Paragraph && half[k - 1];
-                const bool bHalfAfter =
-                    k + 1 < cells.size() && cells[k].afterBreak != LayoutBreak::Paragraph && half[k + 1];
-                // A letter or digit beside a half cell; a sign only between two, so that a
-                // full-width comma after a digit stays full-width.
-                const bool bBeside =
-                    IsAlphanumeric(Folded(Top(readings[k]))) ? bHalfBefore || bHalfAfter : bHalfBefore && bHalfAfter;
-                if (bBeside && ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * dPitch)
+                if ((k > line.nFirst && IsDigit(TopAscii(readings[k - 1]))) ||
+                    (k + 1 < line.nEnd && IsDigit(TopAscii(readings[k + 1]))))
                 {
-                    half[k] = 1;
-                    bChanged = true;
+                    PreferCandidates(readings[k].nearest, [](std::uint16_t w) { return Folded(w) == '0'; });
+                    bChanged = bChanged || TopAscii(readings[k]) == '0';
                 }
             }
         }
-        // In a column, the signs between two such letters or digits ("Laozi, Dao", "BC),
-        // 81") belong to the Latin text, also where the column ends between them; a paragraph
-        // ends it.
-        if (layout.bVertical)
-            for (std::size_t k = 1; k < cells.size();)
-            {
-                std::size_t nEnd = k;
-                while (nEnd < cells.size() && !half[nEnd] && Read(readings[nEnd]) && IsAsciiForm(Top(readings[nEnd])) &&
-                       !IsAlphanumeric(Folded(Top(readings[nEnd]))) &&
-                       cells[nEnd - 1].afterBreak != LayoutBreak::Paragraph)
-                    ++nEnd;
-                if (nEnd > k && half[k - 1] && nEnd < cells.size() && half[nEnd] &&
-                    cells[nEnd - 1].afterBreak != LayoutBreak::Paragraph)
-                    std::fill(half.begin() + static_cast<std::ptrdiff_t>(k),
-                              half.begin() + static_cast<std::ptrdiff_t>(nEnd), 1);
-                k = nEnd > k ? nEnd : k + 1;
-            }
-        // A full-width form in half a cell is its ASCII character, for every candidate, and
-        // what cannot stand in half a cell (hanzi, full-width marks) comes after.
-        for (std::size_t k = 0; k < cells.size(); ++k)
-            if (half[k] && Read(readings[k]))
-            {
-                SquareNearest& nearest = readings[k].nearest;
-                for (int j = 0; j < nearest.nCount; ++j)
-                    if (IsFullWidthAscii(nearest.candidates[static_cast<std::size_t>(j)].code))
-                        ReadAs(nearest, j, Folded(nearest.candidates[static_cast<std::size_t>(j)].code));
-                PreferCandidates(nearest, [](std::uint16_t w) { return w < 0x80; });
-            }
-    }
+}
 
-    // An O beside a digit is a zero ("400"), when the engine ranked one.
+} // namespace
+
+void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules)
+{
+    if (readings.size() != layout.cells.size() || layout.nPitch <= 0 || layout.cells.empty())
+        return;
+    const std::vector<Line> lines = LinesOf(layout);
+    if (rules & kContextInkSize)
+        PreferByInkSize(layout, lines, readings);
+    if (rules & kContextLatinShapes)
+        ApplyLatinShapes(layout, readings);
+    if (rules & kContextMarkShape)
+        ApplyMarkShapes(layout, lines, readings);
+    if (rules & kContextHalfWidth)
+        ApplyHalfWidth(layout, readings);
     if (rules & kContextDigitZero)
-        for (const Line& line : lines)
-            for (bool bChanged = true; bChanged;)
-            {
-                bChanged = false;
-                for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
-                {
-                    if (!Read(readings[k]) || !IsAsciiForm(Top(readings[k])) || Folded(Top(readings[k])) != 'O')
-                        continue;
-                    const auto digit = [&](std::size_t n) {
-                        return Read(readings[n]) && IsAsciiForm(Top(readings[n])) && Folded(Top(readings[n])) >= '0' &&
-                               Folded(Top(readings[n])) <= '9';
-                    };
-                    if ((k > line.nFirst && digit(k - 1)) || (k + 1 < line.nEnd && digit(k + 1)))
-                    {
-                        PreferCandidates(readings[k].nearest, [](std::uint16_t w) { return Folded(w) == '0'; });
-                        bChanged = bChanged || Folded(Top(readings[k])) == '0';
-                    }
-                }
-            }
-
+        ApplyDigitZero(lines, readings);
     // Upright in a column, a letter is as high as in a line.
     if (rules & kContextLetterCase)
         ApplyLetterCase(layout, lines, readings);

@@ -2,8 +2,11 @@
 // What only the page knows about a character. The engine stretches every ink box to the same
 // size, so a comma and a hanzi, a small o and a capital O, a letter set in half a cell and its
 // full-width form look alike to it. Against the pitch and the other characters of its line, a
-// cell's ink tells them apart: this step reorders each cell's candidates (and gives a letter
-// set in half a cell its ASCII form) without adding any the engine did not rank.
+// cell's ink tells them apart: this step reorders each cell's candidates and gives letters in
+// half cells or upright in columns their ASCII form. Where the ink shows a character the model
+// does not hold (i, j and J, the Latin full stop and comma) or a mark the engine did not rank
+// (a comma or a full stop read as a hanzi), that character is put first, with the distance of
+// the engine's first candidate.
 
 #include "imageview/layout.h"
 #include "imageview/pagereading.h"
@@ -14,10 +17,10 @@
 enum PageContextRule : unsigned
 {
     kContextInkSize = 1u,      // a mark's ink is small against the pitch, a hanzi's or a letter's is not
-    kContextHalfWidth = 2u,    // a letter, digit or sign set in half a cell is ASCII
+    kContextHalfWidth = 2u,    // a letter, digit or sign in half a cell, a letter or digit in a column, is ASCII
     kContextLetterCase = 4u,   // a letter as high as the line's small letters is small
     kContextDigitZero = 8u,    // an O beside a digit is a zero
-    kContextLatinShapes = 16u, // in Latin text, a dotted stem is i or j, a small dot a full stop
+    kContextLatinShapes = 16u, // in Latin text, stems are i, j or J, small marks a full stop or a comma
     kContextMarkShape = 32u,   // a small mark is 。 or ， by its shape
     kContextAll = kContextInkSize | kContextHalfWidth | kContextLetterCase | kContextDigitZero | kContextLatinShapes |
                   kContextMarkShape,
