@@ -24,12 +24,29 @@ LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch)
     return {nX, nY, nSide};
 }
 
+namespace {
+
+// The cell's ink box in the raster's pixels, clipped to the raster (empty when outside it).
+struct RasterBox
+{
+    int x0;
+    int y0;
+    int x1;
+    int y1;
+};
+
+RasterBox InkInRaster(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell)
+{
+    return {std::max(cell.nInkLeft - nRasterX, 0), std::max(cell.nInkTop - nRasterY, 0),
+            std::min(cell.nInkRight - nRasterX, raster.width - 1),
+            std::min(cell.nInkBottom - nRasterY, raster.height - 1)};
+}
+
+} // namespace
+
 std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell, int nPitch)
 {
-    const int x0 = std::max(cell.nInkLeft - nRasterX, 0);
-    const int x1 = std::min(cell.nInkRight - nRasterX, raster.width - 1);
-    const int y0 = std::max(cell.nInkTop - nRasterY, 0);
-    const int y1 = std::min(cell.nInkBottom - nRasterY, raster.height - 1);
+    const auto [x0, y0, x1, y1] = InkInRaster(raster, nRasterX, nRasterY, cell);
     const int nWidth = x1 - x0 + 1;
     const int nHeight = y1 - y0 + 1;
     // An i is under a third of the pitch wide and over two fifths of it high; a colon or a
@@ -115,10 +132,7 @@ void KeepCellInk(GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCe
 
 bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell)
 {
-    const int x0 = std::max(cell.nInkLeft - nRasterX, 0);
-    const int x1 = std::min(cell.nInkRight - nRasterX, raster.width - 1);
-    const int y0 = std::max(cell.nInkTop - nRasterY, 0);
-    const int y1 = std::min(cell.nInkBottom - nRasterY, raster.height - 1);
+    const auto [x0, y0, x1, y1] = InkInRaster(raster, nRasterX, nRasterY, cell);
     const int w = x1 - x0 + 1;
     const int h = y1 - y0 + 1;
     if (w < 3 || h < 3)

@@ -123,32 +123,15 @@ std::size_t EditDistance(const std::vector<std::uint32_t>& truth, const std::vec
     return row[read.size()];
 }
 
-std::string Utf8(std::uint32_t u)
-{
-    std::string str;
-    if (u < 0x80)
-        str += static_cast<char>(u);
-    else if (u < 0x800)
-    {
-        str += static_cast<char>(0xC0 | u >> 6);
-        str += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    else
-    {
-        str += static_cast<char>(0xE0 | u >> 12);
-        str += static_cast<char>(0x80 | (u >> 6 & 0x3F));
-        str += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return str;
-}
-
 // "true>read"; 0 stands for no character.
 std::string Edit(std::uint32_t uTrue, std::uint32_t uRead)
 {
-    std::string str = uTrue != 0 ? Utf8(uTrue) : std::string();
+    std::string str;
+    if (uTrue != 0)
+        AppendUtf8(str, uTrue);
     str.push_back('>');
     if (uRead != 0)
-        str.append(Utf8(uRead));
+        AppendUtf8(str, uRead);
     return str;
 }
 
@@ -365,7 +348,8 @@ int main(int argc, char** argv)
                 nPrevious = nBest;
                 t.nRight += read[nBest] == sq.strCharacter ? 1 : 0;
             }
-            t.nRightAtTrue += Top(engine, dib, levels, sq.x, sq.y, sq.nSide, wPageMask, raster) == sq.strCharacter ? 1 : 0;
+            t.nRightAtTrue +=
+                Top(engine, dib, levels, sq.x, sq.y, sq.nSide, wPageMask, raster) == sq.strCharacter ? 1 : 0;
         }
 
         // The page's text: the true one beside the page, or the squares' characters.
