@@ -49,9 +49,9 @@ std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, 
     const auto [x0, y0, x1, y1] = InkInRaster(raster, nRasterX, nRasterY, cell);
     const int nWidth = x1 - x0 + 1;
     const int nHeight = y1 - y0 + 1;
-    // An i is under a third of the pitch wide and over two fifths of it high; a colon or a
-    // semicolon is shorter.
-    if (nPitch <= 0 || nWidth <= 0 || 3 * nWidth > nPitch || 5 * nHeight < 2 * nPitch)
+    // A letter in half a cell, over two fifths of the pitch high (a colon or a semicolon is
+    // shorter); a J's hook may reach 0.36 of the pitch, the stem itself is narrow (below).
+    if (nPitch <= 0 || nWidth <= 0 || 20 * nWidth > 9 * nPitch || 5 * nHeight < 2 * nPitch)
         return 0;
     // Each row's ink, leftmost and rightmost; -1 for a row without.
     std::vector<int> lefts(static_cast<std::size_t>(nHeight), -1);
