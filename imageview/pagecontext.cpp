@@ -551,23 +551,54 @@ void ApplyHalfWidth(const PageLayout& layout, std::vector<CellReading>& readings
         }
 }
 
-// An O beside a digit is a zero ("400"), when the engine ranked one.
-void ApplyDigitZero(const std::vector<Line>& lines, std::vector<CellReading>& readings)
+// The opening bracket a closing one pairs with, in the same width; 0 for any other code.
+std::uint16_t OpenerOf(std::uint16_t w)
 {
+    switch (w)
+    {
+    case ')': return '(';
+    case ']': return '[';
+    case 0xFF09: return 0xFF08; // ）（
+    case 0xFF3D: return 0xFF3B; // ］［
+    case 0x3011: return 0x3010; // 】【
+    case 0x3015: return 0x3014; // 〕〔
+    default: return 0;
+    }
+}
+
+// Digits beside digits: an O is a zero ("400"), and a closing bracket that closes nothing is a
+// 1 (stretched, the flag of a 1 is a bracket's hook), when the engine ranked one.
+void ApplyDigits(const PageLayout& layout, const std::vector<Line>& lines, std::vector<CellReading>& readings)
+{
+    const std::vector<LayoutCell>& cells = layout.cells;
     for (const Line& line : lines)
         for (bool bChanged = true; bChanged;)
         {
             bChanged = false;
             for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
             {
-                if (TopAscii(readings[k]) != 'O')
+                const bool bBesideDigit = (k > line.nFirst && IsDigit(TopAscii(readings[k - 1]))) ||
+                                          (k + 1 < line.nEnd && IsDigit(TopAscii(readings[k + 1])));
+                if (!bBesideDigit)
                     continue;
-                if ((k > line.nFirst && IsDigit(TopAscii(readings[k - 1]))) ||
-                    (k + 1 < line.nEnd && IsDigit(TopAscii(readings[k + 1]))))
+                if (TopAscii(readings[k]) == 'O')
                 {
                     PreferCandidates(readings[k].nearest, [](std::uint16_t w) { return Folded(w) == '0'; });
                     bChanged = bChanged || TopAscii(readings[k]) == '0';
+                    continue;
                 }
+                const std::uint16_t wOpener = Read(readings[k]) ? OpenerOf(Top(readings[k])) : 0;
+                if (wOpener == 0)
+                    continue;
+                // The paragraph back to its start, or to the opener.
+                std::size_t n = k;
+                while (n > 0 && SameParagraph(cells, n - 1) &&
+                       !(Read(readings[n - 1]) && Top(readings[n - 1]) == wOpener))
+                    --n;
+                if (n > 0 && SameParagraph(cells, n - 1))
+                    continue;
+                PreferCandidates(readings[k].nearest, [](std::uint16_t w) { return Folded(w) == '1'; });
+                bChanged = bChanged || TopAscii(readings[k]) == '1';
             }
         }
 }
@@ -587,8 +618,8 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
         ApplyMarkShapes(layout, lines, readings);
     if (rules & kContextHalfWidth)
         ApplyHalfWidth(layout, readings);
-    if (rules & kContextDigitZero)
-        ApplyDigitZero(lines, readings);
+    if (rules & kContextDigits)
+        ApplyDigits(layout, lines, readings);
     // Upright in a column, a letter is as high as in a line.
     if (rules & kContextLetterCase)
         ApplyLetterCase(layout, lines, readings);

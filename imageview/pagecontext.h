@@ -19,10 +19,10 @@ enum PageContextRule : unsigned
     kContextInkSize = 1u,      // a mark's ink is small against the pitch, a hanzi's or a letter's is not
     kContextHalfWidth = 2u,    // a letter, digit or sign in half a cell, a letter or digit in a column, is ASCII
     kContextLetterCase = 4u,   // a letter as high as the line's small letters is small
-    kContextDigitZero = 8u,    // an O beside a digit is a zero
+    kContextDigits = 8u,       // beside a digit, an O is a zero and a bracket that closes nothing a 1
     kContextLatinShapes = 16u, // in Latin text, stems are i, j or J, small marks a full stop or a comma
     kContextMarkShape = 32u,   // a small mark is 。 or ， by its shape
-    kContextAll = kContextInkSize | kContextHalfWidth | kContextLetterCase | kContextDigitZero | kContextLatinShapes |
+    kContextAll = kContextInkSize | kContextHalfWidth | kContextLetterCase | kContextDigits | kContextLatinShapes |
                   kContextMarkShape,
 };
 
