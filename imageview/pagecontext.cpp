@@ -432,12 +432,24 @@ void ApplyLatinShapes(const PageLayout& layout, std::vector<CellReading>& readin
             PutFirst(readings[k].nearest, readings[k].wStemLetter);
             continue;
         }
-        // A small mark low inside Latin text is its full stop when small and round ("c.
-        // 400"), else its comma. The engine holds neither: it stretches a dot into a blot and
-        // a comma into the full-width one, or a stroke.
+        // A ring inside a word, larger than a Latin mark, is its o (the case comes later), not
+        // a full stop or a circle.
         const LayoutCell& cell = cells[k];
         const int nLong = std::max(InkWidth(cell), InkHeight(cell));
         const int nShort = std::min(InkWidth(cell), InkHeight(cell));
+        const std::uint16_t wTop = Read(readings[k]) ? Top(readings[k]) : 0;
+        if ((wTop == 0x3002 || wTop == 0x3007 || wTop == 0x25CB) && nLong > kLatinMarkMax * dPitch && wordBefore(k) &&
+            wordAfter(k))
+        {
+            PreferCandidates(readings[k].nearest,
+                             [](std::uint16_t w) { return IsAsciiForm(w) && IsAlphanumeric(Folded(w)); });
+            if (!IsAlphanumeric(TopAscii(readings[k])))
+                PutFirst(readings[k].nearest, 'o');
+            continue;
+        }
+        // A small mark low inside Latin text is its full stop when small and round ("c.
+        // 400"), else its comma. The engine holds neither: it stretches a dot into a blot and
+        // a comma into the full-width one, or a stroke.
         if (!Read(readings[k]) || nLong > kLatinMarkMax * dPitch || !wordBefore(k) || !wordAfter(k))
             continue;
         // Low in a line: its top under the middle of the character before.
