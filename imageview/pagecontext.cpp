@@ -495,6 +495,10 @@ void ApplyMarkShapes(const PageLayout& layout, const std::vector<Line>& lines, s
             else if (!bMiddleDot && reading.bSmallRing && nHeight <= kRingAspectMax * nWidth &&
                      nWidth <= kRingAspectMax * nHeight && std::max(nWidth, nHeight) >= kRingMin * dPitch)
                 PutFirst(reading.nearest, 0x3002);
+            // A comma as high as wide is a full stop whose ring the scan filled, or a 、:
+            // whichever the engine ranked nearer.
+            else if (wTop == 0xFF0C && 20 * nHeight <= 23 * nWidth && std::max(nWidth, nHeight) >= kRingMin * dPitch)
+                PreferCandidates(reading.nearest, [](std::uint16_t w) { return w == 0x3002 || w == 0x3001; });
         }
 }
 
