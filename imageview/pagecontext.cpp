@@ -477,8 +477,9 @@ void ApplyMarkShapes(const PageLayout& layout, const std::vector<Line>& lines, s
             // A column turns its curly quotes on their side, wider than high: one as high as a
             // comma is a comma.
             const bool bColumnQuote = layout.bVertical && expected == Expected::Quote;
+            const bool bSmallComma = wTop == 0x3001; // 、
             if (wTop != 0x3002 && wTop != 0xFF0C && expected != Expected::Large && expected != Expected::Any &&
-                !bMiddleDot && !bColumnQuote)
+                !bMiddleDot && !bColumnQuote && !bSmallComma)
                 continue;
             const LayoutCell& cell = layout.cells[k];
             const int nWidth = InkWidth(cell);
@@ -486,10 +487,16 @@ void ApplyMarkShapes(const PageLayout& layout, const std::vector<Line>& lines, s
             if (std::max(nWidth, nHeight) > kMarkShapeMax * dPitch)
                 continue;
             const bool bLow = layout.bVertical || cell.nInkTop + cell.nInkBottom > line.nAcross0 + line.nAcross1;
-            // A 1-bit scan may keep only a comma's head: a speck at the foot of a line.
-            const bool bSpeck = !layout.bVertical && std::max(nWidth, nHeight) < kRingMin * dPitch &&
-                                cell.nInkTop + cell.nInkBottom >
-                                    2 * line.nAcross0 + 2 * kSpeckPlaceMin * (line.nAcross1 - line.nAcross0);
+            // A 1-bit scan may keep only a comma's head: a speck at the foot of a line, or in a
+            // column one the engine stretched into a hanzi. The comma is the commonest mark.
+            const bool bTiny = std::max(nWidth, nHeight) < kRingMin * dPitch;
+            const bool bSpeck =
+                bTiny &&
+                (layout.bVertical ? expected == Expected::Large || expected == Expected::Any
+                                  : cell.nInkTop + cell.nInkBottom >
+                                        2 * line.nAcross0 + 2 * kSpeckPlaceMin * (line.nAcross1 - line.nAcross0));
+            if (bSmallComma && !bSpeck)
+                continue;
             if ((nHeight >= kCommaAspectMin * nWidth && bLow && !bMiddleDot) || bSpeck)
                 PutFirst(reading.nearest, 0xFF0C);
             else if (!bMiddleDot && reading.bSmallRing && nHeight <= kRingAspectMax * nWidth &&
