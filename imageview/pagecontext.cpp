@@ -516,10 +516,11 @@ void ApplyHalfWidth(const PageLayout& layout, std::vector<CellReading>& readings
     const std::vector<LayoutCell>& cells = layout.cells;
     const double dPitch = layout.nPitch;
     // Half cells: those the layout made narrow, and the characters of their runs whose
-    // squares it widened.
+    // squares it widened, and those already read as ASCII (a Latin letter or mark the engine
+    // does not hold).
     std::vector<char> half(cells.size(), 0);
     for (std::size_t k = 0; k < cells.size(); ++k)
-        half[k] = cells[k].nSide < kHalfCellMax * dPitch ? 1 : 0;
+        half[k] = cells[k].nSide < kHalfCellMax * dPitch || (Read(readings[k]) && Top(readings[k]) < 0x80) ? 1 : 0;
     // A column sets a letter or digit upright in a full cell, however narrow it is: its width
     // does not show, and running text holds it in ASCII.
     if (layout.bVertical)
@@ -639,10 +640,10 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
         ApplyLatinShapes(layout, readings);
     if (rules & kContextMarkShape)
         ApplyMarkShapes(layout, lines, readings);
-    if (rules & kContextHalfWidth)
-        ApplyHalfWidth(layout, readings);
     if (rules & kContextDigits)
         ApplyDigits(layout, lines, readings);
+    if (rules & kContextHalfWidth)
+        ApplyHalfWidth(layout, readings);
     // Upright in a column, a letter is as high as in a line.
     if (rules & kContextLetterCase)
         ApplyLetterCase(layout, lines, readings);
