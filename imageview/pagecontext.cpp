@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace {
 
@@ -13,6 +14,8 @@ constexpr double kSmallMarkMax = 0.4; // 。，、 and the like
 constexpr double kMiddleDotMax = 0.15;
 constexpr double kLargeMin = 0.4;   // hanzi, circles and brackets
 constexpr double kLetterMin = 0.25; // letters, digits and ？！：；
+// A closing bracket beside a digit is its 1 when the engine ranked the 1 within 3 % of it.
+constexpr float kBracketOneMargin = 1.03f;
 // Marks by their shape, from pages of running text in held-out fonts, clean and scanned: the
 // ink of 。，、 spans under 0.32 of the pitch; a comma's height is 1.4 to 2.3 times its width
 // (1.17 in the worst grey scans), a full stop's ring 0.75 to 1.33 of it and at least 0.15 of
@@ -216,12 +219,18 @@ bool Fits(Expected expected, const Ink& ink, const Line& line, bool bVertical, d
     return true;
 }
 
-// Moves the candidates that pass to the front, each group in the engine's order.
+// Moves the candidates that pass (given their code, or the whole candidate) to the front,
+// each group in the engine's order.
 template <typename Pass>
 void PreferCandidates(SquareNearest& nearest, Pass pass)
 {
     std::stable_partition(nearest.candidates.begin(), nearest.candidates.begin() + nearest.nCount,
-                          [&](const Candidate& c) { return pass(c.code); });
+                          [&](const Candidate& c) {
+                              if constexpr (std::is_invocable_v<Pass, const Candidate&>)
+                                  return pass(c);
+                              else
+                                  return pass(c.code);
+                          });
 }
 
 // Candidate j is read as wCode instead: renamed, with its own distance; where the engine
@@ -621,7 +630,10 @@ void ApplyDigits(const PageLayout& layout, const std::vector<Line>& lines, std::
                     --n;
                 if (n > 0 && SameParagraph(cells, n - 1))
                     continue;
-                PreferCandidates(readings[k].nearest, [](std::uint16_t w) { return Folded(w) == '1'; });
+                // Only a 1 nearly as near: a list's "1)" keeps its bracket.
+                const float fNear = readings[k].nearest.candidates[0].distance * kBracketOneMargin;
+                PreferCandidates(readings[k].nearest,
+                                 [&](const Candidate& c) { return Folded(c.code) == '1' && c.distance <= fNear; });
                 bChanged = bChanged || TopAscii(readings[k]) == '1';
             }
         }
