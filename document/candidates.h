@@ -27,6 +27,7 @@ struct CRecognizedChar
     enum class Break
     {
         None,      // the next character follows on the same line
+        Space,     // a word space follows, on the same line
         Line,      // a line break follows
         Paragraph, // a new paragraph follows
     };

@@ -102,7 +102,9 @@ void CGlyraView::InsertRecognizedText(const std::vector<CRecognizedChar>& chars)
         QTextCharFormat format = plain;
         SetRememberedCandidates(format, ch.wCode, ch.candidates);
         cursor.insertText(QString(QChar(ch.wCode)), format);
-        if (ch.afterBreak == CRecognizedChar::Break::Line)
+        if (ch.afterBreak == CRecognizedChar::Break::Space)
+            cursor.insertText(QStringLiteral(" "), plain);
+        else if (ch.afterBreak == CRecognizedChar::Break::Line)
             cursor.insertText(QString(QChar(QChar::LineSeparator)), plain);
         else if (ch.afterBreak == CRecognizedChar::Break::Paragraph)
             cursor.insertBlock(cursor.blockFormat(), plain);

@@ -436,7 +436,9 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
             ch.candidates.nCount = 0;
         switch (cell.afterBreak)
         {
-        case LayoutBreak::None: ch.afterBreak = CRecognizedChar::Break::None; break;
+        case LayoutBreak::None:
+            ch.afterBreak = readings[i].bSpaceAfter ? CRecognizedChar::Break::Space : CRecognizedChar::Break::None;
+            break;
         case LayoutBreak::Line: ch.afterBreak = CRecognizedChar::Break::Line; break;
         case LayoutBreak::Paragraph: ch.afterBreak = CRecognizedChar::Break::Paragraph; break;
         }

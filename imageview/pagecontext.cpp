@@ -14,6 +14,13 @@ constexpr double kSmallMarkMax = 0.4; // 。，、 and the like
 constexpr double kMiddleDotMax = 0.15;
 constexpr double kLargeMin = 0.4;   // hanzi, circles and brackets
 constexpr double kLetterMin = 0.25; // letters, digits and ？！：；
+// Word spaces, from the heading lines of the measured pages: in a line the ink of two letters
+// of a word stands at most 0.45 of the pitch apart, their middles 0.6; across a space 0.6 and
+// 0.95. Upright in a column, the middles of two letters of a word stand at most 1.1 pitches
+// apart, across a space 1.4.
+constexpr double kWordGapMin = 0.3;
+constexpr double kWordCentresMin = 0.75;
+constexpr double kColumnWordCentresMin = 1.3;
 // A closing bracket beside a digit is its 1 when the engine ranked the 1 within 3 % of it.
 constexpr float kBracketOneMargin = 1.03f;
 // Marks by their shape, from pages of running text in held-out fonts, clean and scanned: the
@@ -639,6 +646,44 @@ void ApplyDigits(const PageLayout& layout, const std::vector<Line>& lines, std::
         }
 }
 
+// Word spaces in Latin text, which the layout keeps no cell for. In a line, letters stand
+// closer than words; upright in a column every letter takes a cell, and only two letters or
+// digits a cell and a half apart show a space by their place, so the signs take the spaces
+// Latin print gives them.
+void FindWordSpaces(const PageLayout& layout, std::vector<CellReading>& readings)
+{
+    const std::vector<LayoutCell>& cells = layout.cells;
+    const double dPitch = layout.nPitch;
+    const auto ascii = [&](std::size_t n) {
+        return Read(readings[n]) && Top(readings[n]) < 0x80 ? Top(readings[n]) : std::uint16_t{0};
+    };
+    for (std::size_t k = 0; k + 1 < cells.size(); ++k)
+    {
+        const std::uint16_t a = ascii(k);
+        const std::uint16_t b = ascii(k + 1);
+        if (cells[k].afterBreak != LayoutBreak::None || a == 0 || b == 0)
+            continue;
+        const Ink ink = InkOf(cells[k], layout.bVertical);
+        const Ink next = InkOf(cells[k + 1], layout.bVertical);
+        const double dGap = (next.nAlong0 - ink.nAlong1 - 1) / dPitch;
+        const double dCentres = 0.5 * (next.nAlong0 + next.nAlong1 - ink.nAlong0 - ink.nAlong1) / dPitch;
+        bool bSpace = false;
+        if (!layout.bVertical)
+            bSpace = dGap > kWordGapMin && dCentres > kWordCentresMin;
+        else if (IsAlphanumeric(a) && IsAlphanumeric(b))
+            bSpace = dCentres > kColumnWordCentresMin;
+        else
+        {
+            // After a comma, a semicolon or a colon, after a full stop but in a number, after
+            // a closing and before an opening bracket.
+            const bool bNumber = k > 0 && IsDigit(ascii(k - 1)) && IsDigit(b);
+            bSpace = ((a == ',' || a == ';' || a == ':' || (a == '.' && !bNumber) || a == ')') && IsAlphanumeric(b)) ||
+                     (b == '(' && IsAlphanumeric(a)) || ((a == ',' || a == ';') && b == '(');
+        }
+        readings[k].bSpaceAfter = bSpace;
+    }
+}
+
 } // namespace
 
 void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules)
@@ -659,4 +704,6 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
     // Upright in a column, a letter is as high as in a line.
     if (rules & kContextLetterCase)
         ApplyLetterCase(layout, lines, readings);
+    if (rules & kContextWordSpaces)
+        FindWordSpaces(layout, readings);
 }

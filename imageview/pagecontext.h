@@ -22,8 +22,9 @@ enum PageContextRule : unsigned
     kContextDigits = 8u,       // beside a digit, an O is a zero and a bracket that closes nothing a 1
     kContextLatinShapes = 16u, // in Latin text, stems are i, j or J, small marks a full stop or a comma
     kContextMarkShape = 32u,   // a small mark is 。 or ， by its shape
+    kContextWordSpaces = 64u,  // a space follows a Latin word
     kContextAll = kContextInkSize | kContextHalfWidth | kContextLetterCase | kContextDigits | kContextLatinShapes |
-                  kContextMarkShape,
+                  kContextMarkShape | kContextWordSpaces,
 };
 
 // Reorders the candidates of the readings (one per cell of layout, in its order) by the

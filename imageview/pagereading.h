@@ -20,6 +20,8 @@ struct CellReading
     // The cell's ink is small (under a third of the pitch) and closes round paper, as 。 does
     // and 、 does not.
     bool bSmallRing = false;
+    // A word space follows the cell's character in Latin text.
+    bool bSpaceAfter = false;
 };
 
 // Clears the raster (captured at nRasterX, nRasterY) outside the cell's ink box.

@@ -61,11 +61,11 @@ std::string JobName(const PageJob& job)
     return strName;
 }
 
-const char* BreakName(LayoutBreak afterBreak)
+const char* BreakName(LayoutBreak afterBreak, bool bSpaceAfter)
 {
     switch (afterBreak)
     {
-    case LayoutBreak::None: return "none";
+    case LayoutBreak::None: return bSpaceAfter ? "space" : "none";
     case LayoutBreak::Line: return "line";
     case LayoutBreak::Paragraph: return "paragraph";
     }
@@ -161,7 +161,8 @@ private:
             const CellReading& reading = readings[i];
             if (m_options.bTsv)
                 out += std::to_string(nJob) + "\t" + std::to_string(i) + "\t" + std::to_string(cell.nX) + "\t" +
-                       std::to_string(cell.nY) + "\t" + std::to_string(cell.nSide) + "\t" + BreakName(cell.afterBreak);
+                       std::to_string(cell.nY) + "\t" + std::to_string(cell.nSide) + "\t" +
+                       BreakName(cell.afterBreak, reading.bSpaceAfter);
             if (reading.outcome == RecognizeOutcome::Ready)
             {
                 nLastRecognized = static_cast<int>(i);
@@ -191,6 +192,8 @@ private:
             }
             if (m_options.bTsv)
                 out += "\n";
+            else if (cell.afterBreak == LayoutBreak::None && reading.bSpaceAfter)
+                out += ' ';
             else if (cell.afterBreak == LayoutBreak::Line)
                 out += "\n";
             else if (cell.afterBreak == LayoutBreak::Paragraph)
