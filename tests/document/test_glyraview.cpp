@@ -1,5 +1,6 @@
 // The text pane: the default format from the profile, the effect toggles and alignments,
 // character insertion, face and size, the selection's font, help and print preview.
+#include "document/candidates.h"
 #include "document/glyradoc.h"
 #include "document/glyraview.h"
 #include "framework/docmanager.h"
@@ -347,6 +348,36 @@ TEST_F(GlyraViewTest, InsertingReplacesTheSelectionByOneCodeUnit)
         EXPECT_TRUE(m_manager.GetDocument()->IsModified());
         EXPECT_FALSE(m_view.textCursor().hasSelection());
     }
+}
+
+TEST_F(GlyraViewTest, RecognizedLatinWordsGoInWithTheirSpacesWhichRememberNothing)
+{
+    // "ab c" then a line break and "d": the space and the break belong to no cell.
+    NewDocument();
+    std::vector<CRecognizedChar> chars(4);
+    const char16_t codes[] = {u'a', u'b', u'c', u'd'};
+    for (std::size_t i = 0; i < chars.size(); ++i)
+    {
+        chars[i].wCode = codes[i];
+        chars[i].candidates.nCount = 2;
+        chars[i].candidates.codes = {codes[i], 0x4E00};
+        chars[i].candidates.distances = {1.0f, 2.0f};
+    }
+    chars[1].afterBreak = CRecognizedChar::Break::Space;
+    chars[2].afterBreak = CRecognizedChar::Break::Line;
+    m_view.InsertRecognizedText(chars);
+    EXPECT_EQ(Text().toRawText(), QStringLiteral("ab c") + QChar(QChar::LineSeparator) + QStringLiteral("d"));
+    // Each character selected alone.
+    const auto remembers = [&](int nPos) {
+        Select(nPos, nPos + 1);
+        int nFound = -1;
+        CRememberedCandidates remembered;
+        return m_view.FindRememberedChar(nFound, remembered) && nFound == nPos && remembered.codes[1] == 0x4E00;
+    };
+    for (const int nPos : {0, 1, 3, 5})
+        EXPECT_TRUE(remembers(nPos)) << nPos;
+    EXPECT_FALSE(remembers(2)) << "the space";
+    EXPECT_FALSE(remembers(4)) << "the line break";
 }
 
 TEST_F(GlyraViewTest, InsertionsInARowEachInsertOneCharacterInTheTypedFormat)
