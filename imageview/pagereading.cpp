@@ -70,6 +70,8 @@ std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, 
     while (nTop < nHeight && !inked(nTop))
         ++nTop;
     int nBottom = nHeight - 1;
+    if (nTop == nHeight)
+        return 0; // no ink in the box
     while (nBottom > nTop && !inked(nBottom))
         --nBottom;
     // The dot: the ink above the first blank row, under 0.35 of the height; the stem below it,
