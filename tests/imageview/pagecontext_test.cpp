@@ -651,6 +651,14 @@ std::vector<RuleLineCase> RuleLineCases()
          false,
          {0xFF0C, 0x3002, 0x4E86}},
         {"CommaShapeHighStays", kMark, false, AmongHanzi({5, 10, 6, 14, 40, {0x4E86}}), 2, 0, false, {0x4E86}},
+        {"CommaAtAColumnsHead",
+         kMark,
+         true,
+         {{5, 13, 27, 32, 40, {0x4E86}}, Hanzi(kPitch, 0x4E00), Hanzi(2 * kPitch, 0x4E10)},
+         0,
+         0,
+         false,
+         {0xFF0C, 0x4E86}},
         {"CommaHighInAColumn", kMark, true, AmongHanzi({5, 13, 27, 32, 40, {0x4E86}}), 2, 0, false, {0xFF0C, 0x4E86}},
         {"RingReadAsComma",
          kMark,
@@ -698,6 +706,23 @@ std::vector<RuleLineCase> RuleLineCases()
          false,
          {0x00B7, 0xFF0C}},
         {"SpeckInTheMiddleStays", kMark, false, AmongHanzi({5, 7, 18, 20, 40, {0x4E36}}), 2, 0, false, {0x4E36}},
+        // A mark read as a sign of another kind is left to it; a middle dot stands in the middle.
+        {"SemicolonStays",
+         kMark,
+         false,
+         AmongHanzi({5, 10, 24, 33, 40, {0xFF1B, 0xFF0C}}),
+         2,
+         0,
+         false,
+         {0xFF1B, 0xFF0C}},
+        {"TallMiddleDotStays",
+         kMark,
+         false,
+         AmongHanzi({5, 7, 18, 22, 40, {0x00B7, 0xFF0C}}),
+         2,
+         0,
+         false,
+         {0x00B7, 0xFF0C}},
         {"QuoteHighStays",
          kMark,
          false,
@@ -766,6 +791,36 @@ TEST(PageContext, AStemLetterGoesFirstWithTheFirstDistance)
             EXPECT_EQ(nearest.candidates[j].distance, expected[j].distance) << j;
         }
     }
+}
+
+TEST(PageContext, LatinTextGoesOnOverALineEndNotAParagraphs)
+{
+    // A dotted stem after a hanzi, a full stop after a letter, each ending its line; a letter
+    // starts the next line.
+    struct EndCase
+    {
+        CellShape before;
+        CellShape cell;
+        std::uint16_t wStemLetter;
+        std::uint16_t wLatin;
+    };
+    const EndCase cases[] = {
+        {Hanzi(0, 0x4E00), {44, 47, 13, 32, 20, {0x300D}}, 'i', 'i'},
+        {Narrow(0, {0xFF24}), {24, 28, 28, 32, 20, {0x3002}}, 0, '.'},
+    };
+    for (const EndCase& c : cases)
+        for (const LayoutBreak breakAfter : {LayoutBreak::Line, LayoutBreak::Paragraph})
+        {
+            SCOPED_TRACE(testing::Message() << c.wLatin << " " << static_cast<int>(breakAfter));
+            const std::vector<std::vector<CellShape>> lines = {{c.before, c.cell}, {Narrow(0, {0xFF28})}};
+            PageLayout layout = Layout(lines, false);
+            layout.cells[1].afterBreak = breakAfter;
+            std::vector<CellReading> readings = Readings(lines);
+            readings[1].wStemLetter = c.wStemLetter;
+            ApplyPageContext(layout, readings, kContextLatinShapes);
+            EXPECT_EQ(readings[1].nearest.candidates[0].code,
+                      breakAfter == LayoutBreak::Line ? c.wLatin : c.cell.codes[0]);
+        }
 }
 
 // Upright in a column: a letter or digit in a full cell, 20 pixels high, with the codes given.
