@@ -358,10 +358,13 @@ TEST(PageContext, LeavesReadingsItCannotPlace)
 
 TEST(PageContext, EachRuleAppliesAlone)
 {
-    // The dot low in a full cell, the narrow Ｏ at x-height among capitals.
+    // The dot low in a full cell, the narrow Ｏ at x-height among capitals; an Ｏ after a ４ and a
+    // dotted stem after it; a small comma-shaped mark low among hanzi read as 了.
     const std::vector<std::vector<CellShape>> lines = {
         {Hanzi(0, 0x4E00), {45, 53, 26, 34, 40, {0xFF10, 0x3002}}, Hanzi(80, 0x4E10)},
         {Capital(0, 0xFF24), Capital(20, 0xFF2C), {44, 55, 19, 32, 20, {0xFF2F}}},
+        {Capital(0, 0xFF14), {24, 35, 13, 32, 20, {0xFF2F, 0xFF10}}, {48, 51, 13, 32, 20, {0x300D}}},
+        {Hanzi(0, 0x4E00), {45, 50, 26, 34, 40, {0x4E86}}, Hanzi(80, 0x4E10)},
     };
     const PageLayout layout = Layout(lines, false);
     struct RuleCase
@@ -369,22 +372,576 @@ TEST(PageContext, EachRuleAppliesAlone)
         unsigned rules;
         std::uint16_t wDot;
         std::uint16_t wLetter;
+        std::uint16_t wZero;
+        std::uint16_t wStem;
+        std::uint16_t wComma;
     };
     const RuleCase cases[] = {
-        {0, 0xFF10, 0xFF2F},
-        {kContextInkSize, 0x3002, 0xFF2F},
-        {kContextHalfWidth, 0xFF10, 'O'},
-        {kContextLetterCase, 0xFF10, 0xFF4F},
-        {kContextAll, 0x3002, 'o'},
+        {0, 0xFF10, 0xFF2F, 0xFF2F, 0x300D, 0x4E86},
+        {kContextInkSize, 0x3002, 0xFF2F, 0xFF2F, 0x300D, 0x4E86},
+        {kContextHalfWidth, 0xFF10, 'O', 'O', 0x300D, 0x4E86},
+        {kContextLetterCase, 0xFF10, 0xFF4F, 0xFF2F, 0x300D, 0x4E86},
+        {kContextDigitZero, 0xFF10, 0xFF2F, 0xFF10, 0x300D, 0x4E86},
+        {kContextLatinShapes, 0xFF10, 0xFF2F, 0xFF2F, 'i', 0x4E86},
+        {kContextMarkShape, 0xFF10, 0xFF2F, 0xFF2F, 0x300D, 0xFF0C},
+        {kContextAll, 0x3002, 'o', '0', 'i', 0xFF0C},
     };
     for (const RuleCase& c : cases)
     {
         SCOPED_TRACE(c.rules);
         std::vector<CellReading> readings = Readings(lines);
+        readings[8].wStemLetter = 'i';
         ApplyPageContext(layout, readings, c.rules);
         EXPECT_EQ(readings[1].nearest.candidates[0].code, c.wDot);
         EXPECT_EQ(readings[5].nearest.candidates[0].code, c.wLetter);
+        EXPECT_EQ(readings[7].nearest.candidates[0].code, c.wZero);
+        EXPECT_EQ(readings[8].nearest.candidates[0].code, c.wStem);
+        EXPECT_EQ(readings[10].nearest.candidates[0].code, c.wComma);
     }
+}
+
+// Letters in half cells, 20 pixels high on the baseline at 32, with the codes given.
+CellShape Narrow(int nAlong, CodeList codes)
+{
+    return {nAlong + 4, nAlong + 15, 13, 32, kPitch / 2, codes};
+}
+
+// A full-width zero read for ink of a hanzi's size in a full cell.
+CellShape HanziSizedZero(int nAlong)
+{
+    return {nAlong + 5, nAlong + 34, 5, 34, kPitch, {0xFF10}};
+}
+
+// Two hanzi, the mark (its along from 0) and a hanzi: the mark is cell 2.
+std::vector<CellShape> AmongHanzi(CellShape mark)
+{
+    mark.nAlong0 += 2 * kPitch;
+    mark.nAlong1 += 2 * kPitch;
+    return {Hanzi(0, 0x4E00), Hanzi(kPitch, 0x4E10), mark, Hanzi(3 * kPitch, 0x4E20)};
+}
+
+// One line or column under some of the rules: the cell checked, what its ink showed of its
+// shape, and its codes after the step.
+struct RuleLineCase
+{
+    const char* pszName;
+    unsigned rules;
+    bool bVertical;
+    std::vector<CellShape> cells;
+    std::size_t nCell;
+    std::uint16_t wStemLetter;
+    bool bSmallRing;
+    CodeList expected;
+};
+
+std::vector<RuleLineCase> RuleLineCases()
+{
+    constexpr unsigned kZero = kContextDigitZero;
+    constexpr unsigned kLatin = kContextLatinShapes;
+    constexpr unsigned kMark = kContextMarkShape;
+    // A dotted stem in half a cell, read as the shapes the engine holds.
+    const CellShape stem = {24, 27, 13, 32, 20, {0xFF11, 0x300D, 0xFF4C}};
+    const CellShape fullStop = {24, 28, 28, 32, 20, {0x3002, 0xFF0E}};
+    const CellShape comma = {24, 27, 26, 33, 20, {0xFF0C, 0x4E36}};
+    return {
+        // An O beside a digit is a zero when the engine ranked one, also beside a zero it made.
+        {"ZeroAfterDigit",
+         kZero,
+         false,
+         {Narrow(0, {0xFF14}), Narrow(20, {0xFF2F, 0xFF10})},
+         1,
+         0,
+         false,
+         {0xFF10, 0xFF2F}},
+        {"ZeroBeforeDigit",
+         kZero,
+         false,
+         {Narrow(0, {0xFF2F, 0xFF10}), Narrow(20, {0xFF14})},
+         0,
+         0,
+         false,
+         {0xFF10, 0xFF2F}},
+        {"ZerosChainOn",
+         kZero,
+         false,
+         {Narrow(0, {0xFF14}), Narrow(20, {0xFF2F, 0xFF10}), Narrow(40, {0xFF2F, 0xFF51, 0xFF10})},
+         2,
+         0,
+         false,
+         {0xFF10, 0xFF2F, 0xFF51}},
+        {"ZerosChainBack",
+         kZero,
+         false,
+         {Narrow(0, {0xFF2F, 0xFF10}), Narrow(20, {0xFF2F, 0xFF10}), Narrow(40, {0xFF14})},
+         0,
+         0,
+         false,
+         {0xFF10, 0xFF2F}},
+        {"AsciiZero", kZero, false, {Narrow(0, {'4'}), Narrow(20, {'O', 'Q', '0'})}, 1, 0, false, {'0', 'O', 'Q'}},
+        {"ZeroInAColumn",
+         kZero,
+         true,
+         {Hanzi(0, 0x4E00), {50, 69, 12, 27, 40, {0xFF14}}, {90, 109, 12, 27, 40, {0xFF2F, 0xFF10}}},
+         2,
+         0,
+         false,
+         {0xFF10, 0xFF2F}},
+        {"OAmongLettersStays",
+         kZero,
+         false,
+         {Narrow(0, {0xFF24}), Narrow(20, {0xFF2F, 0xFF10}), Narrow(40, {0xFF22})},
+         1,
+         0,
+         false,
+         {0xFF2F, 0xFF10}},
+        {"ONoZeroRanked",
+         kZero,
+         false,
+         {Narrow(0, {0xFF14}), Narrow(20, {0xFF2F, 0xFF31})},
+         1,
+         0,
+         false,
+         {0xFF2F, 0xFF31}},
+        // A dotted or hooked stem beside a Latin letter is that letter, first.
+        {"DottedStemBesideLetters",
+         kLatin,
+         false,
+         {Narrow(0, {0xFF24}), stem, Narrow(40, {0xFF28})},
+         1,
+         'i',
+         false,
+         {'i', 0xFF11, 0x300D, 0xFF4C}},
+        {"RankedStemLetterMovesUp",
+         kLatin,
+         false,
+         {Narrow(0, {0xFF24}), {24, 27, 13, 35, 20, {0xFF11, 0xFF4C, 'j'}}, Hanzi(40, 0x4E00)},
+         1,
+         'j',
+         false,
+         {'j', 0xFF11, 0xFF4C}},
+        {"HookedStemBeforeLetter",
+         kLatin,
+         false,
+         {Hanzi(0, 0x4E00), {44, 47, 13, 32, 20, {0x300D}}, Narrow(60, {'a'})},
+         1,
+         'J',
+         false,
+         {'J', 0x300D}},
+        {"StemBetweenHanzi",
+         kLatin,
+         false,
+         AmongHanzi({8, 11, 13, 32, 20, {0xFF11, 0x300D}}),
+         2,
+         'i',
+         false,
+         {0xFF11, 0x300D}},
+        {"StemBesideHanziSizedZero",
+         kLatin,
+         false,
+         {HanziSizedZero(0), {44, 47, 13, 32, 20, {0xFF11, 0x300D}}, Hanzi(60, 0x4E00)},
+         1,
+         'i',
+         false,
+         {0xFF11, 0x300D}},
+        {"StemBesideNarrowZero",
+         kLatin,
+         false,
+         {Narrow(0, {0xFF10}), stem, Hanzi(40, 0x4E00)},
+         1,
+         'i',
+         false,
+         {'i', 0xFF11, 0x300D, 0xFF4C}},
+        {"StemInAColumn",
+         kLatin,
+         true,
+         {Hanzi(0, 0x4E00), {50, 69, 12, 27, 40, {0xFF2C}}, {88, 111, 18, 21, 40, {0xFF11, 0x300D}}},
+         2,
+         'i',
+         false,
+         {'i', 0xFF11, 0x300D}},
+        // A small mark low between Latin letters: a full stop when small and round, else a comma.
+        {"FullStopBetweenLetters",
+         kLatin,
+         false,
+         {Narrow(0, {0xFF24}), fullStop, Narrow(40, {0xFF28})},
+         1,
+         0,
+         false,
+         {'.', 0x3002, 0xFF0E}},
+        {"CommaBetweenLetters",
+         kLatin,
+         false,
+         {Narrow(0, {0xFF24}), comma, Narrow(40, {0xFF28})},
+         1,
+         0,
+         false,
+         {',', 0xFF0C, 0x4E36}},
+        {"SmallButLongMarkIsAComma",
+         kLatin,
+         false,
+         {Narrow(0, {0xFF24}), {24, 25, 28, 32, 20, {0x3002}}, Narrow(40, {0xFF28})},
+         1,
+         0,
+         false,
+         {',', 0x3002}},
+        {"CommaAfterABracket",
+         kLatin,
+         false,
+         {Narrow(0, {0xFF23}), {23, 28, 10, 36, 20, {0xFF09}}, {44, 47, 26, 33, 20, {0xFF0C}}, Narrow(60, {0xFF18})},
+         2,
+         0,
+         false,
+         {',', 0xFF0C}},
+        {"FullStopInALetterWithNarrowInk",
+         kLatin,
+         false,
+         {{4, 15, 13, 32, 40, {0xFF24}}, {44, 48, 28, 32, 20, {0x3002}}, Narrow(60, {0xFF28})},
+         1,
+         0,
+         false,
+         {'.', 0x3002}},
+        {"MarkHighBetweenLetters",
+         kLatin,
+         false,
+         {Narrow(0, {0xFF24}), {24, 28, 13, 17, 20, {0x3002, 0xFF0E}}, Narrow(40, {0xFF28})},
+         1,
+         0,
+         false,
+         {0x3002, 0xFF0E}},
+        {"MarkTooLargeForLatin",
+         kLatin,
+         false,
+         {Narrow(0, {0xFF24}), {24, 34, 22, 32, 20, {0x3002, 0xFF0E}}, Narrow(40, {0xFF28})},
+         1,
+         0,
+         false,
+         {0x3002, 0xFF0E}},
+        {"MarkBetweenLetterAndHanzi",
+         kLatin,
+         false,
+         {Narrow(0, {0xFF24}), fullStop, Hanzi(40, 0x4E00)},
+         1,
+         0,
+         false,
+         {0x3002, 0xFF0E}},
+        {"MarkAfterHanziSizedZero",
+         kLatin,
+         false,
+         {HanziSizedZero(0), {44, 48, 28, 32, 20, {0x3002, 0xFF0E}}, Narrow(60, {0xFF28})},
+         1,
+         0,
+         false,
+         {0x3002, 0xFF0E}},
+        // A small mark by its shape: a comma taller than wide, low in a line or anywhere in a
+        // column; a full stop a ring about as high as wide; a speck low in the band a comma's head.
+        {"CommaReadAsHanzi",
+         kMark,
+         false,
+         AmongHanzi({5, 10, 25, 33, 40, {0x4E86, 0x4E00}}),
+         2,
+         0,
+         false,
+         {0xFF0C, 0x4E86, 0x4E00}},
+        {"CommaReadAsFullStop",
+         kMark,
+         false,
+         AmongHanzi({5, 10, 25, 33, 40, {0x3002, 0x4E86}}),
+         2,
+         0,
+         false,
+         {0xFF0C, 0x3002, 0x4E86}},
+        {"CommaShapeHighStays", kMark, false, AmongHanzi({5, 10, 6, 14, 40, {0x4E86}}), 2, 0, false, {0x4E86}},
+        {"CommaAtAColumnsHead",
+         kMark,
+         true,
+         {{5, 13, 27, 32, 40, {0x4E86}}, Hanzi(kPitch, 0x4E00), Hanzi(2 * kPitch, 0x4E10)},
+         0,
+         0,
+         false,
+         {0xFF0C, 0x4E86}},
+        {"CommaHighInAColumn", kMark, true, AmongHanzi({5, 13, 27, 32, 40, {0x4E86}}), 2, 0, false, {0xFF0C, 0x4E86}},
+        {"RingReadAsComma",
+         kMark,
+         false,
+         AmongHanzi({5, 12, 26, 33, 40, {0xFF0C, 0x53E3}}),
+         2,
+         0,
+         true,
+         {0x3002, 0xFF0C, 0x53E3}},
+        {"RingReadAsHanzi",
+         kMark,
+         false,
+         AmongHanzi({5, 12, 26, 33, 40, {0x53E3, 0xFF10}}),
+         2,
+         0,
+         true,
+         {0x3002, 0x53E3, 0xFF10}},
+        {"RingInAColumn", kMark, true, AmongHanzi({5, 12, 26, 33, 40, {0xFF0C}}), 2, 0, true, {0x3002, 0xFF0C}},
+        {"RingTooSmall", kMark, false, AmongHanzi({5, 9, 18, 22, 40, {0xFF0C}}), 2, 0, true, {0xFF0C}},
+        {"WideRing", kMark, false, AmongHanzi({5, 14, 27, 32, 40, {0xFF0C, 0x3002}}), 2, 0, true, {0xFF0C, 0x3002}},
+        {"RoundWithoutPaperInside",
+         kMark,
+         false,
+         AmongHanzi({5, 12, 26, 33, 40, {0xFF0C, 0x3002}}),
+         2,
+         0,
+         false,
+         {0xFF0C, 0x3002}},
+        {"LargeMarkStays", kMark, false, AmongHanzi({5, 12, 21, 34, 40, {0x4E86}}), 2, 0, false, {0x4E86}},
+        {"SpeckLowReadAsMiddleDot",
+         kMark,
+         false,
+         AmongHanzi({5, 7, 29, 31, 40, {0x00B7, 0x4E36}}),
+         2,
+         0,
+         false,
+         {0xFF0C, 0x00B7, 0x4E36}},
+        {"SpeckLowReadAsHanzi", kMark, false, AmongHanzi({5, 7, 29, 31, 40, {0x4E36}}), 2, 0, false, {0xFF0C, 0x4E36}},
+        {"MiddleDotInTheMiddleStays",
+         kMark,
+         false,
+         AmongHanzi({5, 7, 18, 20, 40, {0x00B7, 0xFF0C}}),
+         2,
+         0,
+         false,
+         {0x00B7, 0xFF0C}},
+        {"SpeckInTheMiddleStays", kMark, false, AmongHanzi({5, 7, 18, 20, 40, {0x4E36}}), 2, 0, false, {0x4E36}},
+        // A mark read as a sign of another kind is left to it; a middle dot stands in the middle.
+        {"SemicolonStays",
+         kMark,
+         false,
+         AmongHanzi({5, 10, 24, 33, 40, {0xFF1B, 0xFF0C}}),
+         2,
+         0,
+         false,
+         {0xFF1B, 0xFF0C}},
+        {"TallMiddleDotStays",
+         kMark,
+         false,
+         AmongHanzi({5, 7, 18, 22, 40, {0x00B7, 0xFF0C}}),
+         2,
+         0,
+         false,
+         {0x00B7, 0xFF0C}},
+        {"QuoteHighStays",
+         kMark,
+         false,
+         AmongHanzi({5, 12, 5, 14, 40, {0x201C, 0x4E86}}),
+         2,
+         0,
+         false,
+         {0x201C, 0x4E86}},
+    };
+}
+
+class PageContextRuleLine : public testing::TestWithParam<RuleLineCase>
+{
+};
+
+TEST_P(PageContextRuleLine, ReordersTheCell)
+{
+    const RuleLineCase& c = GetParam();
+    const std::vector<std::vector<CellShape>> lines = {c.cells};
+    std::vector<CellReading> readings = Readings(lines);
+    readings[c.nCell].wStemLetter = c.wStemLetter;
+    readings[c.nCell].bSmallRing = c.bSmallRing;
+    ApplyPageContext(Layout(lines, c.bVertical), readings, c.rules);
+    EXPECT_EQ(Codes(readings[c.nCell]), List(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(PageContext, PageContextRuleLine, testing::ValuesIn(RuleLineCases()),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST(PageContext, AStemLetterGoesFirstWithTheFirstDistance)
+{
+    // Ranked, the letter moves up with its own distance; else it is put in front with the first
+    // candidate's distance, the last of a full list dropping out.
+    struct PutCase
+    {
+        int nCount;
+        int nRankedAt; // where the engine ranked the i, -1 for nowhere
+    };
+    const PutCase cases[] = {{3, -1}, {9, -1}, {kNearestCandidates, -1}, {kNearestCandidates, 6}, {4, 3}};
+    const std::vector<std::vector<CellShape>> lines = {{Narrow(0, {0xFF24}), {24, 27, 13, 32, 20, {0x300D}}}};
+    const PageLayout layout = Layout(lines, false);
+    for (const PutCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.nCount << " " << c.nRankedAt);
+        std::vector<CellReading> readings = Readings(lines);
+        readings[1].wStemLetter = 'i';
+        SquareNearest& nearest = readings[1].nearest;
+        nearest.nCount = c.nCount;
+        std::vector<Candidate> expected;
+        for (int j = 0; j < c.nCount; ++j)
+        {
+            const auto wCode = static_cast<std::uint16_t>(j == c.nRankedAt ? 'i' : 0x4E00 + j);
+            nearest.candidates[static_cast<std::size_t>(j)] = {wCode, 3, 101.0f + static_cast<float>(j)};
+            if (j != c.nRankedAt)
+                expected.push_back(nearest.candidates[static_cast<std::size_t>(j)]);
+        }
+        expected.insert(expected.begin(),
+                        {'i', 3, c.nRankedAt < 0 ? 101.0f : 101.0f + static_cast<float>(c.nRankedAt)});
+        if (static_cast<int>(expected.size()) > kNearestCandidates)
+            expected.pop_back();
+        ApplyPageContext(layout, readings, kContextLatinShapes);
+        ASSERT_EQ(nearest.nCount, static_cast<int>(expected.size()));
+        for (std::size_t j = 0; j < expected.size(); ++j)
+        {
+            EXPECT_EQ(nearest.candidates[j].code, expected[j].code) << j;
+            EXPECT_EQ(nearest.candidates[j].distance, expected[j].distance) << j;
+        }
+    }
+}
+
+TEST(PageContext, LatinTextGoesOnOverALineEndNotAParagraphs)
+{
+    // A dotted stem after a hanzi, a full stop after a letter, each ending its line; a letter
+    // starts the next line.
+    struct EndCase
+    {
+        CellShape before;
+        CellShape cell;
+        std::uint16_t wStemLetter;
+        std::uint16_t wLatin;
+    };
+    const EndCase cases[] = {
+        {Hanzi(0, 0x4E00), {44, 47, 13, 32, 20, {0x300D}}, 'i', 'i'},
+        {Narrow(0, {0xFF24}), {24, 28, 28, 32, 20, {0x3002}}, 0, '.'},
+    };
+    for (const EndCase& c : cases)
+        for (const LayoutBreak breakAfter : {LayoutBreak::Line, LayoutBreak::Paragraph})
+        {
+            SCOPED_TRACE(testing::Message() << c.wLatin << " " << static_cast<int>(breakAfter));
+            const std::vector<std::vector<CellShape>> lines = {{c.before, c.cell}, {Narrow(0, {0xFF28})}};
+            PageLayout layout = Layout(lines, false);
+            layout.cells[1].afterBreak = breakAfter;
+            std::vector<CellReading> readings = Readings(lines);
+            readings[1].wStemLetter = c.wStemLetter;
+            ApplyPageContext(layout, readings, kContextLatinShapes);
+            EXPECT_EQ(readings[1].nearest.candidates[0].code,
+                      breakAfter == LayoutBreak::Line ? c.wLatin : c.cell.codes[0]);
+        }
+}
+
+// Upright in a column: a letter or digit in a full cell, 20 pixels high, with the codes given.
+CellShape Upright(int nAlong, CodeList codes)
+{
+    return {nAlong + 10, nAlong + 29, 12, 27, kPitch, codes};
+}
+
+// Signs in a column's full cells: a bracket longer than half a cell, a comma.
+CellShape ColumnBracket(int nAlong)
+{
+    return {nAlong + 6, nAlong + 33, 16, 23, kPitch, {0xFF09, 0x4E28}};
+}
+
+CellShape ColumnComma(int nAlong)
+{
+    return {nAlong + 5, nAlong + 12, 25, 30, kPitch, {0xFF0C, 0x4E36}};
+}
+
+struct ColumnCase
+{
+    const char* pszName;
+    unsigned rules;
+    std::vector<std::vector<CellShape>> columns;
+    int nParagraphAfter; // the cell after which a paragraph ends, -1 for none
+    std::vector<std::uint16_t> tops;
+};
+
+std::vector<ColumnCase> ColumnCases()
+{
+    constexpr unsigned kHalf = kContextHalfWidth;
+    return {
+        {"LettersInFullCellsAreAscii",
+         kHalf,
+         {{Hanzi(0, 0x4E00), Upright(40, {0xFF21, 0xFF41, 0x4E00}), Upright(80, {0xFF11, 0xFF4C}), Hanzi(120, 0x4E10)}},
+         -1,
+         {0x4E00, 'A', '1', 0x4E10}},
+        {"SignsBetweenLetters",
+         kHalf,
+         {{Upright(0, {0xFF23}), ColumnBracket(40), ColumnComma(80), Upright(120, {0xFF18}), Hanzi(160, 0x4E00)}},
+         -1,
+         {'C', ')', ',', '8', 0x4E00}},
+        {"SignsAcrossAColumnEnd",
+         kHalf,
+         {{Upright(0, {0xFF23}), ColumnBracket(40)}, {ColumnComma(0), Upright(40, {0xFF18}), Hanzi(80, 0x4E00)}},
+         -1,
+         {'C', ')', ',', '8', 0x4E00}},
+        {"SignsAcrossAParagraphEnd",
+         kHalf,
+         {{Upright(0, {0xFF23}), ColumnBracket(40)}, {ColumnComma(0), Upright(40, {0xFF18}), Hanzi(80, 0x4E00)}},
+         1,
+         {'C', 0xFF09, 0xFF0C, '8', 0x4E00}},
+        {"ParagraphBeforeTheDigit",
+         kHalf,
+         {{Upright(0, {0xFF23}), ColumnBracket(40), ColumnComma(80)}, {Upright(0, {0xFF18}), Hanzi(40, 0x4E00)}},
+         2,
+         {'C', 0xFF09, 0xFF0C, '8', 0x4E00}},
+        {"SignsBetweenALetterAndAHanzi",
+         kHalf,
+         {{Upright(0, {0xFF23}), ColumnBracket(40), ColumnComma(80), Hanzi(120, 0x4E00)}},
+         -1,
+         {'C', 0xFF09, 0xFF0C, 0x4E00}},
+        {"SignsBetweenAHanziAndALetter",
+         kHalf,
+         {{Hanzi(0, 0x4E00), ColumnBracket(40), ColumnComma(80), Upright(120, {0xFF18})}},
+         -1,
+         {0x4E00, 0xFF09, 0xFF0C, '8'}},
+        // Small letters by their height against the column's capitals.
+        {"SmallLettersInAColumn",
+         kContextAll,
+         {{Hanzi(0, 0x4E00),
+           Upright(40, {0xFF24}),
+           Upright(80, {0xFF22}),
+           {136, 149, 13, 26, 40, {0xFF2F, 0xFF10}},
+           Upright(160, {0xFF2F, 0xFF10}),
+           {216, 229, 13, 26, 40, {0xFF3A, 0xFF25}},
+           Hanzi(240, 0x4E10)}},
+         -1,
+         {0x4E00, 'D', 'B', 'o', 'O', 'z', 0x4E10}},
+        {"SmallLettersInAColumnAlone",
+         kContextLetterCase,
+         {{Hanzi(0, 0x4E00),
+           Upright(40, {0xFF24}),
+           Upright(80, {0xFF22}),
+           {136, 149, 13, 26, 40, {0xFF2F, 0xFF10}},
+           Upright(160, {0xFF2F, 0xFF10}),
+           Hanzi(200, 0x4E10)}},
+         -1,
+         {0x4E00, 0xFF24, 0xFF22, 0xFF4F, 0xFF2F, 0x4E10}},
+    };
+}
+
+class PageContextColumn : public testing::TestWithParam<ColumnCase>
+{
+};
+
+TEST_P(PageContextColumn, ReadsLatinTextUpright)
+{
+    const ColumnCase& c = GetParam();
+    PageLayout layout = Layout(c.columns, true);
+    if (c.nParagraphAfter >= 0)
+        layout.cells[static_cast<std::size_t>(c.nParagraphAfter)].afterBreak = LayoutBreak::Paragraph;
+    std::vector<CellReading> readings = Readings(c.columns);
+    ApplyPageContext(layout, readings, c.rules);
+    std::vector<std::uint16_t> tops;
+    for (const CellReading& reading : readings)
+        tops.push_back(reading.nearest.candidates[0].code);
+    EXPECT_EQ(tops, c.tops);
+}
+
+INSTANTIATE_TEST_SUITE_P(PageContext, PageContextColumn, testing::ValuesIn(ColumnCases()),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST(PageContext, AColumnsLetterReadsAsciiInEveryCandidate)
+{
+    const std::vector<std::vector<CellShape>> columns = {
+        {Hanzi(0, 0x4E00), Upright(40, {0xFF21, 0x4E00, 0xFF41, 0xFF14}), Hanzi(80, 0x4E10)}};
+    std::vector<CellReading> readings = Readings(columns);
+    ApplyPageContext(Layout(columns, true), readings);
+    EXPECT_EQ(Codes(readings[1]), (std::vector<std::uint16_t>{'A', 'a', '4', 0x4E00}));
+    EXPECT_EQ(Codes(readings[0]), (std::vector<std::uint16_t>{0x4E00, 0x4E01}));
 }
 
 // Through ReadCells: a page drawn here, read with a model whose ranking is known (a zero
