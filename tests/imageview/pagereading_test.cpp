@@ -165,9 +165,10 @@ std::vector<StemCase> StemCases()
         // A stroke broken in two, its upper piece too long for a dot.
         {"stroke_broken_near_its_middle", {{4, 0, 6, 9}, {4, 12, 6, 24}}, 0},
         {"thick_block_under_dot", {{3, 0, 6, 2}, {0, 6, 9, 22}}, 0},
-        // A third of the pitch: 13 pixels wide is narrow enough, 14 is not.
-        {"i_foot_13_wide", {{5, 0, 7, 2}, {5, 6, 7, 24}, {0, 23, 12, 24}}, 'i'},
-        {"i_foot_14_wide", {{5, 0, 7, 2}, {5, 6, 7, 24}, {0, 23, 13, 24}}, 0},
+        // 0.45 of the pitch (a J's hook reaches that far): 18 pixels wide is narrow enough, 19
+        // is not.
+        {"i_foot_18_wide", {{7, 0, 9, 2}, {7, 6, 9, 24}, {0, 23, 17, 24}}, 'i'},
+        {"i_foot_19_wide", {{7, 0, 9, 2}, {7, 6, 9, 24}, {0, 23, 18, 24}}, 0},
     };
 }
 
@@ -233,7 +234,6 @@ TEST(StemLetter, ReadsOnlyTheCellsInkWithinTheRaster)
 
 TEST(StemLetter, ABoxWithoutInkInTheRasterIsNoLetter)
 {
-    GTEST_SKIP() << "StemLetter reads past its row tables when the box holds no ink (ASan: heap-buffer-overflow)";
     // The capture's own threshold may leave a faint cell's box blank, or the box's ink may lie
     // where the raster does not reach: tall and narrow enough for a stem, it holds none.
     const Drawing i = Draw({{4, 0, 6, 2}, {4, 6, 6, 24}});
