@@ -444,6 +444,40 @@ std::vector<RuleLineCase> RuleLineCases()
     const CellShape fullStop = {24, 28, 28, 32, 20, {0x3002, 0xFF0E}};
     const CellShape comma = {24, 27, 26, 33, 20, {0xFF0C, 0x4E36}};
     return {
+        // A closing bracket beside a digit that closes nothing is the 1 the engine ranked as
+        // near; one that closes a bracket stays.
+        {"UnopenedBracketBesideADigitIsAOne",
+         kZero,
+         false,
+         {Narrow(0, {0xFF18}), Narrow(20, {']', '1'}), Narrow(40, {0xFF5A})},
+         1,
+         0,
+         false,
+         {'1', ']'}},
+        {"FullWidthBracketInAColumnIsAOne",
+         kZero,
+         true,
+         {{5, 30, 12, 27, 40, {0xFF18}}, {45, 70, 17, 22, 40, {0xFF3D, 0xFF11}}},
+         1,
+         0,
+         false,
+         {0xFF11, 0xFF3D}},
+        {"BracketThatClosesStays",
+         kZero,
+         false,
+         {Narrow(0, {'['}), Narrow(20, {0xFF18}), Narrow(40, {']', '1'})},
+         2,
+         0,
+         false,
+         {']', '1'}},
+        {"BracketBesideLettersStays",
+         kZero,
+         false,
+         {Narrow(0, {0xFF41}), Narrow(20, {']', '1'}), Narrow(40, {0xFF5A})},
+         1,
+         0,
+         false,
+         {']', '1'}},
         // An O beside a digit is a zero when the engine ranked one, also beside a zero it made.
         {"ZeroAfterDigit",
          kZero,
@@ -757,6 +791,40 @@ std::vector<RuleLineCase> RuleLineCases()
          0,
          false,
          {0x201C, 0x4E86}},
+        // A column has no foot to place a speck by: one read as a hanzi is a comma, one read as
+        // a mark keeps it; a column turns its quotes on their side, so a tall one is a comma.
+        {"SpeckInAColumnReadAsHanzi",
+         kMark,
+         true,
+         AmongHanzi({5, 8, 26, 29, 40, {0x4E86}}),
+         2,
+         0,
+         false,
+         {0xFF0C, 0x4E86}},
+        {"SpeckInAColumnReadAsMiddleDotStays",
+         kMark,
+         true,
+         AmongHanzi({5, 8, 26, 29, 40, {0x00B7, 0x4E86}}),
+         2,
+         0,
+         false,
+         {0x00B7, 0x4E86}},
+        {"TallQuoteInAColumnIsAComma",
+         kMark,
+         true,
+         AmongHanzi({5, 11, 26, 29, 40, {0x2018, 0xFF0C}}),
+         2,
+         0,
+         false,
+         {0xFF0C, 0x2018}},
+        {"TallQuoteInALineStays",
+         kMark,
+         false,
+         AmongHanzi({5, 8, 5, 11, 40, {0x2018, 0xFF0C}}),
+         2,
+         0,
+         false,
+         {0x2018, 0xFF0C}},
     };
 }
 
@@ -777,6 +845,73 @@ TEST_P(PageContextRuleLine, ReordersTheCell)
 
 INSTANTIATE_TEST_SUITE_P(PageContext, PageContextRuleLine, testing::ValuesIn(RuleLineCases()),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST(PageContext, ABracketBesideADigitIsAOneOnlyWhenTheOneIsAsNear)
+{
+    // "8]": within 3 % of the bracket the 1 wins; further off ("1)" of a list) it does not.
+    for (const float fOne : {103.0f, 105.0f})
+    {
+        const std::vector<std::vector<CellShape>> lines = {{Narrow(0, {0xFF18}), Narrow(20, {')', '1'})}};
+        std::vector<CellReading> readings = Readings(lines);
+        readings[1].nearest.candidates[0].distance = 100.0f;
+        readings[1].nearest.candidates[1].distance = fOne;
+        ApplyPageContext(Layout(lines, false), readings, kContextDigits);
+        EXPECT_EQ(readings[1].nearest.candidates[0].code, fOne < 104.0f ? '1' : ')') << fOne;
+    }
+}
+
+// Which cells a word space follows.
+std::vector<bool> Spaces(const std::vector<CellReading>& readings)
+{
+    std::vector<bool> spaces;
+    for (const CellReading& reading : readings)
+        spaces.push_back(reading.bSpaceAfter);
+    return spaces;
+}
+
+TEST(PageContext, LatinWordsInALineAreSpacedByTheirGaps)
+{
+    // "ab c" in half cells, then a hanzi after a gap, then "d" after another: only letters
+    // further apart than letters are spaced, and a hanzi takes no space.
+    const std::vector<std::vector<CellShape>> lines = {
+        {Narrow(0, {'a'}), Narrow(20, {'b'}), Narrow(60, {'c'}), Hanzi(110, 0x4E00), Narrow(170, {'d'})}};
+    std::vector<CellReading> readings = Readings(lines);
+    ApplyPageContext(Layout(lines, false), readings);
+    EXPECT_EQ(Spaces(readings), (std::vector<bool>{false, true, false, false, false}));
+
+    // A line's end is a break of its own; without the rule no space is found.
+    const std::vector<std::vector<CellShape>> two = {{Narrow(0, {'a'})}, {Narrow(60, {'b'})}};
+    readings = Readings(two);
+    ApplyPageContext(Layout(two, false), readings);
+    EXPECT_EQ(Spaces(readings), (std::vector<bool>{false, false}));
+    readings = Readings(lines);
+    ApplyPageContext(Layout(lines, false), readings, kContextAll & ~kContextWordSpaces);
+    EXPECT_EQ(Spaces(readings), (std::vector<bool>(5, false)));
+}
+
+TEST(PageContext, LatinWordsInAColumnAreSpacedByPlaceAndSign)
+{
+    // Upright, one letter a cell: "ab c, d 3.14". Two letters a cell and a half apart take a
+    // space, a comma before a letter takes one, a full stop in a number none.
+    const auto upright = [](int nCell, std::uint16_t wCode, int nHalfCells = 0) {
+        const int nAlong = nCell * kPitch + nHalfCells * kPitch / 2;
+        return CellShape{nAlong + 12, nAlong + 27, 12, 27, kPitch, {wCode}};
+    };
+    const std::vector<std::vector<CellShape>> column = {
+        {upright(0, 0xFF41), upright(1, 0xFF42), upright(2, 0xFF43, 1), CellShape{150, 156, 14, 18, kPitch, {','}},
+         upright(4, 0xFF44, 1), upright(5, 0xFF13, 2), CellShape{281, 285, 18, 22, kPitch, {'.'}},
+         upright(6, 0xFF11, 2), upright(7, 0xFF14, 2)}};
+    std::vector<CellReading> readings = Readings(column);
+    ApplyPageContext(Layout(column, true), readings);
+    std::string strText;
+    for (std::size_t k = 0; k < readings.size(); ++k)
+    {
+        strText += static_cast<char>(readings[k].nearest.candidates[0].code);
+        if (readings[k].bSpaceAfter)
+            strText += ' ';
+    }
+    EXPECT_EQ(strText, "ab c, d 3.14");
+}
 
 TEST(PageContext, AStemLetterGoesFirstWithTheFirstDistance)
 {
