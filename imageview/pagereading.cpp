@@ -46,7 +46,11 @@ RasterBox InkInRaster(const GlyphRaster& raster, int nRasterX, int nRasterY, con
 
 std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell, int nPitch)
 {
-    const auto [x0, y0, x1, y1] = InkInRaster(raster, nRasterX, nRasterY, cell);
+    const RasterBox box = InkInRaster(raster, nRasterX, nRasterY, cell);
+    const int x0 = box.x0;
+    const int y0 = box.y0;
+    const int x1 = box.x1;
+    const int y1 = box.y1;
     const int nWidth = x1 - x0 + 1;
     const int nHeight = y1 - y0 + 1;
     // A letter in half a cell, over two fifths of the pitch high (a colon or a semicolon is
@@ -134,7 +138,11 @@ void KeepCellInk(GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCe
 
 bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell)
 {
-    const auto [x0, y0, x1, y1] = InkInRaster(raster, nRasterX, nRasterY, cell);
+    const RasterBox box = InkInRaster(raster, nRasterX, nRasterY, cell);
+    const int x0 = box.x0;
+    const int y0 = box.y0;
+    const int x1 = box.x1;
+    const int y1 = box.y1;
     const int w = x1 - x0 + 1;
     const int h = y1 - y0 + 1;
     if (w < 3 || h < 3)

@@ -1,0 +1,81 @@
+// The page-context step on arbitrary layouts and readings drawn from the bytes: cells of any
+// ink box, side and break (ink boxes inverted or off the page included), any pitch, and
+// readings of the codes the rules look for, in any order and count. Whatever the layout and
+// the engine hand it, the step must keep every reading within its ten slots and never read
+// past its cells.
+
+#include "imageview/layout.h"
+#include "imageview/pagecontext.h"
+#include "imageview/pagereading.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// The codes the rules tell apart: ASCII and full-width letters, digits and signs, the marks,
+// brackets, quotes and a few hanzi.
+constexpr std::array<std::uint16_t, 32> kCodes = {'a',    'o',    'O',    'i',    '1',    '0',    '.',    ',',
+                                                  '(',    ')',    ']',    0xFF21, 0xFF2F, 0xFF10, 0xFF11, 0xFF0C,
+                                                  0xFF08, 0xFF09, 0xFF3D, 0x3002, 0x3001, 0x00B7, 0x2018, 0x201C,
+                                                  0x300D, 0x3010, 0x3011, 0x25CB, 0x4E00, 0x53E3, 0x4E86, 0};
+
+class CBytes
+{
+public:
+    CBytes(const std::uint8_t* pData, std::size_t nSize) : m_pData(pData), m_nSize(nSize) {}
+    bool More() const { return m_nAt < m_nSize; }
+    std::uint8_t Next() { return m_nAt < m_nSize ? m_pData[m_nAt++] : 0; }
+    int Signed() { return static_cast<std::int8_t>(Next()); }
+
+private:
+    const std::uint8_t* m_pData;
+    std::size_t m_nSize;
+    std::size_t m_nAt = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
+{
+    CBytes bytes(pData, nSize);
+    PageLayout layout;
+    layout.bVertical = (bytes.Next() & 1) != 0;
+    layout.nPitch = bytes.Signed();
+    const unsigned rules = bytes.Next();
+    std::vector<CellReading> readings;
+    int nAlong = 0;
+    while (bytes.More() && layout.cells.size() < 200)
+    {
+        LayoutCell cell;
+        nAlong += bytes.Signed();
+        const int nAcross = bytes.Signed();
+        const int nLength = bytes.Signed();
+        const int nThickness = bytes.Signed();
+        cell.nInkLeft = layout.bVertical ? nAcross : nAlong;
+        cell.nInkTop = layout.bVertical ? nAlong : nAcross;
+        cell.nInkRight = cell.nInkLeft + (layout.bVertical ? nThickness : nLength);
+        cell.nInkBottom = cell.nInkTop + (layout.bVertical ? nLength : nThickness);
+        cell.nSide = bytes.Signed();
+        cell.nX = cell.nInkLeft - 2;
+        cell.nY = cell.nInkTop - 2;
+        const std::uint8_t flags = bytes.Next();
+        cell.afterBreak = static_cast<LayoutBreak>(flags % 3);
+        CellReading reading;
+        reading.outcome = (flags & 4) != 0 ? RecognizeOutcome::NoInk : RecognizeOutcome::Ready;
+        reading.bSmallRing = (flags & 8) != 0;
+        reading.wStemLetter = (flags & 16) != 0 ? ((flags & 32) != 0 ? 'J' : 'i') : 0;
+        reading.nearest.nCount = bytes.Next() % (kNearestCandidates + 1);
+        for (int k = 0; k < reading.nearest.nCount; ++k)
+            reading.nearest.candidates[static_cast<std::size_t>(k)] = {kCodes[bytes.Next() % kCodes.size()], 3,
+                                                                       static_cast<float>(bytes.Next())};
+        layout.cells.push_back(cell);
+        readings.push_back(reading);
+    }
+    ApplyPageContext(layout, readings, rules);
+    for (const CellReading& reading : readings)
+        if (reading.nearest.nCount < 0 || reading.nearest.nCount > kNearestCandidates)
+            __builtin_trap();
+    return 0;
+}
