@@ -903,8 +903,8 @@ void AddAutocorrelation(const std::vector<double>& profile, int nMinLag, std::ve
 // Chinese type is set on a grid: every character, punctuation included, takes one pitch along
 // the line. Where a line keeps to the grid (almost no ink on the cell boundaries), its cells
 // are the grid's cells, whatever pieces the characters break into. False, leaving cells
-// empty, for a line off the grid.
-bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
+// empty, for a line off the grid. dPageWidth is the width of the page's lines.
+bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, double dPageWidth)
 {
     int nStart = 0;
     const std::vector<double> profile = Coverage(line.members, nStart);
@@ -1022,9 +1022,19 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
             else
                 runs.push_back(m);
         }
+        // A character whose thin strokes a light scan lost stands as thin strokes side by side:
+        // of letters side by side, two at least are broad, or they stand lower than the
+        // page's characters (letters a light scan broke into strokes).
         int nLetters = 0;
+        int nBroad = 0;
         for (const Box& run : runs)
-            nLetters += run.Across() >= 0.4 * line.dWidth && run.Along() < 0.9 * line.dWidth ? 1 : 0;
+            if (run.Across() >= 0.4 * line.dWidth && run.Along() < 0.9 * line.dWidth)
+            {
+                ++nLetters;
+                nBroad += run.Along() >= 0.25 * line.dWidth ? 1 : 0;
+            }
+        if (nBroad < 2 && line.dWidth >= 0.85 * dPageWidth)
+            nLetters = 0;
         if (!bVertical && nLetters > 1 && cell.Across() < 0.8 * line.dWidth)
             return false;
         cells.push_back(cell);
@@ -1104,7 +1114,7 @@ std::vector<Box> JoinDots(std::vector<Box> boxes, double dSize)
 // each stretch between them of three cells or more is set on the grid where it keeps to one;
 // the rest keep their cells. Slots of cells off every grid are NaN. False when no stretch
 // keeps to a grid.
-bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPitch)
+bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPitch, double dPageWidth)
 {
     if (bVertical || line.cells.size() < 4)
         return false;
@@ -1126,7 +1136,7 @@ bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPi
             for (const Box& b : line.members)
                 if (b.CentreU() >= u0 && b.CentreU() <= u1)
                     stretch.members.push_back(b);
-            if (!stretch.members.empty() && CutOnGrid(raster, bVertical, stretch, dPitch))
+            if (!stretch.members.empty() && CutOnGrid(raster, bVertical, stretch, dPitch, dPageWidth))
             {
                 cells.insert(cells.end(), stretch.cells.begin(), stretch.cells.end());
                 slots.insert(slots.end(), stretch.slots.begin(), stretch.slots.end());
@@ -1402,8 +1412,8 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     for (std::size_t k = 0; k < lines.size(); ++k)
     {
         Line& line = lines[k];
-        if (dGridPitch > 0.0 && !CutOnGrid(raster, bVertical, line, dGridPitch))
-            CutInStretches(raster, bVertical, line, dGridPitch);
+        if (dGridPitch > 0.0 && !CutOnGrid(raster, bVertical, line, dGridPitch, dLineWidth))
+            CutInStretches(raster, bVertical, line, dGridPitch, dLineWidth);
         std::vector<double> centres;
         for (const Box& c : line.cells)
             if (c.Across() >= 0.7 * line.dWidth)
