@@ -375,6 +375,11 @@ const RenderedCase kRendered[] = {
     {"horizontal-light-scan", false,
      "a light 1-bit scan that lost the hairlines: characters broken into thin strokes side by "
      "side, like letters in half cells"},
+    // AR PL UMing (traditional) 24 px, --scan --skew-lines --bits 1 --seed 20, --columns 20
+    // --line-spacing 1.6: the first 240 characters of that text.
+    {"horizontal-light-scan-long", false,
+     "lines of broken characters whose pitch a lag of one cell tells only to half a pixel, "
+     "which puts the grid a third of a cell off by the end of the line"},
 };
 
 class LayoutRendered : public testing::TestWithParam<RenderedCase>
