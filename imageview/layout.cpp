@@ -903,8 +903,8 @@ void AddAutocorrelation(const std::vector<double>& profile, int nMinLag, std::ve
 // Chinese type is set on a grid: every character, punctuation included, takes one pitch along
 // the line. Where a line keeps to the grid (almost no ink on the cell boundaries), its cells
 // are the grid's cells, whatever pieces the characters break into. False, leaving cells
-// empty, for a line off the grid.
-bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
+// empty, for a line off the grid. dPageWidth is the width of the page's lines.
+bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, double dPageWidth)
 {
     int nStart = 0;
     const std::vector<double> profile = Coverage(line.members, nStart);
@@ -1022,9 +1022,19 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch)
             else
                 runs.push_back(m);
         }
+        // A character whose thin strokes a light scan lost stands as thin strokes side by side:
+        // of letters side by side, two at least are broad, or they stand lower than the
+        // page's characters (letters a light scan broke into strokes).
         int nLetters = 0;
+        int nBroad = 0;
         for (const Box& run : runs)
-            nLetters += run.Across() >= 0.4 * line.dWidth && run.Along() < 0.9 * line.dWidth ? 1 : 0;
+            if (run.Across() >= 0.4 * line.dWidth && run.Along() < 0.9 * line.dWidth)
+            {
+                ++nLetters;
+                nBroad += run.Along() >= 0.25 * line.dWidth ? 1 : 0;
+            }
+        if (nBroad < 2 && line.dWidth >= 0.85 * dPageWidth)
+            nLetters = 0;
         if (!bVertical && nLetters > 1 && cell.Across() < 0.8 * line.dWidth)
             return false;
         cells.push_back(cell);
@@ -1104,7 +1114,7 @@ std::vector<Box> JoinDots(std::vector<Box> boxes, double dSize)
 // each stretch between them of three cells or more is set on the grid where it keeps to one;
 // the rest keep their cells. Slots of cells off every grid are NaN. False when no stretch
 // keeps to a grid.
-bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPitch)
+bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPitch, double dPageWidth)
 {
     if (bVertical || line.cells.size() < 4)
         return false;
@@ -1126,7 +1136,7 @@ bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPi
             for (const Box& b : line.members)
                 if (b.CentreU() >= u0 && b.CentreU() <= u1)
                     stretch.members.push_back(b);
-            if (!stretch.members.empty() && CutOnGrid(raster, bVertical, stretch, dPitch))
+            if (!stretch.members.empty() && CutOnGrid(raster, bVertical, stretch, dPitch, dPageWidth))
             {
                 cells.insert(cells.end(), stretch.cells.begin(), stretch.cells.end());
                 slots.insert(slots.end(), stretch.slots.begin(), stretch.slots.end());
@@ -1373,11 +1383,24 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
                                  line.dWidth < 0.8 * dLineWidth ? dLineWidth : 0.0);
         }
     const int nMinLag = std::max(2, static_cast<int>(0.9 * dLineWidth));
-    std::vector<double> correlation(static_cast<std::size_t>(nMinLag + 2), 0.0);
+    std::vector<std::vector<double>> profiles;
     for (const Line& line : lines)
     {
         int nStart = 0;
-        AddAutocorrelation(Coverage(line.members, nStart), nMinLag, correlation);
+        profiles.push_back(Coverage(line.members, nStart));
+    }
+    std::vector<double> correlation(static_cast<std::size_t>(nMinLag + 2), 0.0);
+    for (const std::vector<double>& profile : profiles)
+        AddAutocorrelation(profile, nMinLag, correlation);
+    // Characters that lost their thin strokes make the lines look narrower than their pitch:
+    // while the correlation still rises at the last lag, the pitch lies beyond it.
+    while (correlation.back() > correlation[correlation.size() - 2] &&
+           correlation.size() < static_cast<std::size_t>(2 * nMinLag + 2))
+    {
+        std::vector<double> next(1, 0.0);
+        for (const std::vector<double>& profile : profiles)
+            AddAutocorrelation(profile, nMinLag + static_cast<int>(correlation.size()), next);
+        correlation.push_back(next[0]);
     }
     double dGridPitch = 0.0;
     double dBestCorrelation = 0.0;
@@ -1388,22 +1411,44 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             dGridPitch = nMinLag + static_cast<double>(k);
         }
     // Refined to a fraction of a pixel from the neighbouring lags.
+    auto refine = [](const std::vector<double>& sums, std::size_t k) {
+        const double a = sums[k - 1];
+        const double b = sums[k];
+        const double c = sums[k + 1];
+        return a - 2 * b + c < 0.0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
+    };
     if (dGridPitch > nMinLag && dGridPitch < nMinLag + static_cast<double>(correlation.size()) - 1)
+        dGridPitch += refine(correlation, static_cast<std::size_t>(dGridPitch - nMinLag));
+    // A pitch off by half a pixel puts the grid a third of a cell off after twenty cells: the
+    // peaks at 2, 4 and 8 pitches, where most lines are long enough to show them, tell it to
+    // a finer fraction.
+    for (int nTimes = 2; nTimes <= 8 && dGridPitch > 0.0; nTimes *= 2)
     {
-        const auto k = static_cast<std::size_t>(dGridPitch - nMinLag);
-        const double a = correlation[k - 1];
-        const double b = correlation[k];
-        const double c = correlation[k + 1];
-        if (a - 2 * b + c < 0.0)
-            dGridPitch += 0.5 * (a - c) / (a - 2 * b + c);
+        const double dExpected = nTimes * dGridPitch;
+        const int nReach = 1 + static_cast<int>(0.05 * dExpected);
+        const int nFrom = static_cast<int>(std::lround(dExpected)) - nReach;
+        const auto nNeeded = 2 * static_cast<std::size_t>(nFrom + 2 * nReach);
+        std::size_t nLong = 0;
+        for (const std::vector<double>& profile : profiles)
+            nLong += profile.size() > nNeeded ? 1 : 0;
+        if (nFrom <= nMinLag || nLong * 2 < profiles.size())
+            break;
+        std::vector<double> sums(static_cast<std::size_t>(2 * nReach + 1), 0.0);
+        for (const std::vector<double>& profile : profiles)
+            if (profile.size() > nNeeded)
+                AddAutocorrelation(profile, nFrom, sums);
+        const auto nPeak = static_cast<std::size_t>(std::max_element(sums.begin(), sums.end()) - sums.begin());
+        if (nPeak == 0 || nPeak + 1 == sums.size() || sums[nPeak] <= 0.0)
+            break;
+        dGridPitch = (nFrom + static_cast<double>(nPeak) + refine(sums, nPeak)) / nTimes;
     }
 
     std::vector<double> pitches;
     for (std::size_t k = 0; k < lines.size(); ++k)
     {
         Line& line = lines[k];
-        if (dGridPitch > 0.0 && !CutOnGrid(raster, bVertical, line, dGridPitch))
-            CutInStretches(raster, bVertical, line, dGridPitch);
+        if (dGridPitch > 0.0 && !CutOnGrid(raster, bVertical, line, dGridPitch, dLineWidth))
+            CutInStretches(raster, bVertical, line, dGridPitch, dLineWidth);
         std::vector<double> centres;
         for (const Box& c : line.cells)
             if (c.Across() >= 0.7 * line.dWidth)

@@ -370,6 +370,16 @@ const RenderedCase kRendered[] = {
     // AR PL UMing 24 px, --scan --bits 8 --seed 9, --vertical --columns 8 --line-spacing 1.3:
     // "道可道，非常道。", "Laozi, Dao De", "名可名，非常名。".
     {"vertical-grey-scan", true, "sensor noise on grey paper: specks that join the columns"},
+    // AR PL UMing (traditional) 24 px, --scan --bits 1 --seed 5, --columns 16 --line-spacing 1.6:
+    // the first 160 characters of the traditional sample text without its punctuation.
+    {"horizontal-light-scan", false,
+     "a light 1-bit scan that lost the hairlines: characters broken into thin strokes side by "
+     "side, like letters in half cells"},
+    // AR PL UMing (traditional) 24 px, --scan --skew-lines --bits 1 --seed 20, --columns 20
+    // --line-spacing 1.6: the first 240 characters of that text.
+    {"horizontal-light-scan-long", false,
+     "lines of broken characters whose pitch a lag of one cell tells only to half a pixel, "
+     "which puts the grid a third of a cell off by the end of the line"},
 };
 
 class LayoutRendered : public testing::TestWithParam<RenderedCase>
