@@ -47,12 +47,8 @@ RasterBox InkInRaster(const GlyphRaster& raster, int nRasterX, int nRasterY, con
 std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell, int nPitch)
 {
     const RasterBox box = InkInRaster(raster, nRasterX, nRasterY, cell);
-    const int x0 = box.x0;
-    const int y0 = box.y0;
-    const int x1 = box.x1;
-    const int y1 = box.y1;
-    const int nWidth = x1 - x0 + 1;
-    const int nHeight = y1 - y0 + 1;
+    const int nWidth = box.x1 - box.x0 + 1;
+    const int nHeight = box.y1 - box.y0 + 1;
     // A letter in half a cell, over two fifths of the pitch high (a colon or a semicolon is
     // shorter); a J's hook may reach 0.36 of the pitch, the stem itself is narrow (below).
     if (nPitch <= 0 || nWidth <= 0 || 20 * nWidth > 9 * nPitch || 5 * nHeight < 2 * nPitch)
@@ -60,14 +56,14 @@ std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, 
     // Each row's ink, leftmost and rightmost; -1 for a row without.
     std::vector<int> lefts(static_cast<std::size_t>(nHeight), -1);
     std::vector<int> rights(static_cast<std::size_t>(nHeight), -1);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
+    for (int y = box.y0; y <= box.y1; ++y)
+        for (int x = box.x0; x <= box.x1; ++x)
             if (raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) +
                               static_cast<std::size_t>(x)] != 0)
             {
-                if (lefts[static_cast<std::size_t>(y - y0)] < 0)
-                    lefts[static_cast<std::size_t>(y - y0)] = x;
-                rights[static_cast<std::size_t>(y - y0)] = x;
+                if (lefts[static_cast<std::size_t>(y - box.y0)] < 0)
+                    lefts[static_cast<std::size_t>(y - box.y0)] = x;
+                rights[static_cast<std::size_t>(y - box.y0)] = x;
             }
     const auto inked = [&](int r) { return lefts[static_cast<std::size_t>(r)] >= 0; };
     int nTop = 0;
@@ -139,20 +135,16 @@ void KeepCellInk(GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCe
 bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell)
 {
     const RasterBox box = InkInRaster(raster, nRasterX, nRasterY, cell);
-    const int x0 = box.x0;
-    const int y0 = box.y0;
-    const int x1 = box.x1;
-    const int y1 = box.y1;
-    const int w = x1 - x0 + 1;
-    const int h = y1 - y0 + 1;
+    const int w = box.x1 - box.x0 + 1;
+    const int h = box.y1 - box.y0 + 1;
     if (w < 3 || h < 3)
         return false;
     // Paper reached from the box's edge, by steps of four neighbours.
     std::vector<char> reached(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     std::vector<int> stack;
     const auto paper = [&](int x, int y) {
-        return raster.pixels[static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(raster.width) +
-                             static_cast<std::size_t>(x0 + x)] == 0;
+        return raster.pixels[static_cast<std::size_t>(box.y0 + y) * static_cast<std::size_t>(raster.width) +
+                             static_cast<std::size_t>(box.x0 + x)] == 0;
     };
     const auto visit = [&](int x, int y) {
         const std::size_t n = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
