@@ -212,6 +212,77 @@ TEST_F(NearestEngineTest, ABatchRanksEachRasterAsAlone)
     EXPECT_TRUE(std::equal(lastGlyph.begin(), lastGlyph.end(), engine.GetGlyph()));
 }
 
+TEST_F(NearestEngineTest, APageGlyphRanksAsAClickUnderEveryMask)
+{
+    // Sets interleaved in file order (and some prototypes in none or in another), twins spread
+    // over the file whose ties the file order decides, and damaged vectors: under each mask the
+    // ten nearest of a batch are the click's first ten, to the bit, for the engine that loaded
+    // the model and for one that shares it.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> value(-0.05f, 0.05f);
+    std::vector<float> matrix(COcrEngine::kMatrixValues);
+    for (float& v : matrix)
+        v = value(rng);
+    std::vector<testmodel::Prototype> prototypes;
+    const std::uint16_t kFlags[] = {1, 2, 3, 1, 1, 2, 0, 3, 4, 2, 1};
+    std::vector<float> twin;
+    for (int k = 0; k < kProjectedDims; ++k)
+        twin.push_back(value(rng) * 40.0f);
+    for (int j = 0; j < 333; ++j)
+    {
+        testmodel::Prototype p{static_cast<std::uint16_t>(0x4E00 + j), kFlags[j % 11], {}};
+        if (j % 37 == 5)
+            p.vector = twin;
+        else
+            for (int k = 0; k < kProjectedDims; ++k)
+                p.vector.push_back(j % 53 == 20 ? std::nanf("") : value(rng) * 40.0f);
+        prototypes.push_back(std::move(p));
+    }
+    testmodel::WriteModel(m_dir, matrix, prototypes);
+    COcrEngine engine;
+    ASSERT_EQ(engine.LoadModel(PathOf("matrix.dat").c_str(), PathOf("param.dat").c_str()), 1);
+    COcrEngine sharing;
+    ASSERT_EQ(sharing.ShareModelOf(engine), 1);
+
+    std::vector<std::vector<std::uint8_t>> rasters;
+    std::bernoulli_distribution ink(0.3);
+    for (int i = 0; i < 6; ++i)
+    {
+        std::vector<std::uint8_t> r(19 * 23, 0);
+        for (auto& v : r)
+            v = ink(rng) ? 1 : 0;
+        rasters.push_back(std::move(r));
+    }
+    for (const std::uint16_t wMask : {1, 2, 3, 4, 8})
+        for (COcrEngine* pEngine : {&engine, &sharing})
+        {
+            std::vector<std::array<Candidate, 10>> tops(rasters.size());
+            std::vector<COcrEngine::NearestRequest> requests(rasters.size());
+            for (std::size_t i = 0; i < rasters.size(); ++i)
+            {
+                requests[i].pRaster = rasters[i].data();
+                requests[i].nWidth = 19;
+                requests[i].nHeight = 23;
+                requests[i].pTop = tops[i].data();
+            }
+            ASSERT_EQ(pEngine->RecognizeNearestBatch(requests.data(), static_cast<int>(requests.size()), wMask, 10), 1);
+            for (std::size_t i = 0; i < rasters.size(); ++i)
+            {
+                ASSERT_EQ(pEngine->Recognize(rasters[i].data(), 19, 23, wMask), 1);
+                int nClick = 0;
+                const Candidate* pClick = pEngine->GetCandidates(&nClick);
+                ASSERT_EQ(requests[i].nCount, std::min(nClick, 10)) << "mask " << wMask << ", raster " << i;
+                for (int k = 0; k < requests[i].nCount; ++k)
+                {
+                    const Candidate& near = tops[i][static_cast<std::size_t>(k)];
+                    EXPECT_EQ(near.code, pClick[k].code) << "mask " << wMask << ", raster " << i << ", slot " << k;
+                    EXPECT_EQ(near.flags, pClick[k].flags);
+                    EXPECT_EQ(std::memcmp(&near.distance, &pClick[k].distance, 4), 0);
+                }
+            }
+        }
+}
+
 TEST_F(NearestEngineTest, AnEngineThatSharesAModelRanksAsItsSource)
 {
     std::mt19937 rng(4);
