@@ -106,7 +106,7 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     std::unique_ptr<float[]> blocked(new (std::nothrow) float[nBlocks * kProjectedDims * kRankBlock]());
     std::unique_ptr<std::uint16_t[]> flags(new (std::nothrow) std::uint16_t[nCount]);
     std::unique_ptr<Candidate[]> entries(new (std::nothrow) Candidate[nCount]);
-    if (!prototypes || !blocked || !flags || !entries || !AllocateWorkingStorage(nCount))
+    if (!prototypes || !blocked || !flags || !entries)
         return 0;
 
     // One bulk read of the records counted above; fseek keeps a read error set.
@@ -129,8 +129,13 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
             pBlock[k * kRankBlock + j % kRankBlock] = prototypes[j].vector[k];
     }
 
+    std::shared_ptr<const PagePrototypes> pagePrototypes = GroupPagePrototypes(prototypes.get(), nCount);
+    if (!pagePrototypes || !AllocateWorkingStorage(nCount, static_cast<std::size_t>(pagePrototypes->nSlots)))
+        return 0;
+
     m_prototypes = std::move(prototypes);
     m_blockedVectors = std::shared_ptr<const float[]>(std::move(blocked));
+    m_pagePrototypes = std::move(pagePrototypes);
     m_flags = std::move(flags);
     m_entries = std::move(entries);
     m_prototypeCount = n;
@@ -139,13 +144,72 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     return 1;
 }
 
-bool COcrEngine::AllocateWorkingStorage(std::size_t nCount)
+std::shared_ptr<const COcrEngine::PagePrototypes> COcrEngine::GroupPagePrototypes(const PrototypeRecord* pPrototypes,
+                                                                                  std::size_t nCount)
+{
+    // The combinations of sets in the order they first come; too many of them (a damaged
+    // file) would waste slots, and one group in file order serves as well.
+    std::uint16_t groups[kMaxPageGroups];
+    int nGroups = 0;
+    bool bOneGroup = false;
+    for (std::size_t j = 0; j < nCount && !bOneGroup; ++j)
+        if (std::find(groups, groups + nGroups, pPrototypes[j].flags) == groups + nGroups)
+        {
+            bOneGroup = nGroups == kMaxPageGroups;
+            if (!bOneGroup)
+                groups[nGroups++] = pPrototypes[j].flags;
+        }
+    if (bOneGroup || nGroups == 0)
+        nGroups = 1;
+    const auto groupOf = [&](const PrototypeRecord& prototype) {
+        return bOneGroup ? 0 : static_cast<int>(std::find(groups, groups + nGroups, prototype.flags) - groups);
+    };
+    std::size_t counts[kMaxPageGroups] = {};
+    for (std::size_t j = 0; j < nCount; ++j)
+        ++counts[groupOf(pPrototypes[j])];
+    std::size_t starts[kMaxPageGroups] = {};
+    std::size_t nSlots = 0;
+    for (int g = 0; g < nGroups; ++g)
+    {
+        starts[g] = nSlots;
+        nSlots += (counts[g] + kRankBlock - 1) / kRankBlock * kRankBlock;
+    }
+
+    std::unique_ptr<PagePrototypes> page(new (std::nothrow) PagePrototypes);
+    if (!page)
+        return nullptr;
+    page->vectors.reset(new (std::nothrow) float[nSlots * kProjectedDims]());
+    page->flags.reset(new (std::nothrow) std::uint16_t[nSlots]());
+    page->fileIndex.reset(new (std::nothrow) std::int32_t[nSlots]());
+    if (!page->vectors || !page->flags || !page->fileIndex)
+        return nullptr;
+    for (std::size_t j = 0; j < nCount; ++j)
+    {
+        const std::size_t nSlot = starts[groupOf(pPrototypes[j])]++;
+        page->flags[nSlot] = pPrototypes[j].flags;
+        page->fileIndex[nSlot] = static_cast<std::int32_t>(j);
+        float* pBlock = &page->vectors[(nSlot / kRankBlock) * kProjectedDims * kRankBlock];
+        for (int k = 0; k < kProjectedDims; ++k)
+            pBlock[k * kRankBlock + nSlot % kRankBlock] = pPrototypes[j].vector[k];
+    }
+    page->nSlots = static_cast<std::int32_t>(nSlots);
+    try
+    {
+        return std::shared_ptr<const PagePrototypes>(std::move(page));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+bool COcrEngine::AllocateWorkingStorage(std::size_t nCount, std::size_t nBatchSlots)
 {
     const std::size_t nBlocks = (nCount + kRankBlock - 1) / kRankBlock;
     std::unique_ptr<Candidate[]> candidates(new (std::nothrow) Candidate[nCount]());
     std::unique_ptr<float[]> distances(new (std::nothrow) float[nBlocks * kRankBlock]());
     std::unique_ptr<std::uint64_t[]> sortScratch(new (std::nothrow) std::uint64_t[2 * nCount]);
-    std::unique_ptr<float[]> batchDistances(new (std::nothrow) float[kMaxBatch * nBlocks * kRankBlock]());
+    std::unique_ptr<float[]> batchDistances(new (std::nothrow) float[kMaxBatch * nBatchSlots]());
     if (!candidates || !distances || !sortScratch || !batchDistances)
         return false;
     m_candidates = std::move(candidates);
@@ -175,7 +239,8 @@ int COcrEngine::ShareModelOf(const COcrEngine& source)
     std::unique_ptr<PrototypeRecord[]> prototypes(new (std::nothrow) PrototypeRecord[nCount]);
     std::unique_ptr<std::uint16_t[]> flags(new (std::nothrow) std::uint16_t[nCount]);
     std::unique_ptr<Candidate[]> entries(new (std::nothrow) Candidate[nCount]);
-    if (!prototypes || !flags || !entries || !AllocateWorkingStorage(nCount))
+    if (!prototypes || !flags || !entries ||
+        !AllocateWorkingStorage(nCount, static_cast<std::size_t>(source.m_pagePrototypes->nSlots)))
         return 0;
     std::copy(source.m_prototypes.get(), source.m_prototypes.get() + nCount, prototypes.get());
     std::copy(source.m_flags.get(), source.m_flags.get() + nCount, flags.get());
@@ -184,6 +249,7 @@ int COcrEngine::ShareModelOf(const COcrEngine& source)
 
     m_prototypes = std::move(prototypes);
     m_blockedVectors = source.m_blockedVectors;
+    m_pagePrototypes = source.m_pagePrototypes;
     m_flags = std::move(flags);
     m_entries = std::move(entries);
     m_prototypeCount = source.m_prototypeCount;
@@ -222,8 +288,9 @@ int COcrEngine::RecognizeNearestBatch(NearestRequest* pRequests, int nRequests, 
     if (!m_loaded)
         return 0;
     const std::uint16_t wMask = static_cast<std::uint16_t>(nMask);
-    const int nBlocks = (m_prototypeCount + kRankBlock - 1) / kRankBlock;
-    const std::size_t nRow = static_cast<std::size_t>(nBlocks) * kRankBlock;
+    const PagePrototypes& page = *m_pagePrototypes;
+    const int nBlocks = page.nSlots / kRankBlock;
+    const std::size_t nRow = static_cast<std::size_t>(page.nSlots);
     for (int nFirst = 0; nFirst < nRequests; nFirst += kMaxBatch)
     {
         // The glyphs of this round that normalize, each with its projection.
@@ -247,12 +314,12 @@ int COcrEngine::RecognizeNearestBatch(NearestRequest* pRequests, int nRequests, 
         float* pRows[kMaxBatch];
         for (int g = 0; g < nGlyphs; ++g)
             pRows[g] = m_batchDistances.get() + static_cast<std::size_t>(g) * nRow;
-        ranking::ComputeBlockDistancesForGlyphs(m_blockedVectors.get(), m_flags.get(), m_prototypeCount, nBlocks, ys,
-                                                nGlyphs, wMask, pRows);
+        ranking::ComputeBlockDistancesForGlyphs(page.vectors.get(), page.flags.get(), page.nSlots, nBlocks, ys, nGlyphs,
+                                                wMask, pRows);
         for (int g = 0; g < nGlyphs; ++g)
         {
-            pRanked[g]->nCount = ranking::SelectNearest(pRows[g], m_entries.get(), m_flags.get(), m_prototypeCount,
-                                                        wMask, nTop, pRanked[g]->pTop);
+            pRanked[g]->nCount = ranking::SelectNearest(pRows[g], m_entries.get(), page.flags.get(), page.nSlots, wMask,
+                                                        nTop, pRanked[g]->pTop, page.fileIndex.get());
             pRanked[g]->nRanked = 1;
         }
     }

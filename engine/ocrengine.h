@@ -137,7 +137,8 @@ private:
     void Project(float* pY) const;
     // The working storage of the ranking, made once so that a recognition allocates nothing;
     // false (members unchanged) when memory runs out.
-    bool AllocateWorkingStorage(std::size_t nCount);
+    // nBatchSlots: the slots of one batch row, those of the page prototypes.
+    bool AllocateWorkingStorage(std::size_t nCount, std::size_t nBatchSlots);
     // Normalize (temp.raw included), ExtractFeatures and Project; false for a rejected raster.
     bool NormalizeAndProject(const std::uint8_t* pRaster, int nWidth, int nHeight, float* pY);
     void RankPrototypes(const float* pY, std::uint16_t wMask);
@@ -159,7 +160,26 @@ private:
     std::unique_ptr<std::uint16_t[]> m_flags;        // the prototypes' flags, file order
     std::unique_ptr<Candidate[]> m_entries;          // code and flags of each prototype, file order
     std::unique_ptr<std::uint64_t[]> m_sortScratch;  // the radix sort's two buffers
-    std::unique_ptr<float[]> m_batchDistances;       // kMaxBatch rows of one distance per prototype
+    std::unique_ptr<float[]> m_batchDistances;       // kMaxBatch rows of one distance per page slot
+
+public:
+    // The prototypes again for pages read at once: in blocks that each hold the prototypes of
+    // one combination of sets (in file order within it), so that a mask passes over the blocks
+    // of the other set instead of ranking blocks where one prototype in sixteen is its own.
+    struct PagePrototypes
+    {
+        std::unique_ptr<float[]> vectors;          // [block][dimension][kRankBlock]
+        std::unique_ptr<std::uint16_t[]> flags;    // per slot; 0 where a group's last block is not full
+        std::unique_ptr<std::int32_t[]> fileIndex; // per slot, the prototype's place in the file
+        std::int32_t nSlots = 0;                   // a multiple of kRankBlock
+    };
+
+private:
+    // Null when allocation fails; more than kMaxPageGroups combinations make one group.
+    static std::shared_ptr<const PagePrototypes> GroupPagePrototypes(const PrototypeRecord* pPrototypes,
+                                                                     std::size_t nCount);
+    static constexpr int kMaxPageGroups = 8;
+    std::shared_ptr<const PagePrototypes> m_pagePrototypes; // shared by ShareModelOf
 };
 
 // Sum over k of (a[k] - b[k])^2 for 99 values, in double, in ascending k.

@@ -309,11 +309,14 @@ bool RunHasNearAvx2(const float* pDistances, const std::uint16_t* pFlags, std::u
 } // namespace
 
 std::int32_t SelectNearest(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
-                           std::int32_t nPrototypes, std::uint16_t wMask, int nTop, Candidate* pOut)
+                           std::int32_t nPrototypes, std::uint16_t wMask, int nTop, Candidate* pOut,
+                           const std::int32_t* pFileIndex)
 {
-    // The key-and-position words of the best so far, ascending. Once there are nTop of them,
-    // almost every prototype is turned away by one comparison with the last one's distance.
+    // The key-and-file-place words of the best so far, ascending, with their distances. Once
+    // there are nTop of them, almost every prototype is turned away by one comparison with the
+    // last one's distance.
     std::uint64_t words[COcrEngine::kMaxNearest];
+    float distances[COcrEngine::kMaxNearest];
     nTop = std::min(nTop, COcrEngine::kMaxNearest);
     if (nTop <= 0)
         return 0;
@@ -337,27 +340,30 @@ std::int32_t SelectNearest(const float* pDistances, const Candidate* pEntries, c
             const float fDistance = pDistances[j];
             if (bLimit && !(fDistance <= fLimit))
                 continue;
-            const std::uint64_t w =
-                (static_cast<std::uint64_t>(SortKey(fDistance)) << 32) | static_cast<std::uint32_t>(j);
+            const std::uint32_t nPlace = static_cast<std::uint32_t>(pFileIndex != nullptr ? pFileIndex[j] : j);
+            const std::uint64_t w = (static_cast<std::uint64_t>(SortKey(fDistance)) << 32) | nPlace;
             const bool bFull = n == nTop;
             if (bFull && w >= words[n - 1])
                 continue;
             int i = bFull ? n - 1 : n++;
             for (; i > 0 && words[i - 1] > w; --i)
+            {
                 words[i] = words[i - 1];
+                distances[i] = distances[i - 1];
+            }
             words[i] = w;
+            distances[i] = fDistance;
             if (n == nTop)
             {
-                fLimit = pDistances[static_cast<std::uint32_t>(words[n - 1])];
+                fLimit = distances[n - 1];
                 bLimit = !std::isnan(fLimit);
             }
         }
     }
     for (int i = 0; i < n; ++i)
     {
-        const std::uint32_t j = static_cast<std::uint32_t>(words[i]);
-        pOut[i] = pEntries[j];
-        pOut[i].distance = pDistances[j];
+        pOut[i] = pEntries[static_cast<std::uint32_t>(words[i])];
+        pOut[i].distance = distances[i];
     }
     return n;
 }

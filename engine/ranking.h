@@ -48,8 +48,10 @@ void ComputeBlockDistancesForGlyphsPortable(const float* pBlocks, const std::uin
 
 // The first n slots RankByDistance would write, n the smaller of nTop (at most
 // COcrEngine::kMaxNearest) and the number of prototypes whose flags meet wMask, found without
-// sorting them all; returns n.
+// sorting them all; returns n. With pFileIndex, slot j of pDistances and pFlags holds the
+// prototype pFileIndex[j] of the file (pEntries, and equal distances, go by the file's order).
 std::int32_t SelectNearest(const float* pDistances, const Candidate* pEntries, const std::uint16_t* pFlags,
-                           std::int32_t nPrototypes, std::uint16_t wMask, int nTop, Candidate* pOut);
+                           std::int32_t nPrototypes, std::uint16_t wMask, int nTop, Candidate* pOut,
+                           const std::int32_t* pFileIndex = nullptr);
 
 } // namespace ranking

@@ -87,6 +87,29 @@ TEST_P(NearestTest, MatchesTheFullRankingBitForBit)
         EXPECT_EQ(nearest[i].flags, full[i].flags) << "slot " << i;
         EXPECT_EQ(std::memcmp(&nearest[i].distance, &full[i].distance, 4), 0) << "slot " << i;
     }
+
+    // The same distances in another order of slots, each slot naming its place in the file:
+    // the same candidates, ties still decided by the file's order.
+    std::vector<std::int32_t> fileIndex(static_cast<std::size_t>(c.nPrototypes));
+    for (int j = 0; j < c.nPrototypes; ++j)
+        fileIndex[static_cast<std::size_t>(j)] = j;
+    std::shuffle(fileIndex.begin(), fileIndex.end(), rng);
+    std::vector<float> shuffledDistances(distances.size());
+    std::vector<std::uint16_t> shuffledFlags(flags.size(), 0);
+    for (int j = 0; j < c.nPrototypes; ++j)
+    {
+        shuffledDistances[static_cast<std::size_t>(j)] = distances[static_cast<std::size_t>(fileIndex[j])];
+        shuffledFlags[static_cast<std::size_t>(j)] = flags[static_cast<std::size_t>(fileIndex[j])];
+    }
+    std::vector<Candidate> mapped(COcrEngine::kMaxNearest);
+    ASSERT_EQ(ranking::SelectNearest(shuffledDistances.data(), entries.data(), shuffledFlags.data(), c.nPrototypes,
+                                     c.wMask, c.nTop, mapped.data(), fileIndex.data()),
+              n);
+    for (int i = 0; i < n; ++i)
+    {
+        EXPECT_EQ(mapped[i].code, full[i].code) << "shuffled, slot " << i;
+        EXPECT_EQ(std::memcmp(&mapped[i].distance, &full[i].distance, 4), 0) << "shuffled, slot " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, NearestTest,
@@ -212,7 +235,11 @@ TEST_F(NearestEngineTest, ABatchRanksEachRasterAsAlone)
     EXPECT_TRUE(std::equal(lastGlyph.begin(), lastGlyph.end(), engine.GetGlyph()));
 }
 
-TEST_F(NearestEngineTest, APageGlyphRanksAsAClickUnderEveryMask)
+class NearestMaskTest : public NearestEngineTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(NearestMaskTest, APageGlyphRanksAsAClickUnderEveryMask)
 {
     // Sets interleaved in file order (and some prototypes in none or in another), twins spread
     // over the file whose ties the file order decides, and damaged vectors: under each mask the
@@ -223,14 +250,18 @@ TEST_F(NearestEngineTest, APageGlyphRanksAsAClickUnderEveryMask)
     std::vector<float> matrix(COcrEngine::kMatrixValues);
     for (float& v : matrix)
         v = value(rng);
+    // Five combinations of sets, which a page's ranking groups, and twelve, which it does not.
+    const std::vector<std::uint16_t> kFlags = GetParam()
+                                                  ? std::vector<std::uint16_t>{1, 2, 3, 1, 1, 2, 0, 3, 4, 2, 1}
+                                                  : std::vector<std::uint16_t>{1, 2, 3, 5, 6, 7, 9, 11, 13, 15, 17, 19};
     std::vector<testmodel::Prototype> prototypes;
-    const std::uint16_t kFlags[] = {1, 2, 3, 1, 1, 2, 0, 3, 4, 2, 1};
     std::vector<float> twin;
     for (int k = 0; k < kProjectedDims; ++k)
         twin.push_back(value(rng) * 40.0f);
     for (int j = 0; j < 333; ++j)
     {
-        testmodel::Prototype p{static_cast<std::uint16_t>(0x4E00 + j), kFlags[j % 11], {}};
+        testmodel::Prototype p{
+            static_cast<std::uint16_t>(0x4E00 + j), kFlags[static_cast<std::size_t>(j) % kFlags.size()], {}};
         if (j % 37 == 5)
             p.vector = twin;
         else
@@ -282,6 +313,9 @@ TEST_F(NearestEngineTest, APageGlyphRanksAsAClickUnderEveryMask)
             }
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, NearestMaskTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Grouped" : "TooManyToGroup"; });
 
 TEST_F(NearestEngineTest, AnEngineThatSharesAModelRanksAsItsSource)
 {
