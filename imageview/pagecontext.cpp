@@ -606,7 +606,7 @@ std::uint16_t OpenerOf(std::uint16_t w)
     }
 }
 
-// Digits beside digits: an O is a zero ("400"), and a closing bracket that closes nothing is a
+// Beside a digit, an O is a zero ("400") and a closing bracket that closes nothing is a
 // 1 (stretched, the flag of a 1 is a bracket's hook), when the engine ranked one.
 void ApplyDigits(const PageLayout& layout, const std::vector<Line>& lines, std::vector<CellReading>& readings)
 {
