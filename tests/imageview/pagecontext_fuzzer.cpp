@@ -2,7 +2,8 @@
 // ink box, side and break (ink boxes inverted or off the page included), any pitch, and
 // readings of the codes the rules look for, in any order and count. Whatever the layout and
 // the engine hand it, the step must keep every reading within its ten slots and never read
-// past its cells.
+// past its cells. The shapes read from a cell's raster (its stem letter, a ring, its own ink)
+// get a raster of the bytes and each cell's box, anywhere against the raster.
 
 #include "imageview/layout.h"
 #include "imageview/pagecontext.h"
@@ -73,6 +74,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         layout.cells.push_back(cell);
         readings.push_back(reading);
     }
+    // A raster up to 40 x 40 from the first bytes, its first pixel somewhere near the cells.
+    GlyphRaster raster;
+    raster.width = nSize > 0 ? pData[0] % 41 : 0;
+    raster.height = nSize > 1 ? pData[1] % 41 : 0;
+    raster.pixels.resize(static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.height));
+    for (std::size_t i = 0; i < raster.pixels.size(); ++i)
+        raster.pixels[i] = nSize > 0 && (pData[(i * 7 + 3) % nSize] & 1) != 0 ? 1 : 0;
+    const int nRasterX = nSize > 2 ? static_cast<std::int8_t>(pData[2]) : 0;
+    const int nRasterY = nSize > 3 ? static_cast<std::int8_t>(pData[3]) : 0;
+    for (const LayoutCell& cell : layout.cells)
+    {
+        const std::uint16_t wLetter = StemLetter(raster, nRasterX, nRasterY, cell, layout.nPitch);
+        if (wLetter != 0 && wLetter != 'i' && wLetter != 'j' && wLetter != 'J')
+            __builtin_trap();
+        EnclosesPaper(raster, nRasterX, nRasterY, cell);
+        GlyphRaster kept = raster;
+        KeepCellInk(kept, nRasterX, nRasterY, cell);
+    }
+
     ApplyPageContext(layout, readings, rules);
     for (const CellReading& reading : readings)
         if (reading.nearest.nCount < 0 || reading.nearest.nCount > kNearestCandidates)
