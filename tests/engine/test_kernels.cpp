@@ -3,6 +3,8 @@
 #include "tests/engine/enginetest.h"
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,38 @@ bool Always()
     return true;
 }
 
+// nPrototypes random vectors, of mixed magnitudes so that the order of a sum shows in the low
+// bits, in file order and regrouped by dimension in blocks as the engine keeps them; the block
+// nTraditionalBlock holds traditional prototypes only, the others simplified ones.
+struct BlockedPrototypes
+{
+    int nBlocks = 0;
+    std::vector<std::vector<float>> vectors;
+    std::vector<float> blocks;
+    std::vector<std::uint16_t> flags;
+};
+
+BlockedPrototypes RandomBlockedPrototypes(int nPrototypes, int nTraditionalBlock,
+                                          std::uniform_real_distribution<float>& value, std::mt19937& rng)
+{
+    constexpr int kBlock = COcrEngine::kRankBlock;
+    BlockedPrototypes p;
+    p.nBlocks = (nPrototypes + kBlock - 1) / kBlock;
+    p.vectors.assign(static_cast<std::size_t>(nPrototypes), std::vector<float>(kProjectedDims));
+    p.blocks.assign(static_cast<std::size_t>(p.nBlocks) * kProjectedDims * kBlock, 0.0f);
+    p.flags.resize(static_cast<std::size_t>(nPrototypes));
+    for (int j = 0; j < nPrototypes; ++j)
+    {
+        p.flags[j] = static_cast<std::uint16_t>(j / kBlock == nTraditionalBlock ? 2 : 1);
+        for (int k = 0; k < kProjectedDims; ++k)
+        {
+            p.vectors[j][k] = value(rng) * (k % 3 == 0 ? 1e-4f : 1.0f);
+            p.blocks[(j / kBlock) * kProjectedDims * kBlock + k * kBlock + j % kBlock] = p.vectors[j][k];
+        }
+    }
+    return p;
+}
+
 void PrintTo(const KernelCase& c, std::ostream* os)
 {
     *os << c.name;
@@ -35,22 +69,9 @@ TEST_P(KernelTest, MatchesSquaredDistanceBitForBit)
         GTEST_SKIP() << "this processor lacks " << GetParam().name;
     constexpr int kBlock = COcrEngine::kRankBlock;
     const int nPrototypes = 5 * kBlock + 3; // a last block that is not full
-    const int nBlocks = (nPrototypes + kBlock - 1) / kBlock;
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> value(-1e3f, 1e3f);
-    std::vector<std::vector<float>> vectors(nPrototypes, std::vector<float>(kProjectedDims));
-    std::vector<float> blocks(static_cast<std::size_t>(nBlocks) * kProjectedDims * kBlock, 0.0f);
-    std::vector<std::uint16_t> flags(nPrototypes);
-    for (int j = 0; j < nPrototypes; ++j)
-    {
-        flags[j] = static_cast<std::uint16_t>(j / kBlock == 2 ? 2 : 1); // block 2 only traditional
-        for (int k = 0; k < kProjectedDims; ++k)
-        {
-            // Mixed magnitudes, so that the order of the sum shows in the low bits.
-            vectors[j][k] = value(rng) * (k % 3 == 0 ? 1e-4f : 1.0f);
-            blocks[(j / kBlock) * kProjectedDims * kBlock + k * kBlock + j % kBlock] = vectors[j][k];
-        }
-    }
+    const auto [nBlocks, vectors, blocks, flags] = RandomBlockedPrototypes(nPrototypes, 2, value, rng);
     std::vector<float> y(kProjectedDims);
     for (float& v : y)
         v = value(rng);
@@ -101,22 +122,10 @@ TEST_P(GlyphsKernelTest, EachGlyphMatchesSquaredDistanceBitForBit)
 {
     constexpr int kBlock = COcrEngine::kRankBlock;
     const int nPrototypes = 4 * kBlock + 9;
-    const int nBlocks = (nPrototypes + kBlock - 1) / kBlock;
     const int nGlyphs = GetParam().nGlyphs;
     std::mt19937 rng(8);
     std::uniform_real_distribution<float> value(-1e3f, 1e3f);
-    std::vector<std::vector<float>> vectors(nPrototypes, std::vector<float>(kProjectedDims));
-    std::vector<float> blocks(static_cast<std::size_t>(nBlocks) * kProjectedDims * kBlock, 0.0f);
-    std::vector<std::uint16_t> flags(nPrototypes);
-    for (int j = 0; j < nPrototypes; ++j)
-    {
-        flags[j] = static_cast<std::uint16_t>(j / kBlock == 1 ? 2 : 1); // block 1 only traditional
-        for (int k = 0; k < kProjectedDims; ++k)
-        {
-            vectors[j][k] = value(rng) * (k % 3 == 0 ? 1e-4f : 1.0f);
-            blocks[(j / kBlock) * kProjectedDims * kBlock + k * kBlock + j % kBlock] = vectors[j][k];
-        }
-    }
+    const auto [nBlocks, vectors, blocks, flags] = RandomBlockedPrototypes(nPrototypes, 1, value, rng);
     std::vector<std::vector<float>> ys(nGlyphs, std::vector<float>(kProjectedDims));
     std::vector<double> wide;
     for (auto& y : ys)
