@@ -132,22 +132,66 @@ class NearestEngineTest : public EngineTest
 {
 protected:
     // A random projection that sees the raster, so that different glyphs rank differently,
-    // and nPrototypes random prototypes in all three flag combinations.
-    void WriteModelThatSeesTheRaster(std::mt19937& rng, int nPrototypes)
+    // and nPrototypes random prototypes, prototype j in the sets flags[j % flags.size()]. With
+    // bTwinsAndDamage every 37th (from the 6th) holds one shared vector, so that the file's
+    // order decides their ties, and every 53rd (from the 21st) a damaged one.
+    void WriteModelThatSeesTheRaster(std::mt19937& rng, int nPrototypes,
+                                     const std::vector<std::uint16_t>& flags = {1, 2, 3}, bool bTwinsAndDamage = false)
     {
         std::uniform_real_distribution<float> value(-0.05f, 0.05f);
         std::vector<float> matrix(COcrEngine::kMatrixValues);
         for (float& v : matrix)
             v = value(rng);
+        std::vector<float> twin;
+        for (int k = 0; k < kProjectedDims; ++k)
+            twin.push_back(value(rng) * 40.0f);
         std::vector<testmodel::Prototype> prototypes;
         for (int j = 0; j < nPrototypes; ++j)
         {
-            testmodel::Prototype p{static_cast<std::uint16_t>(0x4E00 + j), static_cast<std::uint16_t>(1 + j % 3), {}};
-            for (int k = 0; k < kProjectedDims; ++k)
-                p.vector.push_back(value(rng) * 40.0f);
+            testmodel::Prototype p{
+                static_cast<std::uint16_t>(0x4E00 + j), flags[static_cast<std::size_t>(j) % flags.size()], {}};
+            if (bTwinsAndDamage && j % 37 == 5)
+                p.vector = twin;
+            else
+                for (int k = 0; k < kProjectedDims; ++k)
+                    p.vector.push_back(bTwinsAndDamage && j % 53 == 20 ? std::nanf("") : value(rng) * 40.0f);
             prototypes.push_back(std::move(p));
         }
         testmodel::WriteModel(m_dir, matrix, prototypes);
+    }
+
+    // nRasters rasters of nWidth x nHeight with ink at random, the one at nBlank (if any) without.
+    static std::vector<std::vector<std::uint8_t>> RandomRasters(std::mt19937& rng, int nRasters, int nWidth,
+                                                                int nHeight, int nBlank = -1)
+    {
+        std::vector<std::vector<std::uint8_t>> rasters;
+        std::bernoulli_distribution ink(0.3);
+        for (int i = 0; i < nRasters; ++i)
+        {
+            std::vector<std::uint8_t> r(static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight), 0);
+            if (i != nBlank)
+                for (auto& v : r)
+                    v = ink(rng) ? 1 : 0;
+            rasters.push_back(std::move(r));
+        }
+        return rasters;
+    }
+
+    // One request per raster, its nearest ten into the matching slot of tops.
+    static std::vector<COcrEngine::NearestRequest> Requests(const std::vector<std::vector<std::uint8_t>>& rasters,
+                                                            int nWidth, int nHeight,
+                                                            std::vector<std::array<Candidate, 10>>& tops)
+    {
+        tops.assign(rasters.size(), {});
+        std::vector<COcrEngine::NearestRequest> requests(rasters.size());
+        for (std::size_t i = 0; i < rasters.size(); ++i)
+        {
+            requests[i].pRaster = rasters[i].data();
+            requests[i].nWidth = nWidth;
+            requests[i].nHeight = nHeight;
+            requests[i].pTop = tops[i].data();
+        }
+        return requests;
     }
 };
 
@@ -192,25 +236,9 @@ TEST_F(NearestEngineTest, ABatchRanksEachRasterAsAlone)
     ASSERT_EQ(engine.LoadModel(PathOf("matrix.dat").c_str(), PathOf("param.dat").c_str()), 1);
 
     // Nine rasters, more than one batch, the fourth without ink.
-    std::vector<std::vector<std::uint8_t>> rasters;
-    std::bernoulli_distribution ink(0.3);
-    for (int i = 0; i < 9; ++i)
-    {
-        std::vector<std::uint8_t> r(20 * 24, 0);
-        if (i != 3)
-            for (auto& v : r)
-                v = ink(rng) ? 1 : 0;
-        rasters.push_back(std::move(r));
-    }
-    std::vector<std::array<Candidate, 10>> tops(rasters.size());
-    std::vector<COcrEngine::NearestRequest> requests(rasters.size());
-    for (std::size_t i = 0; i < rasters.size(); ++i)
-    {
-        requests[i].pRaster = rasters[i].data();
-        requests[i].nWidth = 20;
-        requests[i].nHeight = 24;
-        requests[i].pTop = tops[i].data();
-    }
+    const std::vector<std::vector<std::uint8_t>> rasters = RandomRasters(rng, 9, 20, 24, 3);
+    std::vector<std::array<Candidate, 10>> tops;
+    std::vector<COcrEngine::NearestRequest> requests = Requests(rasters, 20, 24, tops);
     ASSERT_EQ(engine.RecognizeNearestBatch(requests.data(), static_cast<int>(requests.size()), 3, 10), 1);
     std::vector<std::uint8_t> lastGlyph(engine.GetGlyph(), engine.GetGlyph() + COcrEngine::kGlyphBytes);
 
@@ -246,56 +274,22 @@ TEST_P(NearestMaskTest, APageGlyphRanksAsAClickUnderEveryMask)
     // ten nearest of a batch are the click's first ten, to the bit, for the engine that loaded
     // the model and for one that shares it.
     std::mt19937 rng(11);
-    std::uniform_real_distribution<float> value(-0.05f, 0.05f);
-    std::vector<float> matrix(COcrEngine::kMatrixValues);
-    for (float& v : matrix)
-        v = value(rng);
     // Five combinations of sets, which a page's ranking groups, and twelve, which it does not.
-    const std::vector<std::uint16_t> kFlags = GetParam()
-                                                  ? std::vector<std::uint16_t>{1, 2, 3, 1, 1, 2, 0, 3, 4, 2, 1}
-                                                  : std::vector<std::uint16_t>{1, 2, 3, 5, 6, 7, 9, 11, 13, 15, 17, 19};
-    std::vector<testmodel::Prototype> prototypes;
-    std::vector<float> twin;
-    for (int k = 0; k < kProjectedDims; ++k)
-        twin.push_back(value(rng) * 40.0f);
-    for (int j = 0; j < 333; ++j)
-    {
-        testmodel::Prototype p{
-            static_cast<std::uint16_t>(0x4E00 + j), kFlags[static_cast<std::size_t>(j) % kFlags.size()], {}};
-        if (j % 37 == 5)
-            p.vector = twin;
-        else
-            for (int k = 0; k < kProjectedDims; ++k)
-                p.vector.push_back(j % 53 == 20 ? std::nanf("") : value(rng) * 40.0f);
-        prototypes.push_back(std::move(p));
-    }
-    testmodel::WriteModel(m_dir, matrix, prototypes);
+    WriteModelThatSeesTheRaster(rng, 333,
+                                GetParam() ? std::vector<std::uint16_t>{1, 2, 3, 1, 1, 2, 0, 3, 4, 2, 1}
+                                           : std::vector<std::uint16_t>{1, 2, 3, 5, 6, 7, 9, 11, 13, 15, 17, 19},
+                                true);
     COcrEngine engine;
     ASSERT_EQ(engine.LoadModel(PathOf("matrix.dat").c_str(), PathOf("param.dat").c_str()), 1);
     COcrEngine sharing;
     ASSERT_EQ(sharing.ShareModelOf(engine), 1);
 
-    std::vector<std::vector<std::uint8_t>> rasters;
-    std::bernoulli_distribution ink(0.3);
-    for (int i = 0; i < 6; ++i)
-    {
-        std::vector<std::uint8_t> r(19 * 23, 0);
-        for (auto& v : r)
-            v = ink(rng) ? 1 : 0;
-        rasters.push_back(std::move(r));
-    }
+    const std::vector<std::vector<std::uint8_t>> rasters = RandomRasters(rng, 6, 19, 23);
     for (const std::uint16_t wMask : {1, 2, 3, 4, 8})
         for (COcrEngine* pEngine : {&engine, &sharing})
         {
-            std::vector<std::array<Candidate, 10>> tops(rasters.size());
-            std::vector<COcrEngine::NearestRequest> requests(rasters.size());
-            for (std::size_t i = 0; i < rasters.size(); ++i)
-            {
-                requests[i].pRaster = rasters[i].data();
-                requests[i].nWidth = 19;
-                requests[i].nHeight = 23;
-                requests[i].pTop = tops[i].data();
-            }
+            std::vector<std::array<Candidate, 10>> tops;
+            std::vector<COcrEngine::NearestRequest> requests = Requests(rasters, 19, 23, tops);
             ASSERT_EQ(pEngine->RecognizeNearestBatch(requests.data(), static_cast<int>(requests.size()), wMask, 10), 1);
             for (std::size_t i = 0; i < rasters.size(); ++i)
             {
