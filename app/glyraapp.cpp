@@ -105,6 +105,11 @@ bool CGlyraApp::LoadOcrModel()
         AfxMessageBox(QStringLiteral("Unable to initialize OCR engine !"), MB_ICONHAND | MB_OK);
         return false;
     }
+    // Optional: without it pages are read by the ink alone.
+    const std::string strShares = QFile::encodeName(m_strModuleDir + QLatin1String(kFrequencyFileName)).toStdString();
+    int nBadLine = 0;
+    if (const SharesError e = m_shares.Load(strShares, &nBadLine); e != SharesError::None && e != SharesError::Missing)
+        qWarning("%s", SharesErrorText(e, strShares, nBadLine).c_str());
     return true;
 }
 

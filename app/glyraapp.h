@@ -5,6 +5,7 @@
 
 #include "document/glyraservices.h"
 #include "engine/ocrengine.h"
+#include "imageview/charshares.h"
 #include "framework/winapp.h"
 
 #include <QString>
@@ -52,10 +53,12 @@ public:
     void OnHelpIndex();
 
     COcrEngine& GetEngine() override { return m_engine; }
+    const CharacterShares* GetCharacterShares() override { return m_shares.IsEmpty() ? nullptr : &m_shares; }
     CRecentFileList* GetRecentImageList() override { return m_pRecentImageList.get(); }
 
     QString m_strModuleDir;                              // the executable's directory, with separator
     COcrEngine m_engine;                                 // the recognition engine
+    CharacterShares m_shares;                            // how common each hanzi is, when the model has it
     std::unique_ptr<CRecentFileList> m_pRecentImageList; // null until start-up creates it
 
 protected:

@@ -3,6 +3,7 @@
 // engine and the recent-image list. The application implements this, so that document/ and
 // imageview/ never include app/.
 
+class CharacterShares;
 class COcrEngine;
 class CRecentFileList;
 
@@ -13,6 +14,9 @@ public:
     virtual COcrEngine& GetEngine() = 0;
     // The recent-image list; null until start-up has created it.
     virtual CRecentFileList* GetRecentImageList() = 0;
+    // How common each hanzi is, which reading a page weighs beside the ink; null when the
+    // model came without it.
+    virtual const CharacterShares* GetCharacterShares() { return nullptr; }
 
 protected:
     ~IGlyraServices() = default;

@@ -12,6 +12,7 @@
 #include "document/candidates.h"
 #include "document/glyraview.h"
 #include "imageview/layout.h"
+#include "imageview/pagecontext.h"
 #include "imageview/pagereading.h"
 #include "imageview/recognize.h"
 #include "imageview/resultdisplay.h"
@@ -413,7 +414,8 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
     pDoc->KeepClickRanking();
     COcrEngine& engine = pServices->GetEngine();
     std::vector<CellReading> readings;
-    ReadCells(engine, pDoc->m_dib, pDoc->m_greyLevels, layout, m_wCharSet, readings);
+    ReadCells(engine, pDoc->m_dib, pDoc->m_greyLevels, layout, m_wCharSet, readings, kContextAll,
+              pServices->GetCharacterShares());
     std::vector<CRecognizedChar> chars(layout.cells.size());
     for (std::size_t i = 0; i < layout.cells.size(); ++i)
     {

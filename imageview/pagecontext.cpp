@@ -1,6 +1,9 @@
 #include "imageview/pagecontext.h"
 
+#include "imageview/charshares.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -44,6 +47,12 @@ constexpr double kHalfCellInkMax = 0.5;
 // A small letter's height against the line's capitals and digits (0.66 to 0.75 in the fonts
 // measured, capitals and digits 0.95 to 1.05).
 constexpr double kSmallLetterMax = 0.83;
+// Of two hanzi, one 1 % farther from the ink is as likely as one e times as common; a
+// character the frequencies do not count takes a share of one in ten million. Both were
+// chosen on scans of the training fonts, grey and 1-bit, where they cut the hanzi read wrong
+// by a tenth and a quarter.
+constexpr double kHanziGapWeight = 100.0;
+constexpr double kHanziShareFloor = 1e-7;
 
 bool IsHanzi(std::uint16_t w)
 {
@@ -684,9 +693,47 @@ void FindWordSpaces(const PageLayout& layout, std::vector<CellReading>& readings
     }
 }
 
+// The engine ranks the ten nearest by distance alone, and of two hanzi a broken scan leaves
+// nearly as near, a rare lookalike (犍 for 生, 菁 for 善) often comes first. A hanzi read
+// first gives way to the hanzi of its list that is likeliest, taking its distance as the
+// odds of the ink and its share of running text as the odds before it.
+void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares& shares, std::uint16_t wMask)
+{
+    for (CellReading& reading : readings)
+    {
+        if (!Read(reading) || !IsHanzi(Top(reading)))
+            continue;
+        SquareNearest& nearest = reading.nearest;
+        float fNearest = nearest.candidates[0].distance;
+        for (int j = 1; j < nearest.nCount; ++j)
+            if (IsHanzi(nearest.candidates[j].code))
+                fNearest = std::min(fNearest, nearest.candidates[j].distance);
+        if (!(fNearest > 0))
+            continue; // the ink is a prototype itself
+        int nBest = 0;
+        double dBest = 0;
+        for (int j = 0; j < nearest.nCount; ++j)
+        {
+            const Candidate& c = nearest.candidates[j];
+            if (!IsHanzi(c.code))
+                continue;
+            const double dCost = kHanziGapWeight * (static_cast<double>(c.distance) - fNearest) / fNearest -
+                                 std::log(shares.Share(c.code, wMask) + kHanziShareFloor);
+            if (j == 0 || dCost < dBest)
+            {
+                nBest = j;
+                dBest = dCost;
+            }
+        }
+        const auto begin = nearest.candidates.begin();
+        std::rotate(begin, begin + nBest, begin + nBest + 1);
+    }
+}
+
 } // namespace
 
-void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules)
+void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules,
+                      const CharacterShares* pShares, std::uint16_t wMask)
 {
     if (readings.size() != layout.cells.size() || layout.nPitch <= 0 || layout.cells.empty())
         return;
@@ -704,6 +751,8 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
     // Upright in a column, a letter is as high as in a line.
     if (rules & kContextLetterCase)
         ApplyLetterCase(layout, lines, readings);
+    if ((rules & kContextCommonHanzi) && pShares != nullptr && !pShares->IsEmpty())
+        PreferCommonHanzi(readings, *pShares, wMask);
     if (rules & kContextWordSpaces)
         FindWordSpaces(layout, readings);
 }

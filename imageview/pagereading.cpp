@@ -182,7 +182,7 @@ bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const 
 }
 
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
-               std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules)
+               std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules, const CharacterShares* pShares)
 {
     readings.assign(layout.cells.size(), CellReading{});
     // A few cells at a time, so that the engine reads its prototypes once for all of them.
@@ -233,5 +233,5 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
     }
     if (nPending > 0)
         recognizePending();
-    ApplyPageContext(layout, readings, rules);
+    ApplyPageContext(layout, readings, rules, pShares, wMask);
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class CharacterShares;
+
 struct CellReading
 {
     RecognizeOutcome outcome = RecognizeOutcome::EmptyRectangle;
@@ -48,6 +50,8 @@ LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch);
 
 // One reading per cell of layout, in its order. Each cell's recognition square is captured as
 // a click on it would capture it, under wMask; then the page-context rules of the mask rules
-// (imageview/pagecontext.h; all of them unless a measurement asks for fewer) reorder them.
+// (imageview/pagecontext.h; all of them unless a measurement asks for fewer) reorder them,
+// with how common the hanzi are when pShares is given (and not empty).
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
-               std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules = ~0u);
+               std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules = ~0u,
+               const CharacterShares* pShares = nullptr);

@@ -5,7 +5,9 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
+#include "imageview/charshares.h"
 #include "imageview/layout.h"
+#include "imageview/pagecontext.h"
 #include "imageview/pagereading.h"
 
 #include <benchmark/benchmark.h>
@@ -66,13 +68,17 @@ void BM_ReadPage(benchmark::State& state)
         state.SkipWithError("sample page or model missing");
         return;
     }
+    // As the program reads pages: preferring common hanzi where the model has their frequencies.
+    CharacterShares shares;
+    shares.Load(std::string(GLYRA_MODEL_DIR) + "/" + kFrequencyFileName);
     PageLayout layout;
     std::vector<CellReading> readings;
     std::int64_t nCells = 0;
     for (auto _ : state)
     {
         FindPageLayout(page.dib, page.greyLevels, nullptr, {}, layout);
-        ReadCells(engine, page.dib, page.greyLevels, layout, kCharsetSimplified | kCharsetTraditional, readings);
+        ReadCells(engine, page.dib, page.greyLevels, layout, kCharsetSimplified | kCharsetTraditional, readings,
+                  kContextAll, &shares);
         benchmark::DoNotOptimize(readings.data());
         nCells += static_cast<std::int64_t>(layout.cells.size());
     }

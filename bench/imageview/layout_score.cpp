@@ -23,6 +23,7 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
+#include "imageview/charshares.h"
 #include "imageview/layout.h"
 #include "imageview/pagecontext.h"
 #include "imageview/pagereading.h"
@@ -256,6 +257,13 @@ int main(int argc, char** argv)
                      "PAGE.bmp ... (squares in PAGE.tsv, text in PAGE.txt)\n");
         return 2;
     }
+    // Reading pages prefers common hanzi when the model comes with their frequencies.
+    CharacterShares shares;
+    int nBadLine = 0;
+    const std::string strShares = strModel + "/" + kFrequencyFileName;
+    if (const SharesError e = shares.Load(strShares, &nBadLine); e != SharesError::None)
+        std::fprintf(stderr, "layout_score: %s; reading without them\n",
+                     SharesErrorText(e, strShares, nBadLine).c_str());
     std::printf("%-34s %5s %5s %7s %7s %7s %7s %7s %7s %7s %7s %8s %6s\n", "page", "true", "cells", "matched", "recall",
                 "prec", "order", "right", "at-true", "cer", "cer-hz", "ms/page", "page/s");
     Tally total;
@@ -286,7 +294,7 @@ int main(int argc, char** argv)
         FindPageLayout(dib, levels, nullptr, {}, layout);
         std::vector<CellReading> readings;
         ReadCells(engine, dib, levels, layout, wPageMask, readings,
-                  nRules < 0 ? unsigned{kContextAll} : static_cast<unsigned>(nRules));
+                  nRules < 0 ? unsigned{kContextAll} : static_cast<unsigned>(nRules), &shares);
         std::vector<std::string> read;
         for (const CellReading& reading : readings)
             read.push_back(reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0

@@ -2,6 +2,7 @@
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
+#include "imageview/charshares.h"
 #include "imageview/layout.h"
 #include "imageview/pagereading.h"
 #include "tests/engine/modelbuilder.h"
@@ -1184,5 +1185,85 @@ TEST_F(ReadCellsContext, MarksAndHalfCellsReadByTheirInk)
     EXPECT_EQ(Codes(readings[4]), (std::vector<std::uint16_t>{'0', 'O', 0x53E3, 0x3002}));
     EXPECT_EQ(Codes(readings[2]), (std::vector<std::uint16_t>{0x3002, 0xFF10, 0xFF2F, 0x53E3}));
 }
+
+} // namespace
+
+namespace {
+
+// 生 and 犍, 善 and 菁: the everyday character and the rare lookalike a broken scan may put
+// first; counts per million as the shipped table has them, roughly.
+CharacterShares LookalikeShares()
+{
+    CharacterShares shares;
+    EXPECT_EQ(shares.Parse("生\t1500\t1400\n犍\t1\t2\n善\t300\t20\n菁\t3\t900\n"), SharesError::None);
+    return shares;
+}
+
+struct CommonHanziCase
+{
+    const char* pszName;
+    CodeList codes;        // nearest first, at 101, 102, ...
+    float fSecondDistance; // 0: as ranked
+    unsigned rules;
+    std::uint16_t wMask;
+    bool bShares;
+    CodeList expected;
+};
+
+std::vector<CommonHanziCase> CommonHanziCases()
+{
+    constexpr std::uint16_t kSheng = 0x751F; // 生
+    constexpr std::uint16_t kJian = 0x728D;  // 犍
+    constexpr std::uint16_t kShan = 0x5584;  // 善
+    constexpr std::uint16_t kJing = 0x83C1;  // 菁
+    constexpr std::uint16_t kYi = 0x4E00;    // 一, not counted
+    return {
+        {"CommonHanziOnePercentFartherGoesFirst", {kJian, kSheng, kYi}, 0, kContextAll, 1, true, {kSheng, kJian, kYi}},
+        {"CommonHanziFromFurtherDown", {kJian, kYi, kSheng}, 0, kContextAll, 1, true, {kSheng, kJian, kYi}},
+        {"NotWhenAFifthFarther", {kJian, kSheng}, 101.0f * 1.2f, kContextAll, 1, true, {kJian, kSheng}},
+        {"SharesOfThePagesSet", {kJing, kShan}, 0, kContextAll, 2, true, {kJing, kShan}},
+        {"SharesOfTheOtherSet", {kJing, kShan}, 0, kContextAll, 1, true, {kShan, kJing}},
+        {"LargerShareUnderBothSets", {kJing, kShan}, 0, kContextAll, 3, true, {kJing, kShan}},
+        {"AMarkReadFirstStays", {0x3002, kJian, kSheng}, 0, kContextCommonHanzi, 1, true, {0x3002, kJian, kSheng}},
+        {"WithoutTheTable", {kJian, kSheng}, 0, kContextAll, 1, false, {kJian, kSheng}},
+        {"WithoutTheRule", {kJian, kSheng}, 0, kContextAll & ~kContextCommonHanzi, 1, true, {kJian, kSheng}},
+        {"TheRuleAlone", {kJian, kSheng}, 0, kContextCommonHanzi, 1, true, {kSheng, kJian}},
+    };
+}
+
+class PageContextCommonHanzi : public testing::TestWithParam<CommonHanziCase>
+{
+};
+
+TEST_P(PageContextCommonHanzi, PrefersTheCommonHanziNearlyAsNear)
+{
+    const CommonHanziCase& c = GetParam();
+    // The cell between two hanzi of a line, its ink the size of a hanzi.
+    CellShape cell = Hanzi(40, 0);
+    cell.codes = c.codes;
+    const std::vector<std::vector<CellShape>> lines = {{Hanzi(0, 0x4E09), cell, Hanzi(80, 0x4E10)}};
+    std::vector<CellReading> readings = Readings(lines);
+    if (c.fSecondDistance > 0)
+        readings[1].nearest.candidates[1].distance = c.fSecondDistance;
+    const SquareNearest before = readings[1].nearest;
+    const CharacterShares shares = LookalikeShares();
+    ApplyPageContext(Layout(lines, false), readings, c.rules, c.bShares ? &shares : nullptr, c.wMask);
+    EXPECT_EQ(Codes(readings[1]), List(c.expected));
+    // Each candidate keeps the distance it was ranked at.
+    for (int j = 0; j < readings[1].nearest.nCount; ++j)
+    {
+        const Candidate& after = readings[1].nearest.candidates[static_cast<std::size_t>(j)];
+        for (int i = 0; i < before.nCount; ++i)
+        {
+            if (before.candidates[static_cast<std::size_t>(i)].code == after.code)
+            {
+                EXPECT_EQ(before.candidates[static_cast<std::size_t>(i)].distance, after.distance);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PageContext, PageContextCommonHanzi, testing::ValuesIn(CommonHanziCases()),
+                         [](const auto& info) { return std::string(info.param.pszName); });
 
 } // namespace

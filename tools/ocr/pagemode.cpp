@@ -3,6 +3,8 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
+#include "imageview/charshares.h"
+#include "imageview/pagecontext.h"
 #include "imageview/pagereading.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/textout.h"
@@ -94,7 +96,9 @@ std::string CellReason(RecognizeOutcome outcome)
 class CPageReader
 {
 public:
-    CPageReader(const PageRunOptions& options, COcrEngine& engine) : m_options(options), m_engine(engine) {}
+    CPageReader(const PageRunOptions& options, COcrEngine& engine, const CharacterShares& shares)
+        : m_options(options), m_engine(engine), m_shares(shares)
+    {}
 
     // Reads, lays out and recognizes one job; strPath is where its image is read from.
     void Run(int nJob, const PageJob& job, const std::string& strPath, JobResult& result)
@@ -152,7 +156,7 @@ private:
         }
 
         std::vector<CellReading> readings;
-        ReadCells(m_engine, dib, greyLevels, layout, m_options.wCharset, readings);
+        ReadCells(m_engine, dib, greyLevels, layout, m_options.wCharset, readings, kContextAll, &m_shares);
         std::string& out = result.strOut;
         int nLastRecognized = -1;
         for (std::size_t i = 0; i < layout.cells.size(); ++i)
@@ -212,6 +216,7 @@ private:
 
     const PageRunOptions& m_options;
     COcrEngine& m_engine;
+    const CharacterShares& m_shares;
 };
 
 // A folder of this run's own, for the temp.raw files the engines of parallel jobs write.
@@ -280,6 +285,13 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
         reportNoModel();
         return kExitUnusable;
     }
+    // Without the model's frequencies the pages are read all the same, by the ink alone; a
+    // damaged table is reported.
+    CharacterShares shares;
+    int nBadLine = 0;
+    const std::string strShares = (modelDir / kFrequencyFileName).string();
+    if (const SharesError e = shares.Load(strShares, &nBadLine); e != SharesError::None && e != SharesError::Missing)
+        std::cerr << "glyra-ocr: " << SharesErrorText(e, strShares, nBadLine) << "; common hanzi are not preferred\n";
 
     std::vector<JobResult> results(jobs.size());
     int nExit = kExitRecognized;
@@ -311,7 +323,7 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     if (!privateDir)
     {
         engines.resize(1);
-        CPageReader reader(options, *engines.front());
+        CPageReader reader(options, *engines.front(), shares);
         for (std::size_t i = 0; i < jobs.size(); ++i)
         {
             reader.Run(static_cast<int>(i), jobs[i], jobs[i].strImage, results[i]);
@@ -339,7 +351,7 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
                 bLoadFailed = true;
                 return;
             }
-            CPageReader reader(options, engine);
+            CPageReader reader(options, engine, shares);
             for (std::size_t i = nNext++; i < jobs.size(); i = nNext++)
             {
                 JobResult result;
