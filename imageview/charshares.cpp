@@ -7,10 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace {
-
-constexpr std::size_t kCodeUnits = 0x10000;
 
 // The code of a field that is exactly one character of the basic plane, in two or three bytes
 // of UTF-8 (the hanzi take three); false for anything else.
@@ -49,8 +48,7 @@ bool ParseCount(std::string_view field, float& fOut)
 
 SharesError CharacterShares::Load(const std::string& strPath, int* pnLineOut)
 {
-    m_simplified.clear();
-    m_traditional.clear();
+    m_entries.clear();
     if (pnLineOut != nullptr)
         *pnLineOut = 0;
     std::error_code error;
@@ -70,14 +68,11 @@ SharesError CharacterShares::Load(const std::string& strPath, int* pnLineOut)
 
 SharesError CharacterShares::Parse(std::string_view text, int* pnLineOut)
 {
-    std::vector<float> simplified(kCodeUnits, 0.0f);
-    std::vector<float> traditional(kCodeUnits, 0.0f);
-    m_simplified.clear();
-    m_traditional.clear();
+    std::vector<Entry> entries;
+    m_entries.clear();
     if (pnLineOut != nullptr)
         *pnLineOut = 0;
     int nLine = 0;
-    bool bAny = false;
     while (!text.empty())
     {
         ++nLine;
@@ -102,26 +97,32 @@ SharesError CharacterShares::Parse(std::string_view text, int* pnLineOut)
                 *pnLineOut = nLine;
             return SharesError::Malformed;
         }
-        simplified[wCode] = fSimplified;
-        traditional[wCode] = fTraditional;
-        bAny = true;
+        entries.push_back({wCode, fSimplified, fTraditional});
     }
-    if (!bAny)
+    if (entries.empty())
         return SharesError::Empty;
-    m_simplified = std::move(simplified);
-    m_traditional = std::move(traditional);
+    // A character listed twice counts as its last line says.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.wCode < b.wCode; });
+    std::vector<Entry> unique;
+    unique.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (i + 1 == entries.size() || entries[i + 1].wCode != entries[i].wCode)
+            unique.push_back(entries[i]);
+    m_entries = std::move(unique);
     return SharesError::None;
 }
 
 double CharacterShares::Share(std::uint16_t wCode, std::uint16_t wMask) const
 {
-    if (IsEmpty())
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), wCode,
+                                        [](const Entry& e, std::uint16_t w) { return e.wCode < w; });
+    if (found == m_entries.end() || found->wCode != wCode)
         return 0;
     double d = 0;
     if (wMask & 1u)
-        d = m_simplified[wCode];
+        d = found->fSimplified;
     if (wMask & 2u)
-        d = std::max(d, static_cast<double>(m_traditional[wCode]));
+        d = std::max(d, static_cast<double>(found->fTraditional));
     return d * 1e-6;
 }
 

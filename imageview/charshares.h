@@ -30,7 +30,7 @@ public:
     // The same from the file's text.
     SharesError Parse(std::string_view text, int* pnLineOut = nullptr);
 
-    bool IsEmpty() const { return m_simplified.empty(); }
+    bool IsEmpty() const { return m_entries.empty(); }
 
     // The share of running text wCode takes (0 to 1) in the sets of wMask (bit 0 simplified,
     // bit 1 traditional), the larger share when the mask holds both; 0 for a character the
@@ -38,9 +38,13 @@ public:
     double Share(std::uint16_t wCode, std::uint16_t wMask) const;
 
 private:
-    // Occurrences per million, indexed by code unit; both empty or both 65536 long.
-    std::vector<float> m_simplified;
-    std::vector<float> m_traditional;
+    struct Entry
+    {
+        std::uint16_t wCode;
+        float fSimplified; // occurrences per million
+        float fTraditional;
+    };
+    std::vector<Entry> m_entries; // ascending by code, each code once
 };
 
 // One line for a message: what went wrong with the table at strPath.

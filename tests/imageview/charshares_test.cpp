@@ -10,9 +10,10 @@ namespace {
 
 TEST(CharacterShares, ReadsCountsPerMillionUnderEachSet)
 {
-    // 天 in both sets, 们 only simplified, 們 only traditional; a comment, a blank line, CRLF.
+    // 天 in both sets (listed twice: the last line counts), 们 only simplified, 們 only
+    // traditional; a comment, a blank line, CRLF.
     CharacterShares shares;
-    ASSERT_EQ(shares.Parse("# counts\n\n天\t2000\t1000\r\n们\t500\t0\n們\t0\t400.5\n"), SharesError::None);
+    ASSERT_EQ(shares.Parse("# counts\n天\t1\t1\n\n們\t0\t400.5\n天\t2000\t1000\r\n们\t500\t0\n"), SharesError::None);
     ASSERT_FALSE(shares.IsEmpty());
     EXPECT_DOUBLE_EQ(shares.Share(0x5929, 1), 2000e-6);
     EXPECT_DOUBLE_EQ(shares.Share(0x5929, 2), 1000e-6);

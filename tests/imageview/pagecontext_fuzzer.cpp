@@ -3,14 +3,18 @@
 // readings of the codes the rules look for, in any order and count. Whatever the layout and
 // the engine hand it, the step must keep every reading within its ten slots and never read
 // past its cells. The shapes read from a cell's raster (its stem letter, a ring, its own ink)
-// get a raster of the bytes and each cell's box, anywhere against the raster.
+// get a raster of the bytes and each cell's box, anywhere against the raster; the frequency
+// table is read from the bytes too.
 
+#include "imageview/charshares.h"
 #include "imageview/layout.h"
 #include "imageview/pagecontext.h"
 #include "imageview/pagereading.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -93,7 +97,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         KeepCellInk(kept, nRasterX, nRasterY, cell);
     }
 
-    ApplyPageContext(layout, readings, rules);
+    // The frequency table: the bytes themselves as one (most are refused, and a refused table
+    // must leave nothing behind), else a table of the hanzi above with counts from the bytes.
+    CharacterShares shares;
+    if (shares.Parse(std::string_view(reinterpret_cast<const char*>(pData), nSize)) != SharesError::None &&
+        !shares.IsEmpty())
+        __builtin_trap();
+    if (shares.IsEmpty())
+    {
+        std::string strTable;
+        for (const char* pszHanzi : {"\u4E00", "\u53E3", "\u4E86"})
+            strTable += std::string(pszHanzi) + "\t" + std::to_string(nSize > 4 ? pData[4] : 0) + "\t" +
+                        std::to_string(nSize > 5 ? pData[5] * 1000 : 0) + "\n";
+        if (shares.Parse(strTable) != SharesError::None)
+            __builtin_trap();
+    }
+    ApplyPageContext(layout, readings, rules, &shares, static_cast<std::uint16_t>(nSize > 6 ? pData[6] % 4 : 3));
     for (const CellReading& reading : readings)
         if (reading.nearest.nCount < 0 || reading.nearest.nCount > kNearestCandidates)
             __builtin_trap();
