@@ -383,6 +383,29 @@ TEST_F(OcrTool, PagePrintsItsLinesAsLines)
     EXPECT_EQ(block.strOut, strFirst + strFirst + "\n");
 }
 
+TEST_F(OcrTool, PageReportsADamagedFrequencyTableAndReadsOn)
+{
+    WriteFile(m_dir / "lines.bmp", TwoLines().File());
+    const std::string strFirst = std::string(Ranked(1)[0].pszUtf8);
+    const std::string strExpected = strFirst + strFirst + strFirst + "\n" + strFirst + strFirst + "\n";
+    const auto writeTable = [&](const std::string& strTable) {
+        WriteFile(m_dir / "model" / "frequencies.txt", std::vector<std::uint8_t>(strTable.begin(), strTable.end()));
+    };
+
+    writeTable("\xE4\xBA\x8C\t10\t0\n\xE5\x85\xAD\t0.5\n");
+    const RunResult damaged = Run("--model model --page lines.bmp");
+    EXPECT_EQ(damaged.nExit, 0) << damaged.strErr;
+    EXPECT_EQ(damaged.strOut, strExpected);
+    EXPECT_NE(damaged.strErr.find("frequencies.txt are damaged at line 2"), std::string::npos) << damaged.strErr;
+
+    // A sound table is read without a word. 六 is far too far from the ink to win by being common.
+    writeTable("\xE4\xBA\x8C\t10\t0\n\xE5\x85\xAD\t900000\t0\n");
+    const RunResult sound = Run("--model model --page lines.bmp");
+    EXPECT_EQ(sound.nExit, 0) << sound.strErr;
+    EXPECT_EQ(sound.strOut, strExpected);
+    EXPECT_TRUE(sound.strErr.empty()) << sound.strErr;
+}
+
 TEST_F(OcrTool, PageTsvGivesEachCellItsSquareAndTenCandidates)
 {
     WriteFile(m_dir / "lines.bmp", TwoLines().File());
