@@ -132,6 +132,13 @@ protected:
                 file.write(QByteArray(QByteArray(pszName) == "matrix.dat" ? 154044 : 800, '\0'));
             }
         }
+        // The shipped model reads pages with its frequency table, as glyra-ocr beside it does.
+        const QString strTable = m_root.filePath(QStringLiteral("bin/frequencies.txt"));
+        QFile::remove(strTable);
+        if (bShipped)
+        {
+            ASSERT_TRUE(QFile::copy(strBuilt + "/frequencies.txt", strTable));
+        }
     }
     void Start(const QStringList& arguments = {})
     {
