@@ -49,9 +49,11 @@ constexpr double kHalfCellInkMax = 0.5;
 constexpr double kSmallLetterMax = 0.83;
 // Of two hanzi, one 1 % farther from the ink is as likely as one e times as common; a
 // character the frequencies do not count takes a share of one in ten million. Both were
-// chosen on scans of the training fonts, grey and 1-bit, where they cut the hanzi read wrong
-// by a tenth and a quarter.
+// chosen on scans of three training fonts, where they brought the hanzi read wrong from 0.69
+// to 0.58 % (grey) and from 6.8 to 6.4 % (1 bit).
 constexpr double kHanziGapWeight = 100.0;
+// Between 曰's height over width and 日's (below).
+constexpr double kTallerThanYue = 1.16;
 constexpr double kHanziShareFloor = 1e-7;
 
 bool IsHanzi(std::uint16_t w)
@@ -730,6 +732,25 @@ void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares
     }
 }
 
+// 日 and 曰 differ only in their proportions, which the engine's stretching takes away: 日's
+// ink is 1.28 to 1.55 times as high as wide in the fonts measured (training and held-out, clean
+// at 48 pixels), 曰's 0.90 to 1.06.
+void ApplyProportions(const PageLayout& layout, std::vector<CellReading>& readings)
+{
+    constexpr std::uint16_t kRi = 0x65E5;  // 日
+    constexpr std::uint16_t kYue = 0x66F0; // 曰
+    for (std::size_t k = 0; k < readings.size(); ++k)
+    {
+        CellReading& reading = readings[k];
+        if (!Read(reading) || (Top(reading) != kRi && Top(reading) != kYue))
+            continue;
+        const LayoutCell& cell = layout.cells[k];
+        const std::uint16_t wShape = InkHeight(cell) >= kTallerThanYue * InkWidth(cell) ? kRi : kYue;
+        if (wShape != Top(reading))
+            PutFirst(reading.nearest, wShape);
+    }
+}
+
 } // namespace
 
 void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules,
@@ -753,6 +774,9 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
         ApplyLetterCase(layout, lines, readings);
     if ((rules & kContextCommonHanzi) && pShares != nullptr && !pShares->IsEmpty())
         PreferCommonHanzi(readings, *pShares, wMask);
+    // After the shares, which favour the commoner 日 whatever its shape.
+    if (rules & kContextProportions)
+        ApplyProportions(layout, readings);
     if (rules & kContextWordSpaces)
         FindWordSpaces(layout, readings);
 }

@@ -27,8 +27,9 @@ enum PageContextRule : unsigned
     kContextMarkShape = 32u,    // a small mark is 。 or ， by its shape
     kContextWordSpaces = 64u,   // a space follows a Latin word
     kContextCommonHanzi = 128u, // of hanzi the engine ranked nearly as near, the common one comes first
+    kContextProportions = 256u, // 日 is taller than wide, 曰 is not
     kContextAll = kContextInkSize | kContextHalfWidth | kContextLetterCase | kContextDigits | kContextLatinShapes |
-                  kContextMarkShape | kContextWordSpaces | kContextCommonHanzi,
+                  kContextMarkShape | kContextWordSpaces | kContextCommonHanzi | kContextProportions,
 };
 
 // Reorders the candidates of the readings (one per cell of layout, in its order) by the

@@ -1267,3 +1267,47 @@ INSTANTIATE_TEST_SUITE_P(PageContext, PageContextCommonHanzi, testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.pszName); });
 
 } // namespace
+
+namespace {
+
+struct ProportionCase
+{
+    const char* pszName;
+    int nWidth; // of the ink, in a line of 40-pixel hanzi
+    int nHeight;
+    CodeList codes;
+    unsigned rules;
+    CodeList expected;
+};
+
+class PageContextProportions : public testing::TestWithParam<ProportionCase>
+{
+};
+
+TEST_P(PageContextProportions, TellsRiFromYueByTheInksProportions)
+{
+    const ProportionCase& c = GetParam();
+    CellShape cell = {45, 44 + c.nWidth, 20 - c.nHeight / 2, 19 + c.nHeight - c.nHeight / 2, kPitch, c.codes};
+    const std::vector<std::vector<CellShape>> lines = {{Hanzi(0, 0x4E09), cell, Hanzi(80, 0x4E10)}};
+    std::vector<CellReading> readings = Readings(lines);
+    ApplyPageContext(Layout(lines, false), readings, c.rules);
+    EXPECT_EQ(Codes(readings[1]), List(c.expected));
+}
+
+constexpr std::uint16_t kRi = 0x65E5;  // 日
+constexpr std::uint16_t kYue = 0x66F0; // 曰
+
+const ProportionCase kProportionCases[] = {
+    {"TallInkIsRi", 20, 30, {kYue, kRi}, kContextAll, {kRi, kYue}},
+    {"WideInkIsYue", 30, 26, {kRi, kYue}, kContextAll, {kYue, kRi}},
+    {"SquareInkIsYue", 30, 30, {kRi, kYue}, kContextAll, {kYue, kRi}},
+    {"TallInkKeepsRi", 20, 30, {kRi, kYue}, kContextAll, {kRi, kYue}},
+    {"YueUnrankedComesFirst", 30, 26, {kRi, 0x76EE}, kContextAll, {kYue, kRi, 0x76EE}},
+    {"OtherHanziAreLeft", 30, 26, {0x76EE, kRi}, kContextAll, {0x76EE, kRi}},
+    {"WithoutTheRule", 30, 26, {kRi, kYue}, kContextAll & ~kContextProportions, {kRi, kYue}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PageContext, PageContextProportions, testing::ValuesIn(kProportionCases),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+} // namespace
