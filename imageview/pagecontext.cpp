@@ -47,11 +47,11 @@ constexpr double kHalfCellInkMax = 0.5;
 // A small letter's height against the line's capitals and digits (0.66 to 0.75 in the fonts
 // measured, capitals and digits 0.95 to 1.05).
 constexpr double kSmallLetterMax = 0.83;
-// Of two hanzi, one 1 % farther from the ink is as likely as one e times as common; a
-// character the frequencies do not count takes a share of one in ten million. Both were
-// chosen on scans of three training fonts, where they brought the hanzi read wrong from 0.69
-// to 0.58 % (grey) and from 6.8 to 6.4 % (1 bit).
-constexpr double kHanziGapWeight = 100.0;
+// Of two hanzi, one whose squared distance from the ink is 2 % larger is as likely as one e
+// times as common; a character the frequencies do not count takes a share of one in ten
+// million. Both were chosen on scans of three training fonts, where they brought the hanzi
+// read wrong from 0.69 to 0.48 % (grey) and from 6.8 to 6.2 % (1 bit).
+constexpr double kHanziGapWeight = 50.0;
 // Between 曰's height over width and 日's (below).
 constexpr double kTallerThanYue = 1.16;
 constexpr double kHanziShareFloor = 1e-7;
