@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <new>
 #include <numeric>
 
@@ -222,20 +223,58 @@ void Smooth(Raster& raster)
 // block by more than the ink is darker than the threshold, one threshold would lose the ink
 // of the light side or blacken the paper of the dark side: the threshold then follows the
 // paper, measured in tiles and interpolated between their centres.
+// Counts grey levels in four tallies that are added up at the end, since a page is mostly one
+// level of paper and a single tally would make every count wait for the one before. Each tally
+// takes a quarter of the pixels: 32 bits hold them for up to 2^33 pixels.
+class CLevelTally
+{
+public:
+    void Add(const std::uint8_t* pGrey, std::size_t nCount)
+    {
+        std::size_t i = 0;
+        for (; i + 4 <= nCount; i += 4)
+        {
+            ++m_tallies[0][pGrey[i]];
+            ++m_tallies[1][pGrey[i + 1]];
+            ++m_tallies[2][pGrey[i + 2]];
+            ++m_tallies[3][pGrey[i + 3]];
+        }
+        for (; i < nCount; ++i)
+            ++m_tallies[i % 4][pGrey[i]];
+    }
+
+    void AddTo(std::uint64_t (&counts)[256]) const
+    {
+        for (int g = 0; g < 256; ++g)
+            counts[g] += std::uint64_t{m_tallies[0][g]} + m_tallies[1][g] + m_tallies[2][g] + m_tallies[3][g];
+    }
+
+private:
+    std::uint32_t m_tallies[4][256] = {};
+};
+
 void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
 {
     const std::size_t nPixels = raster.grey.size();
     raster.ink.assign(nPixels, 0);
+    // Plain pointers: stores through the ink's bytes could otherwise alias the vectors' own.
+    std::uint8_t* const pInk = raster.ink.data();
     if (bOneBit)
     {
+        const std::uint8_t* const pGrey = raster.grey.data();
         for (std::size_t i = 0; i < nPixels; ++i)
-            raster.ink[i] = raster.grey[i] == 0 ? 1 : 0;
+            pInk[i] = pGrey[i] == 0 ? 1 : 0;
         return;
     }
     Smooth(raster);
+    const std::uint8_t* const pGrey = raster.grey.data();
     std::uint64_t counts[256] = {};
-    for (std::uint8_t g : raster.grey)
-        ++counts[g];
+    for (std::size_t nFrom = 0; nFrom < nPixels; nFrom += std::size_t{1} << 32)
+    {
+        CLevelTally tally;
+        tally.Add(pGrey + nFrom, std::min(nPixels - nFrom, std::size_t{1} << 32));
+        tally.AddTo(counts);
+    }
     const int nGlobal = OtsuThreshold(counts);
     const int nPaper = Percentile(counts, 0.8);
 
@@ -250,10 +289,13 @@ void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
         for (int ty = 0; ty < nTilesY; ++ty)
             for (int tx = 0; tx < nTilesX; ++tx)
             {
-                std::uint64_t tile[256] = {};
+                CLevelTally tally;
+                const int x0 = tx * kTile;
+                const int x1 = std::min(raster.w, (tx + 1) * kTile);
                 for (int y = ty * kTile; y < std::min(raster.h, (ty + 1) * kTile); ++y)
-                    for (int x = tx * kTile; x < std::min(raster.w, (tx + 1) * kTile); ++x)
-                        ++tile[raster.grey[static_cast<std::size_t>(y) * raster.w + x]];
+                    tally.Add(pGrey + static_cast<std::size_t>(y) * raster.w + x0, static_cast<std::size_t>(x1 - x0));
+                std::uint64_t tile[256] = {};
+                tally.AddTo(tile);
                 const int nLevel = Percentile(tile, 0.8);
                 paper[static_cast<std::size_t>(ty) * nTilesX + tx] = nLevel;
                 nLow = std::min(nLow, nLevel);
@@ -265,7 +307,7 @@ void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
     if (!bLocal)
     {
         for (std::size_t i = 0; i < nPixels; ++i)
-            raster.ink[i] = raster.grey[i] <= nGlobal ? 1 : 0;
+            pInk[i] = pGrey[i] <= nGlobal ? 1 : 0;
         return;
     }
     auto tilePaper = [&](int tx, int ty) {
@@ -273,22 +315,37 @@ void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
         ty = std::clamp(ty, 0, nTilesY - 1);
         return static_cast<double>(paper[static_cast<std::size_t>(ty) * nTilesX + tx]);
     };
+    // The paper between the tile centres, bilinear: along each row of tiles once per column,
+    // then between the two rows of tiles for each pixel.
+    std::vector<double> upper(static_cast<std::size_t>(raster.w));
+    std::vector<double> lower(static_cast<std::size_t>(raster.w));
+    int nRowsOfTiles = std::numeric_limits<int>::min();
     for (int y = 0; y < raster.h; ++y)
     {
         const double fy = (y + 0.5) / kTile - 0.5;
         const int ty = static_cast<int>(std::floor(fy));
         const double ay = fy - ty;
+        if (ty != nRowsOfTiles)
+        {
+            nRowsOfTiles = ty;
+            for (int x = 0; x < raster.w; ++x)
+            {
+                const double fx = (x + 0.5) / kTile - 0.5;
+                const int tx = static_cast<int>(std::floor(fx));
+                const double ax = fx - tx;
+                upper[static_cast<std::size_t>(x)] = (1 - ax) * tilePaper(tx, ty) + ax * tilePaper(tx + 1, ty);
+                lower[static_cast<std::size_t>(x)] = (1 - ax) * tilePaper(tx, ty + 1) + ax * tilePaper(tx + 1, ty + 1);
+            }
+        }
+        const std::uint8_t* const pRowGrey = pGrey + static_cast<std::size_t>(y) * raster.w;
+        std::uint8_t* const pRowInk = pInk + static_cast<std::size_t>(y) * raster.w;
         for (int x = 0; x < raster.w; ++x)
         {
-            const double fx = (x + 0.5) / kTile - 0.5;
-            const int tx = static_cast<int>(std::floor(fx));
-            const double ax = fx - tx;
-            const double dPaper = (1 - ay) * ((1 - ax) * tilePaper(tx, ty) + ax * tilePaper(tx + 1, ty)) +
-                                  ay * ((1 - ax) * tilePaper(tx, ty + 1) + ax * tilePaper(tx + 1, ty + 1));
+            const double dPaper =
+                (1 - ay) * upper[static_cast<std::size_t>(x)] + ay * lower[static_cast<std::size_t>(x)];
             // Light falls on paper and ink alike: the threshold scales with the paper.
             const double dThreshold = nGlobal * dPaper / std::max(nPaper, 1);
-            const std::size_t i = static_cast<std::size_t>(y) * raster.w + x;
-            raster.ink[i] = raster.grey[i] <= dThreshold ? 1 : 0;
+            pRowInk[x] = pRowGrey[x] <= dThreshold ? 1 : 0;
         }
     }
 }
