@@ -18,7 +18,7 @@ bool IsNarrowCode(std::uint16_t wCode)
 }
 
 bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes, const PageOptions& options,
-                PageBitmap& bitmapOut, std::vector<PageSquare>& vecSquares)
+                PageBitmap& bitmapOut, std::vector<PageSquare>& vecSquares, std::vector<ScanParams>* pScansOut)
 {
     if (options.nPixelSize < 6 || options.nPixelSize > 400 || options.nColumns < 1 ||
         (options.nBits != 1 && options.nBits != 8 && options.nBits != 24) ||
@@ -184,6 +184,8 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
         for (int r = 0; r < nBands; ++r)
         {
             const ScanParams scan = RandomScan(options.nBits, rng);
+            if (pScansOut != nullptr)
+                pScansOut->push_back(scan);
             const int y0 = r == 0 ? 0 : nMargin + r * nBandPitch;
             const int y1 = r == nBands - 1 ? page.nHeight : nMargin + (r + 1) * nBandPitch;
             GreyImage band;

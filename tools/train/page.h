@@ -7,6 +7,7 @@
 
 #include "tools/train/bmpwrite.h"
 #include "tools/train/glyphrender.h"
+#include "tools/train/scan.h"
 
 // The square the capture cuts for one character: corner and side in image pixels.
 struct PageSquare
@@ -54,6 +55,8 @@ bool IsNarrowCode(std::uint16_t wCode);
 // from the right), wrapping at nColumns cells, and converts the page to the bitmap's depth.
 // Codes the font lacks and line breaks (code 10) leave their cell empty and get no square; a
 // square is in reading order, and a narrow character's square is as wide as its half cell,
-// centred across the line. Returns false when the options make no page.
+// centred across the line. Returns false when the options make no page. With bScan and
+// pScansOut, the scanner settings are added to it, one per band (one for a whole-page scan).
 bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecCodes, const PageOptions& options,
-                PageBitmap& bitmapOut, std::vector<PageSquare>& vecSquares);
+                PageBitmap& bitmapOut, std::vector<PageSquare>& vecSquares,
+                std::vector<ScanParams>* pScansOut = nullptr);

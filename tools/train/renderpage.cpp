@@ -218,7 +218,8 @@ int main(int argc, char** argv)
     }
     PageBitmap bitmap;
     std::vector<PageSquare> vecSquares;
-    if (!RenderPage(renderer, vecCodes, options, bitmap, vecSquares))
+    std::vector<ScanParams> vecScans;
+    if (!RenderPage(renderer, vecCodes, options, bitmap, vecSquares, &vecScans))
     {
         std::fprintf(stderr, "glyra-render-page: nothing to render\n");
         return 1;
@@ -258,5 +259,15 @@ int main(int argc, char** argv)
     }
     std::printf("%s: %d x %d, %d bits, %zu characters\n", strOut.c_str(), bitmap.nWidth, bitmap.nHeight, bitmap.nBits,
                 vecSquares.size());
+    // What the scanner was set to, so that a page's figures can be read against it.
+    for (const ScanParams& scan : vecScans)
+    {
+        if (scan.nBits == 1)
+            std::printf("  scan: blur %.2f px, black from %.3f ink cover, noise %.3f\n", scan.dBlurSigma,
+                        scan.dThreshold, scan.dNoise);
+        else
+            std::printf("  scan: blur %.2f px, paper %.0f, ink %.0f, tilt %.1f, noise %.1f\n", scan.dBlurSigma,
+                        scan.dPaper, scan.dInk, scan.dTilt, scan.dNoise);
+    }
     return 0;
 }
