@@ -97,10 +97,12 @@ seconds() { local t0 t1; t0=$(date +%s.%N); "$@" > /dev/null; t1=$(date +%s.%N);
 # Under both sets, the most prototypes to rank.
 ocr=("$build/bin/glyra-ocr" "${model[@]}" --charset 3 --page)
 cd "$out"
-one=$(seconds taskset -c "${cores%%-*}" "${ocr[@]}" long.bmp)
+# Three runs of the one page: the time of one run varies, the first's most.
+ones=()
+for run in 1 2 3; do ones+=("$(seconds taskset -c "${cores%%-*}" "${ocr[@]}" long.bmp)"); done
 serial=$(seconds taskset -c "$cores" "${ocr[@]}" "${copies[@]}")
 parallel=$(seconds taskset -c "$cores" "${ocr[@]}" --jobs "$jobs" "${copies[@]}")
 echo "$size"
-awk -v one="$one" -v n="$jobs" -v s="$serial" -v p="$parallel" 'BEGIN {
-  printf "one page, one core: %.2f s\n", one
+awk -v a="${ones[0]}" -v b="${ones[1]}" -v c="${ones[2]}" -v n="$jobs" -v s="$serial" -v p="$parallel" 'BEGIN {
+  printf "one page, one core: %.2f, %.2f and %.2f s\n", a, b, c
   printf "%d pages, one job: %.2f s; --jobs %d: %.2f s (%.1f times faster)\n", n, s, n, p, s / p }'
