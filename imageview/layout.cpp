@@ -219,13 +219,9 @@ void Smooth(Raster& raster)
     raster.grey = std::move(smooth);
 }
 
-// Ink where the grey is at or below the threshold. Where the paper level changes across the
-// block by more than the ink is darker than the threshold, one threshold would lose the ink
-// of the light side or blacken the paper of the dark side: the threshold then follows the
-// paper, measured in tiles and interpolated between their centres.
 // Counts grey levels in four tallies that are added up at the end, since a page is mostly one
 // level of paper and a single tally would make every count wait for the one before. Each tally
-// takes a quarter of the pixels: 32 bits hold them for up to 2^33 pixels.
+// takes a quarter of the pixels: 32 bits hold them for fewer than 2^34 pixels.
 class CLevelTally
 {
 public:
@@ -253,6 +249,10 @@ private:
     std::uint32_t m_tallies[4][256] = {};
 };
 
+// Ink where the grey is at or below the threshold. Where the paper level changes across the
+// block by more than the ink is darker than the threshold, one threshold would lose the ink
+// of the light side or blacken the paper of the dark side: the threshold then follows the
+// paper, measured in tiles and interpolated between their centres.
 void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
 {
     const std::size_t nPixels = raster.grey.size();
@@ -269,10 +269,11 @@ void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
     Smooth(raster);
     const std::uint8_t* const pGrey = raster.grey.data();
     std::uint64_t counts[256] = {};
-    for (std::size_t nFrom = 0; nFrom < nPixels; nFrom += std::size_t{1} << 32)
+    constexpr std::size_t kPart = std::size_t{1} << 30;
+    for (std::size_t nFrom = 0; nFrom < nPixels; nFrom += kPart)
     {
         CLevelTally tally;
-        tally.Add(pGrey + nFrom, std::min(nPixels - nFrom, std::size_t{1} << 32));
+        tally.Add(pGrey + nFrom, std::min(nPixels - nFrom, kPart));
         tally.AddTo(counts);
     }
     const int nGlobal = OtsuThreshold(counts);

@@ -52,9 +52,9 @@ constexpr double kSmallLetterMax = 0.83;
 // million. Both were chosen on scans of three training fonts, where they brought the hanzi
 // read wrong from 0.69 to 0.48 % (grey) and from 6.8 to 6.2 % (1 bit).
 constexpr double kHanziGapWeight = 50.0;
+constexpr double kHanziShareFloor = 1e-7;
 // Between 曰's height over width and 日's (below).
 constexpr double kTallerThanYue = 1.16;
-constexpr double kHanziShareFloor = 1e-7;
 
 bool IsHanzi(std::uint16_t w)
 {
