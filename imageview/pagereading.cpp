@@ -4,6 +4,7 @@
 #include "imageview/pagecontext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <vector>
 
@@ -181,10 +182,62 @@ bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const 
     return false;
 }
 
+double MeanInkRun(CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout)
+{
+    std::int64_t nRuns = 0;
+    std::int64_t nInk = 0;
+    GlyphRaster raster;
+    for (const LayoutCell& cell : layout.cells)
+    {
+        const LayoutSquare square = RecognitionSquare(cell, layout.nPitch);
+        if (CaptureSquare(dib, greyLevels, square.nX, square.nY, square.nSide, raster) != RecognizeOutcome::Ready)
+            continue;
+        const RasterBox box = InkInRaster(raster, std::max(square.nX, 0), std::max(square.nY, 0), cell);
+        for (int y = box.y0; y <= box.y1; ++y)
+        {
+            bool bInRun = false;
+            for (int x = box.x0; x <= box.x1; ++x)
+            {
+                const bool bInk = raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) +
+                                                static_cast<std::size_t>(x)] != 0;
+                nInk += bInk ? 1 : 0;
+                nRuns += bInk && !bInRun ? 1 : 0;
+                bInRun = bInk;
+            }
+        }
+    }
+    return nRuns > 0 ? static_cast<double>(nInk) / static_cast<double>(nRuns) : 0.0;
+}
+
+void GrowInk(GlyphRaster& raster)
+{
+    const std::size_t w = static_cast<std::size_t>(std::max(raster.width, 0));
+    const std::size_t h = static_cast<std::size_t>(std::max(raster.height, 0));
+    if (raster.pixels.size() < w * h)
+        return;
+    // From the last pixel back, so that each reads its neighbours as they were.
+    for (std::size_t y = h; y-- > 0;)
+        for (std::size_t x = w; x-- > 0;)
+        {
+            std::uint8_t& pixel = raster.pixels[y * w + x];
+            if (pixel == 0)
+                pixel = (x > 0 && raster.pixels[y * w + x - 1] != 0) ||
+                                (y > 0 && raster.pixels[(y - 1) * w + x] != 0) ||
+                                (x > 0 && y > 0 && raster.pixels[(y - 1) * w + x - 1] != 0)
+                            ? 1
+                            : 0;
+        }
+}
+
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
                std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules, const CharacterShares* pShares)
 {
     readings.assign(layout.cells.size(), CellReading{});
+    // A 1-bit scan whose strokes average under 1.5 pixels across has lost most hairlines to its
+    // threshold or its blur, and the engine reads it better with every stroke a pixel wider.
+    // On the 1-bit scans of the training fonts, the one page under 1.5 read better grown, the
+    // next thinnest (about 1.6) worse.
+    const bool bThinStrokes = dib.GetBitCount() == 1 && MeanInkRun(dib, greyLevels, layout) < kThinStrokeRun;
     // A few cells at a time, so that the engine reads its prototypes once for all of them.
     constexpr int kBatch = COcrEngine::kMaxBatch;
     std::array<GlyphRaster, kBatch> rasters;
@@ -220,6 +273,8 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
         // its pixels: a light one breaks strokes into specks that the layout sets aside.
         if (dib.GetBitCount() != 1)
             KeepCellInk(raster, nRasterX, nRasterY, cell);
+        else if (bThinStrokes)
+            GrowInk(raster);
         readings[i].bSmallRing = 3 * nInk < layout.nPitch && EnclosesPaper(raster, nRasterX, nRasterY, cell);
         COcrEngine::NearestRequest& request = requests[static_cast<std::size_t>(nPending)];
         request = COcrEngine::NearestRequest{};

@@ -37,6 +37,18 @@ bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const 
 // (nRasterX, nRasterY) (the image position of its first pixel) and the cell's ink box.
 std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell, int nPitch);
 
+// The mean length of the runs of ink along the rows of the cells' ink boxes, each captured in
+// its recognition square: about the width of the vertical strokes. 0 when there is no ink.
+double MeanInkRun(CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout);
+
+// A 1-bit page whose mean ink run is shorter than this has its cells' ink grown (GrowInk)
+// before recognition.
+inline constexpr double kThinStrokeRun = 1.5;
+
+// Widens the ink by a pixel: each ink pixel also inks its right, lower and lower-right
+// neighbours. A raster whose pixels do not fill its size is left alone.
+void GrowInk(GlyphRaster& raster);
+
 // The square a cell is recognized in: the cell's own, but for a mark (ink under 0.45 of the
 // pitch) one cut close around its ink within the cell, so that the grain of the paper around a
 // comma does not decide the threshold that turns the square into ink and paper.
@@ -49,7 +61,8 @@ struct LayoutSquare
 LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch);
 
 // One reading per cell of layout, in its order. Each cell's recognition square is captured as
-// a click on it would capture it, under wMask; then the page-context rules of the mask rules
+// a click on it would capture it (on a 1-bit page of thin strokes with its ink grown), under
+// wMask; then the page-context rules of the mask rules
 // (imageview/pagecontext.h; all of them unless a measurement asks for fewer) reorder them,
 // with how common the hanzi are when pShares is given (and not empty).
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,

@@ -2,9 +2,9 @@
 // ink box, side and break (ink boxes inverted or off the page included), any pitch, and
 // readings of the codes the rules look for, in any order and count. Whatever the layout and
 // the engine hand it, the step must keep every reading within its ten slots and never read
-// past its cells. The shapes read from a cell's raster (its stem letter, a ring, its own ink)
-// get a raster of the bytes and each cell's box, anywhere against the raster; the frequency
-// table is read from the bytes too.
+// past its cells. The shapes read from a cell's raster (its stem letter, a ring, its own ink,
+// the ink grown) get a raster of the bytes and each cell's box, anywhere against the raster;
+// the frequency table is read from the bytes too.
 
 #include "imageview/charshares.h"
 #include "imageview/layout.h"
@@ -95,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         EnclosesPaper(raster, nRasterX, nRasterY, cell);
         GlyphRaster kept = raster;
         KeepCellInk(kept, nRasterX, nRasterY, cell);
+        GrowInk(kept);
     }
 
     // The frequency table: the bytes themselves as one (most are refused, and a refused table

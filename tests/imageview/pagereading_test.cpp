@@ -341,6 +341,43 @@ TEST(KeepCellInk, ClearsTheRasterOutsideTheInkBox)
     }
 }
 
+struct GrowCase
+{
+    const char* name;
+    int nWidth;
+    int nHeight;
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> after;
+};
+
+class GrowInkTest : public testing::TestWithParam<GrowCase>
+{
+};
+
+TEST_P(GrowInkTest, WidensTheInkRightAndDown)
+{
+    const GrowCase& c = GetParam();
+    GlyphRaster raster;
+    raster.width = c.nWidth;
+    raster.height = c.nHeight;
+    raster.pixels = c.before;
+    GrowInk(raster);
+    EXPECT_EQ(raster.width, c.nWidth);
+    EXPECT_EQ(raster.height, c.nHeight);
+    EXPECT_EQ(raster.pixels, c.after);
+}
+
+const GrowCase kGrowCases[] = {
+    {"a_dot_becomes_a_square", 4, 3, {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0}},
+    {"a_diagonal_joins_up", 3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 1, 0, 1, 1, 1, 0, 1, 1}},
+    {"the_last_corner_stays_within", 3, 2, {0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1}},
+    {"paper_stays_paper", 2, 2, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"a_raster_short_of_its_size_is_left", 3, 3, {1, 0, 0}, {1, 0, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(GrowInk, GrowInkTest, testing::ValuesIn(kGrowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Through ReadCells with the shipped model: a 口 drawn in one cell of a page, and the same page
 // with something in the cell's square that the layout left out of the cell's ink.
 struct StrayCase
@@ -490,6 +527,61 @@ TEST_P(ReadCellsShippedModel, ABilevelPageKeepsItsPixels)
     ASSERT_EQ(withStray.size(), static_cast<std::size_t>(kNearestCandidates));
     EXPECT_EQ(withStray, ClickSquare(stray));
     EXPECT_NE(withStray, ReadPage(clean));
+}
+
+// Three upright strokes across the 口's ink box, nStroke pixels wide.
+std::vector<Rect> Strokes(int nStroke)
+{
+    const Rect& b = kMouthInk;
+    std::vector<Rect> strokes;
+    for (const int x : {b.x0, (b.x0 + b.x1) / 2, b.x1 - nStroke + 1})
+        strokes.push_back({x, b.y0, x + nStroke - 1, b.y1});
+    return strokes;
+}
+
+TEST_P(ReadCellsShippedModel, MeanInkRunIsTheStrokesWidth)
+{
+    for (const int nStroke : {1, 2, 3})
+    {
+        CDib dib;
+        DrawPage(dib, 1, Strokes(nStroke));
+        GreyLevels greyLevels{};
+        ComputeGreyLevels(dib, greyLevels, false);
+        EXPECT_DOUBLE_EQ(MeanInkRun(dib, greyLevels, m_layout), nStroke);
+    }
+    CDib blank;
+    DrawPage(blank, 1, {});
+    GreyLevels greyLevels{};
+    ComputeGreyLevels(blank, greyLevels, false);
+    EXPECT_EQ(MeanInkRun(blank, greyLevels, m_layout), 0.0);
+}
+
+TEST_P(ReadCellsShippedModel, ABilevelPageOfHairlinesIsReadWithItsInkGrown)
+{
+    // Strokes a pixel wide: the cell is read as its square grown by a pixel; two pixels wide:
+    // as it stands.
+    for (const int nStroke : {1, 2})
+    {
+        SCOPED_TRACE(nStroke);
+        CDib dib;
+        DrawPage(dib, 1, Strokes(nStroke));
+        GreyLevels greyLevels{};
+        ComputeGreyLevels(dib, greyLevels, false);
+        GlyphRaster raster;
+        ASSERT_EQ(CaptureSquare(dib, greyLevels, kCellX, kCellY, kCellSide, raster), RecognizeOutcome::Ready);
+        if (nStroke == 1)
+            GrowInk(raster);
+        std::array<Candidate, kNearestCandidates> top{};
+        int nCount = 0;
+        ASSERT_NE(s_pEngine->RecognizeNearest(raster.pixels.data(), raster.width, raster.height, 1, kNearestCandidates,
+                                              top.data(), &nCount),
+                  0);
+        EXPECT_EQ(ReadPage(dib), Bits(top.data(), nCount));
+        if (nStroke == 1)
+        {
+            EXPECT_NE(ReadPage(dib), ClickSquare(dib));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stray, ReadCellsShippedModel, testing::ValuesIn(kStrayCases),
