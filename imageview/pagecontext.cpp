@@ -701,6 +701,22 @@ void FindWordSpaces(const PageLayout& layout, std::vector<CellReading>& readings
 // odds of the ink and its share of running text as the odds before it.
 void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares& shares, std::uint16_t wMask)
 {
+    // Read under both sets, a page is still written in one of them: the one whose own characters
+    // (those the other set lacks) the engine put first more often gives the shares, so that a
+    // traditional page does not drift to the simplified twins of its characters.
+    if ((wMask & 3u) == 3u)
+    {
+        int nSimplified = 0;
+        int nTraditional = 0;
+        for (const CellReading& reading : readings)
+            if (Read(reading) && IsHanzi(Top(reading)))
+            {
+                nSimplified += (reading.nearest.candidates[0].flags & 3u) == 1u ? 1 : 0;
+                nTraditional += (reading.nearest.candidates[0].flags & 3u) == 2u ? 1 : 0;
+            }
+        if (nSimplified != nTraditional)
+            wMask = nSimplified > nTraditional ? 1 : 2;
+    }
     for (CellReading& reading : readings)
     {
         if (!Read(reading) || !IsHanzi(Top(reading)))

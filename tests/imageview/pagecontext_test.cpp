@@ -1208,6 +1208,7 @@ struct CommonHanziCase
     std::uint16_t wMask;
     bool bShares;
     CodeList expected;
+    std::uint16_t wNeighbourFlags = 3; // the sets of the hanzi read before and after the cell
 };
 
 std::vector<CommonHanziCase> CommonHanziCases()
@@ -1224,6 +1225,8 @@ std::vector<CommonHanziCase> CommonHanziCases()
         {"SharesOfThePagesSet", {kJing, kShan}, 0, kContextAll, 2, true, {kJing, kShan}},
         {"SharesOfTheOtherSet", {kJing, kShan}, 0, kContextAll, 1, true, {kShan, kJing}},
         {"LargerShareUnderBothSets", {kJing, kShan}, 0, kContextAll, 3, true, {kJing, kShan}},
+        {"UnderBothSetsASimplifiedPagesShares", {kJing, kShan}, 0, kContextAll, 3, true, {kShan, kJing}, 1},
+        {"UnderBothSetsATraditionalPagesShares", {kJing, kShan}, 0, kContextAll, 3, true, {kJing, kShan}, 2},
         {"AMarkReadFirstStays", {0x3002, kJian, kSheng}, 0, kContextCommonHanzi, 1, true, {0x3002, kJian, kSheng}},
         {"WithoutTheTable", {kJian, kSheng}, 0, kContextAll, 1, false, {kJian, kSheng}},
         {"WithoutTheRule", {kJian, kSheng}, 0, kContextAll & ~kContextCommonHanzi, 1, true, {kJian, kSheng}},
@@ -1243,6 +1246,8 @@ TEST_P(PageContextCommonHanzi, PrefersTheCommonHanziNearlyAsNear)
     cell.codes = c.codes;
     const std::vector<std::vector<CellShape>> lines = {{Hanzi(0, 0x4E09), cell, Hanzi(80, 0x4E10)}};
     std::vector<CellReading> readings = Readings(lines);
+    readings[0].nearest.candidates[0].flags = c.wNeighbourFlags;
+    readings[2].nearest.candidates[0].flags = c.wNeighbourFlags;
     if (c.fSecondDistance > 0)
         readings[1].nearest.candidates[1].distance = c.fSecondDistance;
     const SquareNearest before = readings[1].nearest;
