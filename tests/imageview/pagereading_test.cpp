@@ -500,14 +500,20 @@ protected:
 
 COcrEngine* ReadCellsShippedModel::s_pEngine = nullptr;
 
-TEST_P(ReadCellsShippedModel, AGreyPageReadsTheCellsOwnInk)
+// The 口 at nBitCount bits, alone and with the case's stray ink in its square.
+void DrawCleanAndStray(int nBitCount, const Rect& stray, CDib& clean, CDib& withStray)
 {
     std::vector<Rect> ink = Mouth();
+    DrawPage(clean, nBitCount, ink);
+    ink.push_back(stray);
+    DrawPage(withStray, nBitCount, ink);
+}
+
+TEST_P(ReadCellsShippedModel, AGreyPageReadsTheCellsOwnInk)
+{
     CDib clean;
-    DrawPage(clean, 8, ink);
-    ink.push_back(GetParam().stray);
     CDib stray;
-    DrawPage(stray, 8, ink);
+    DrawCleanAndStray(8, GetParam().stray, clean, stray);
     const auto expected = ReadPage(clean);
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(kNearestCandidates));
     // Kept in the square, the stray ink changes the ranking; cleared, it does not.
@@ -517,12 +523,9 @@ TEST_P(ReadCellsShippedModel, AGreyPageReadsTheCellsOwnInk)
 
 TEST_P(ReadCellsShippedModel, ABilevelPageKeepsItsPixels)
 {
-    std::vector<Rect> ink = Mouth();
     CDib clean;
-    DrawPage(clean, 1, ink);
-    ink.push_back(GetParam().stray);
     CDib stray;
-    DrawPage(stray, 1, ink);
+    DrawCleanAndStray(1, GetParam().stray, clean, stray);
     const auto withStray = ReadPage(stray);
     ASSERT_EQ(withStray.size(), static_cast<std::size_t>(kNearestCandidates));
     EXPECT_EQ(withStray, ClickSquare(stray));
