@@ -80,11 +80,7 @@ protected:
     // Loads the image through Load Image, as a user would.
     void Load(const CBmpBuilder& bmp, const char* pszName = "page.bmp")
     {
-        const QString strPath = m_profile.Dir().filePath(QString::fromLatin1(pszName));
-        ASSERT_TRUE(WriteBytes(strPath, bmp.File()));
-        Doc().AnswerDialog(strPath);
-        Doc().OnLoadImage();
-        ASSERT_GT(Doc().m_dib.GetImageSize().cx, 0);
+        LoadThroughCommand(Doc(), m_profile, bmp, pszName);
     }
 
     // A 1-bit page (black, white) with a black block of ink at (x, y).

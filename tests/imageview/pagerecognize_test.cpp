@@ -74,11 +74,7 @@ protected:
 
     void Load(const CBmpBuilder& bmp, const char* pszName = "page.bmp")
     {
-        const QString strPath = m_profile.Dir().filePath(QString::fromLatin1(pszName));
-        ASSERT_TRUE(WriteBytes(strPath, bmp.File()));
-        Doc().AnswerDialog(strPath);
-        Doc().OnLoadImage();
-        ASSERT_GT(Doc().m_dib.GetImageSize().cx, 0);
+        LoadThroughCommand(Doc(), m_profile, bmp, pszName);
     }
     void Command(int nId) { Frame().ExecuteCommand(nId); }
     CCmdUI Update(int nId)

@@ -35,11 +35,7 @@ protected:
 
     void Load(const CBmpBuilder& bmp, const char* pszName = "page.bmp")
     {
-        const QString strPath = m_profile.Dir().filePath(QString::fromLatin1(pszName));
-        ASSERT_TRUE(WriteBytes(strPath, bmp.File()));
-        Doc().AnswerDialog(strPath);
-        Doc().OnLoadImage();
-        ASSERT_GT(Doc().m_dib.GetImageSize().cx, 0);
+        LoadThroughCommand(Doc(), m_profile, bmp, pszName);
     }
     // A white 1-bit page 200 x 200 with a black block at (40, 40) … (59, 59).
     void LoadInkPage()

@@ -10,6 +10,10 @@
 #include "imageview/resultdisplay.h"
 #include "resources/resource.h"
 #include "tests/document/docharness.h"
+#include "tests/framework/testsupport.h"
+#include "tests/image/bmpbuilder.h"
+
+#include <gtest/gtest.h>
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -98,5 +102,17 @@ public:
 private:
     CTestFrame* m_pFrame;
 };
+
+// Loads the page through Load Image, as a user would, from a file written in the profile's
+// folder.
+inline void LoadThroughCommand(CScriptedDoc& doc, const CTempProfile& profile, const CBmpBuilder& bmp,
+                               const char* pszName = "page.bmp")
+{
+    const QString strPath = profile.Dir().filePath(QString::fromLatin1(pszName));
+    ASSERT_TRUE(WriteBytes(strPath, bmp.File()));
+    doc.AnswerDialog(strPath);
+    doc.OnLoadImage();
+    ASSERT_GT(doc.m_dib.GetImageSize().cx, 0);
+}
 
 } // namespace testpane
