@@ -11,6 +11,7 @@
 #include "framework/recentfilelist.h"
 #include "framework/stdids.h"
 #include "image/dib.h"
+#include "imageview/pagereading.h"
 #include "resources/resource.h"
 #include "resources/resourcefiles.h"
 #include "resources/strings.h"
@@ -110,6 +111,19 @@ bool CGlyraApp::LoadOcrModel()
     int nBadLine = 0;
     if (const SharesError e = m_shares.Load(strShares, &nBadLine); e != SharesError::None && e != SharesError::Missing)
         qWarning("%s", SharesErrorText(e, strShares, nBadLine).c_str());
+    const QString strBilevel = m_strModuleDir + QLatin1String(kBilevelModelFolder) + QLatin1Char('/');
+    const QString strBilevelMatrix = strBilevel + QStringLiteral("matrix.dat");
+    const QString strBilevelParam = strBilevel + QStringLiteral("param.dat");
+    if (QFile::exists(strBilevelMatrix) || QFile::exists(strBilevelParam))
+    {
+        auto pBilevel = std::make_unique<COcrEngine>();
+        if (pBilevel->LoadModel(QFile::encodeName(strBilevelMatrix).constData(),
+                                QFile::encodeName(strBilevelParam).constData()))
+            m_pBilevelEngine = std::move(pBilevel);
+        else
+            qWarning("no usable matrix.dat and param.dat in %s; 1-bit pages are read with the main model",
+                     qPrintable(QDir::toNativeSeparators(strBilevel)));
+    }
     return true;
 }
 

@@ -37,7 +37,9 @@ public:
     void CreateRecentImageList();
     // Loads "matrix.dat" and "param.dat" from the executable's directory, whatever the
     // current directory; on failure shows "Unable to initialize OCR engine !" with the stop
-    // icon and returns false.
+    // icon and returns false. Then loads the optional parts: the frequencies of the hanzi and
+    // the model for black-and-white scans in "bilevel"; a damaged one is reported on the
+    // console and left aside.
     bool LoadOcrModel();
     // Writes the recent-image list to the profile and deletes it (nothing when there is none).
     void WriteRecentImageList();
@@ -54,11 +56,13 @@ public:
 
     COcrEngine& GetEngine() override { return m_engine; }
     const CharacterShares* GetCharacterShares() override { return m_shares.IsEmpty() ? nullptr : &m_shares; }
+    COcrEngine* GetBilevelEngine() override { return m_pBilevelEngine.get(); }
     CRecentFileList* GetRecentImageList() override { return m_pRecentImageList.get(); }
 
     QString m_strModuleDir;                              // the executable's directory, with separator
     COcrEngine m_engine;                                 // the recognition engine
     CharacterShares m_shares;                            // how common each hanzi is, when the model has it
+    std::unique_ptr<COcrEngine> m_pBilevelEngine;        // for 1-bit pages, when the model has one
     std::unique_ptr<CRecentFileList> m_pRecentImageList; // null until start-up creates it
 
 protected:

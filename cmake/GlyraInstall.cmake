@@ -27,6 +27,14 @@ foreach(f matrix.dat param.dat model.txt frequencies.txt)
   endif()
 endforeach()
 install(FILES ${_glyra_model} DESTINATION ${GLYRA_INSTALL_PRIVATEDIR})
+# The model for black-and-white scans, in its own folder beside the main one.
+set(_glyra_bilevel)
+foreach(f matrix.dat param.dat model.txt)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/model/bilevel/${f})
+    list(APPEND _glyra_bilevel ${PROJECT_SOURCE_DIR}/model/bilevel/${f})
+  endif()
+endforeach()
+install(FILES ${_glyra_bilevel} DESTINATION ${GLYRA_INSTALL_PRIVATEDIR}/bilevel)
 
 # Relative links, so that the installed tree can be moved (and packaged with DESTDIR).
 file(RELATIVE_PATH _glyra_link_target /${CMAKE_INSTALL_BINDIR} /${GLYRA_INSTALL_PRIVATEDIR})

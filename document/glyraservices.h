@@ -17,6 +17,9 @@ public:
     // How common each hanzi is, which reading a page weighs beside the ink; null when the
     // model came without it.
     virtual const CharacterShares* GetCharacterShares() { return nullptr; }
+    // The engine of the model for black-and-white scans, which reads 1-bit pages; null when
+    // the model came without it. A click is always ranked by GetEngine's.
+    virtual COcrEngine* GetBilevelEngine() { return nullptr; }
 
 protected:
     ~IGlyraServices() = default;

@@ -412,7 +412,7 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
     CWaitCursor wait;
     // What the digits insert stays the click's ranking.
     pDoc->KeepClickRanking();
-    COcrEngine& engine = pServices->GetEngine();
+    COcrEngine& engine = PageEngine(pDoc->m_dib, pServices->GetEngine(), pServices->GetBilevelEngine());
     std::vector<CellReading> readings;
     ReadCells(engine, pDoc->m_dib, pDoc->m_greyLevels, layout, m_wCharSet, readings, kContextAll,
               pServices->GetCharacterShares());

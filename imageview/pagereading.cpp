@@ -229,6 +229,11 @@ void GrowInk(GlyphRaster& raster)
         }
 }
 
+COcrEngine& PageEngine(const CDib& dib, COcrEngine& engine, COcrEngine* pBilevel)
+{
+    return dib.GetBitCount() == 1 && pBilevel != nullptr && pBilevel->IsLoaded() ? *pBilevel : engine;
+}
+
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
                std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules, const CharacterShares* pShares)
 {

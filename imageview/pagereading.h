@@ -60,6 +60,16 @@ struct LayoutSquare
 };
 LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch);
 
+// The folder, beside the model, of a second model trained on black-and-white scans alone (its
+// own matrix.dat and param.dat), which reads 1-bit pages better: a model trained for every
+// kind of scan has to place its prototypes between the whole strokes of grey scans and the
+// broken or merged ones of a 1-bit threshold.
+inline constexpr const char* kBilevelModelFolder = "bilevel";
+
+// The engine a page is read with: pBilevel, holding the black-and-white model, for a 1-bit
+// page when it is loaded, else engine.
+COcrEngine& PageEngine(const CDib& dib, COcrEngine& engine, COcrEngine* pBilevel);
+
 // One reading per cell of layout, in its order. Each cell's recognition square is captured as
 // a click on it would capture it (on a 1-bit page of thin strokes with its ink grown), under
 // wMask; then the page-context rules of the mask rules

@@ -18,7 +18,8 @@
 // --rules N reads the cells with only the page-context rules of the mask N (0: the engine's
 // order as it ranked), to measure them one by one; without it the cells are read as the
 // program reads them. --errors N ends with the N most frequent edits over all pages
-// ("true>read", an empty side for a character missed or added).
+// ("true>read", an empty side for a character missed or added). 1-bit pages are read with the
+// model in DIR/bilevel when there is one, as the program reads them.
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
@@ -257,6 +258,10 @@ int main(int argc, char** argv)
                      "PAGE.bmp ... (squares in PAGE.tsv, text in PAGE.txt)\n");
         return 2;
     }
+    // 1-bit pages are read with the model for black-and-white scans when DIR has one.
+    COcrEngine bilevel;
+    const std::string strBilevel = strModel + "/" + kBilevelModelFolder;
+    bilevel.LoadModel((strBilevel + "/matrix.dat").c_str(), (strBilevel + "/param.dat").c_str());
     // Reading pages prefers common hanzi when the model comes with their frequencies.
     CharacterShares shares;
     int nBadLine = 0;
@@ -293,7 +298,7 @@ int main(int argc, char** argv)
         PageLayout layout;
         FindPageLayout(dib, levels, nullptr, {}, layout);
         std::vector<CellReading> readings;
-        ReadCells(engine, dib, levels, layout, wPageMask, readings,
+        ReadCells(PageEngine(dib, engine, &bilevel), dib, levels, layout, wPageMask, readings,
                   nRules < 0 ? unsigned{kContextAll} : static_cast<unsigned>(nRules), &shares);
         std::vector<std::string> read;
         for (const CellReading& reading : readings)

@@ -96,8 +96,9 @@ std::string CellReason(RecognizeOutcome outcome)
 class CPageReader
 {
 public:
-    CPageReader(const PageRunOptions& options, COcrEngine& engine, const CharacterShares& shares)
-        : m_options(options), m_engine(engine), m_shares(shares)
+    // pBilevel: the engine of the model for black-and-white scans, or null.
+    CPageReader(const PageRunOptions& options, COcrEngine& engine, COcrEngine* pBilevel, const CharacterShares& shares)
+        : m_options(options), m_engine(engine), m_pBilevel(pBilevel), m_shares(shares)
     {}
 
     // Reads, lays out and recognizes one job; strPath is where its image is read from.
@@ -156,7 +157,8 @@ private:
         }
 
         std::vector<CellReading> readings;
-        ReadCells(m_engine, dib, greyLevels, layout, m_options.wCharset, readings, kContextAll, &m_shares);
+        ReadCells(PageEngine(dib, m_engine, m_pBilevel), dib, greyLevels, layout, m_options.wCharset, readings,
+                  kContextAll, &m_shares);
         std::string& out = result.strOut;
         int nLastRecognized = -1;
         for (std::size_t i = 0; i < layout.cells.size(); ++i)
@@ -216,6 +218,7 @@ private:
 
     const PageRunOptions& m_options;
     COcrEngine& m_engine;
+    COcrEngine* m_pBilevel;
     const CharacterShares& m_shares;
 };
 
@@ -293,6 +296,30 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     if (const SharesError e = shares.Load(strShares, &nBadLine); e != SharesError::None && e != SharesError::Missing)
         std::cerr << "glyra-ocr: " << SharesErrorText(e, strShares, nBadLine) << "; common hanzi are not preferred\n";
 
+    // The model for black-and-white scans is optional too: without it 1-bit pages are read with
+    // the main model.
+    std::vector<std::unique_ptr<COcrEngine>> bilevelEngines;
+    {
+        const fs::path bilevelDir = modelDir / kBilevelModelFolder;
+        const fs::path bilevelMatrix = bilevelDir / "matrix.dat";
+        const fs::path bilevelParam = bilevelDir / "param.dat";
+        std::error_code existsError;
+        if (fs::exists(bilevelMatrix, existsError) || fs::exists(bilevelParam, existsError))
+        {
+            for (int i = 0; i < nThreads; ++i)
+                bilevelEngines.push_back(std::make_unique<COcrEngine>());
+            if (!bilevelEngines.front()->LoadModel(bilevelMatrix.string().c_str(), bilevelParam.string().c_str()))
+            {
+                std::cerr << "glyra-ocr: no usable matrix.dat and param.dat in '" << bilevelDir.string()
+                          << "'; 1-bit pages are read with the main model\n";
+                bilevelEngines.clear();
+            }
+        }
+    }
+    const auto bilevelEngine = [&bilevelEngines](std::size_t i) {
+        return i < bilevelEngines.size() ? bilevelEngines[i].get() : nullptr;
+    };
+
     std::vector<JobResult> results(jobs.size());
     int nExit = kExitRecognized;
     auto account = [&nExit](const JobResult& result) { nExit = std::max(nExit, result.nExit); };
@@ -323,7 +350,7 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     if (!privateDir)
     {
         engines.resize(1);
-        CPageReader reader(options, *engines.front(), shares);
+        CPageReader reader(options, *engines.front(), bilevelEngine(0), shares);
         for (std::size_t i = 0; i < jobs.size(); ++i)
         {
             reader.Run(static_cast<int>(i), jobs[i], jobs[i].strImage, results[i]);
@@ -345,13 +372,15 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     for (int t = 0; t < nThreads; ++t)
         threads.emplace_back([&, t] {
             COcrEngine& engine = *engines[static_cast<std::size_t>(t)];
-            if (t > 0 && !engine.ShareModelOf(*engines.front()))
+            COcrEngine* pBilevel = bilevelEngine(static_cast<std::size_t>(t));
+            if (t > 0 && (!engine.ShareModelOf(*engines.front()) ||
+                          (pBilevel != nullptr && !pBilevel->ShareModelOf(*bilevelEngines.front()))))
             {
                 // Out of memory: this thread takes no job, the others go on.
                 bLoadFailed = true;
                 return;
             }
-            CPageReader reader(options, engine, shares);
+            CPageReader reader(options, engine, pBilevel, shares);
             for (std::size_t i = nNext++; i < jobs.size(); i = nNext++)
             {
                 JobResult result;
