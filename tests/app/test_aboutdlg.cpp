@@ -147,4 +147,37 @@ TEST_F(AboutTest, TheApplicationsCommandsShowTheAboutBoxAndTheHelpContents)
     // The help window goes with the application object.
 }
 
+// The model for black-and-white scans is optional: loaded when its folder holds it, reported
+// on the console and left aside when half of it is there.
+TEST_F(AboutTest, TheModelForBlackAndWhiteScansIsLoadedWhenItIsThere)
+{
+    CTempProfile profile;
+    {
+        CTestApp app(m_dir.path());
+        ASSERT_TRUE(app.LoadOcrModel());
+        EXPECT_EQ(app.GetBilevelEngine(), nullptr);
+    }
+    const std::string strBilevel = m_dir.filePath("bilevel").toStdString();
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("bilevel"));
+    testmodel::WriteModel(strBilevel, {}, {{0x767E, 3, {}}});
+    {
+        CTestApp app(m_dir.path());
+        ASSERT_TRUE(app.LoadOcrModel());
+        ASSERT_NE(app.GetBilevelEngine(), nullptr);
+        EXPECT_EQ(app.GetBilevelEngine()->GetPrototypeCount(), 1);
+    }
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(strBilevel + "/param.dat")));
+    static QString s_strWarning;
+    s_strWarning.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& strText) { s_strWarning += strText; });
+    {
+        CTestApp app(m_dir.path());
+        EXPECT_TRUE(app.LoadOcrModel()) << "the program starts without it";
+        EXPECT_EQ(app.GetBilevelEngine(), nullptr);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(s_strWarning.contains("1-bit pages are read with the main model")) << s_strWarning.toStdString();
+}
+
 } // namespace

@@ -95,7 +95,8 @@ TEST_F(InstallTest, ProgramsAndModelSitInAPrivateFolderWithLinksInBin)
         EXPECT_EQ(link.symLinkTarget(), QFileInfo(Installed(QString("lib/glyra/") + pszProgram)).absoluteFilePath());
         EXPECT_TRUE(QFileInfo(Installed(QString("lib/glyra/") + pszProgram)).isExecutable()) << pszProgram;
     }
-    for (const char* pszFile : {"matrix.dat", "param.dat", "model.txt", "frequencies.txt"})
+    for (const char* pszFile : {"matrix.dat", "param.dat", "model.txt", "frequencies.txt", "bilevel/matrix.dat",
+                                "bilevel/param.dat", "bilevel/model.txt"})
     {
         const QFileInfo installed(Installed(QString("lib/glyra/") + pszFile));
         EXPECT_TRUE(installed.exists()) << pszFile;

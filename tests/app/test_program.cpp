@@ -132,12 +132,21 @@ protected:
                 file.write(QByteArray(QByteArray(pszName) == "matrix.dat" ? 154044 : 800, '\0'));
             }
         }
-        // The shipped model reads pages with its frequency table, as glyra-ocr beside it does.
-        const QString strTable = m_root.filePath(QStringLiteral("bin/frequencies.txt"));
-        QFile::remove(strTable);
+        // The shipped model reads pages with its frequency table and its model for
+        // black-and-white scans, as glyra-ocr beside it does.
+        QDir(m_root.filePath(QStringLiteral("bin/bilevel"))).removeRecursively();
         if (bShipped)
         {
-            ASSERT_TRUE(QFile::copy(strBuilt + "/frequencies.txt", strTable));
+            ASSERT_TRUE(QDir(m_root.filePath(QStringLiteral("bin"))).mkdir(QStringLiteral("bilevel")));
+        }
+        for (const char* pszName : {"frequencies.txt", "bilevel/matrix.dat", "bilevel/param.dat"})
+        {
+            const QString strTarget = m_root.filePath(QStringLiteral("bin/") + pszName);
+            QFile::remove(strTarget);
+            if (bShipped)
+            {
+                ASSERT_TRUE(QFile::copy(strBuilt + "/" + pszName, strTarget)) << pszName;
+            }
         }
     }
     void Start(const QStringList& arguments = {})

@@ -18,7 +18,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,12 +95,24 @@ public:
         return m_engine.LoadModel((dir / "matrix.dat").string().c_str(), (dir / "param.dat").string().c_str()) != 0;
     }
 
+    // Loads a model for black-and-white scans whose one prototype, in both sets, is wCode.
+    bool LoadBilevelModel(std::uint16_t wCode)
+    {
+        const std::filesystem::path dir = std::filesystem::path(m_modelDir.path().toStdString()) / "bilevel";
+        std::filesystem::create_directories(dir);
+        testmodel::WriteModel(dir, {}, {{wCode, 3, {1.0f}}});
+        m_pBilevel = std::make_unique<COcrEngine>();
+        return m_pBilevel->LoadModel((dir / "matrix.dat").string().c_str(), (dir / "param.dat").string().c_str()) != 0;
+    }
+
     COcrEngine& GetEngine() override { return m_engine; }
+    COcrEngine* GetBilevelEngine() override { return m_pBilevel.get(); }
     CRecentFileList* GetRecentImageList() override { return m_pRecentImageList.get(); }
 
     CScriptedDoc& Doc() { return *static_cast<CScriptedDoc*>(GetDocManager()->GetDocument()); }
 
     COcrEngine m_engine;
+    std::unique_ptr<COcrEngine> m_pBilevel; // null until LoadBilevelModel
     std::unique_ptr<CRecentFileList> m_pRecentImageList;
 
 private:

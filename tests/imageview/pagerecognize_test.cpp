@@ -168,6 +168,20 @@ TEST_F(PageRecognizeTest, ASelectionReplacedByThePageAndTheMaskInForceIsUsed)
     EXPECT_EQ(Text(), QStringLiteral("x") + QString(4, kTraditional) + QStringLiteral("z"));
 }
 
+TEST_F(PageRecognizeTest, AOneBitPageIsReadWithTheBlackAndWhiteModelAndAClickWithTheMainOne)
+{
+    const QChar kBilevel(0x767E);
+    ASSERT_TRUE(m_pApp->LoadBilevelModel(kBilevel.unicode()));
+    Load(BoxPage({3}));
+    Command(ID_RECOGNIZE_PAGE);
+    EXPECT_EQ(Text(), QString(3, kBilevel));
+    PlaceCursor(1);
+    EXPECT_EQ(Code(0), kBilevel.unicode()) << "the character remembers the candidates it was read with";
+
+    ClickFirstCharacter();
+    ExpectBar(kSimplifiedBase, "a click");
+}
+
 TEST_F(PageRecognizeTest, TheClickRankingStaysWhatTheDigitsInsertAfterAPageIsRead)
 {
     Load(BoxPage({5}));

@@ -406,6 +406,56 @@ TEST_F(OcrTool, PageReportsADamagedFrequencyTableAndReadsOn)
     EXPECT_TRUE(sound.strErr.empty()) << sound.strErr;
 }
 
+// The page of TwoLines at 1 bit: black blocks on white.
+CBmpBuilder TwoLinesBlackAndWhite()
+{
+    CBmpBuilder page(120, 60, 1);
+    page.Colors({0x000000, 0xFFFFFF}).Fill(1);
+    for (const auto& [x0, y0] : std::vector<std::pair<int, int>>{{10, 10}, {30, 10}, {50, 10}, {10, 35}, {30, 35}})
+        for (int y = y0; y < y0 + 12; ++y)
+            for (int x = x0; x < x0 + 12; ++x)
+                page.Pixel(x, y, 0);
+    return page;
+}
+
+TEST_F(OcrTool, OneBitPagesAreReadWithTheBlackAndWhiteModel)
+{
+    WriteFile(m_dir / "grey.bmp", TwoLines().File());
+    WriteFile(m_dir / "bw.bmp", TwoLinesBlackAndWhite().File());
+    // The black-and-white model holds 百 alone.
+    const fs::path bilevel = m_dir / "model" / "bilevel";
+    fs::create_directories(bilevel);
+    WriteFile(bilevel / "matrix.dat", std::vector<std::uint8_t>(static_cast<std::size_t>(COcrEngine::kMatrixBytes), 0));
+    PrototypeRecord record{0x767E, 3, {}};
+    const auto* pBytes = reinterpret_cast<const std::uint8_t*>(&record);
+    WriteFile(bilevel / "param.dat", std::vector<std::uint8_t>(pBytes, pBytes + sizeof record));
+    const std::string strMain = Ranked(1)[0].pszUtf8;
+    const std::string strBilevel = "\xE7\x99\xBE";
+    const auto page = [](const std::string& c) { return c + c + c + "\n" + c + c + "\n"; };
+    const auto headed = [](const std::string& strName) { return "==> " + strName + " <==\n"; };
+
+    const RunResult result = Run("--model model --page grey.bmp bw.bmp");
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, headed("grey.bmp") + page(strMain) + "\n" + headed("bw.bmp") + page(strBilevel));
+    EXPECT_TRUE(result.strErr.empty()) << result.strErr;
+    // Parallel jobs share it as they share the main model.
+    const RunResult parallel = Run("--jobs 2 --model model --page grey.bmp bw.bmp bw.bmp grey.bmp");
+    EXPECT_EQ(parallel.strOut, headed("grey.bmp") + page(strMain) + "\n" + headed("bw.bmp") + page(strBilevel) + "\n" +
+                                   headed("bw.bmp") + page(strBilevel) + "\n" + headed("grey.bmp") + page(strMain));
+
+    // Half a model is reported, and the page is read with the main one.
+    fs::remove(bilevel / "param.dat");
+    const RunResult damaged = Run("--model model --page bw.bmp");
+    EXPECT_EQ(damaged.nExit, 0) << damaged.strErr;
+    EXPECT_EQ(damaged.strOut, page(strMain));
+    EXPECT_NE(damaged.strErr.find("1-bit pages are read with the main model"), std::string::npos) << damaged.strErr;
+    // Without the folder nothing is said.
+    fs::remove_all(bilevel);
+    const RunResult none = Run("--model model --page bw.bmp");
+    EXPECT_EQ(none.strOut, page(strMain));
+    EXPECT_TRUE(none.strErr.empty()) << none.strErr;
+}
+
 TEST_F(OcrTool, PageTsvGivesEachCellItsSquareAndTenCandidates)
 {
     WriteFile(m_dir / "lines.bmp", TwoLines().File());
