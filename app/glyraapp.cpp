@@ -111,6 +111,15 @@ bool CGlyraApp::LoadOcrModel()
     int nBadLine = 0;
     if (const SharesError e = m_shares.Load(strShares, &nBadLine); e != SharesError::None && e != SharesError::Missing)
         qWarning("%s", SharesErrorText(e, strShares, nBadLine).c_str());
+    return true;
+}
+
+COcrEngine* CGlyraApp::GetBilevelEngine()
+{
+    // Loaded when a 1-bit page is first read, so that starting the program does not wait for it.
+    if (m_bBilevelTried)
+        return m_pBilevelEngine.get();
+    m_bBilevelTried = true;
     const QString strBilevel = m_strModuleDir + QLatin1String(kBilevelModelFolder) + QLatin1Char('/');
     const QString strBilevelMatrix = strBilevel + QStringLiteral("matrix.dat");
     const QString strBilevelParam = strBilevel + QStringLiteral("param.dat");
@@ -124,7 +133,7 @@ bool CGlyraApp::LoadOcrModel()
             qWarning("no usable matrix.dat and param.dat in %s; 1-bit pages are read with the main model",
                      qPrintable(QDir::toNativeSeparators(strBilevel)));
     }
-    return true;
+    return m_pBilevelEngine.get();
 }
 
 void CGlyraApp::WriteRecentImageList()

@@ -37,9 +37,8 @@ public:
     void CreateRecentImageList();
     // Loads "matrix.dat" and "param.dat" from the executable's directory, whatever the
     // current directory; on failure shows "Unable to initialize OCR engine !" with the stop
-    // icon and returns false. Then loads the optional parts: the frequencies of the hanzi and
-    // the model for black-and-white scans in "bilevel"; a damaged one is reported on the
-    // console and left aside.
+    // icon and returns false. Then loads the frequencies of the hanzi when they are there (a
+    // damaged table is reported on the console and left aside).
     bool LoadOcrModel();
     // Writes the recent-image list to the profile and deletes it (nothing when there is none).
     void WriteRecentImageList();
@@ -56,13 +55,16 @@ public:
 
     COcrEngine& GetEngine() override { return m_engine; }
     const CharacterShares* GetCharacterShares() override { return m_shares.IsEmpty() ? nullptr : &m_shares; }
-    COcrEngine* GetBilevelEngine() override { return m_pBilevelEngine.get(); }
+    // Loads the model for black-and-white scans from "bilevel" beside the program on the first
+    // call; null when there is none, or a damaged one (reported on the console, once).
+    COcrEngine* GetBilevelEngine() override;
     CRecentFileList* GetRecentImageList() override { return m_pRecentImageList.get(); }
 
     QString m_strModuleDir;                              // the executable's directory, with separator
     COcrEngine m_engine;                                 // the recognition engine
     CharacterShares m_shares;                            // how common each hanzi is, when the model has it
     std::unique_ptr<COcrEngine> m_pBilevelEngine;        // for 1-bit pages, when the model has one
+    bool m_bBilevelTried = false;                        // GetBilevelEngine has looked for it
     std::unique_ptr<CRecentFileList> m_pRecentImageList; // null until start-up creates it
 
 protected:

@@ -412,7 +412,8 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
     CWaitCursor wait;
     // What the digits insert stays the click's ranking.
     pDoc->KeepClickRanking();
-    COcrEngine& engine = PageEngine(pDoc->m_dib, pServices->GetEngine(), pServices->GetBilevelEngine());
+    COcrEngine& engine = PageEngine(pDoc->m_dib, pServices->GetEngine(),
+                                    pDoc->m_dib.GetBitCount() == 1 ? pServices->GetBilevelEngine() : nullptr);
     std::vector<CellReading> readings;
     ReadCells(engine, pDoc->m_dib, pDoc->m_greyLevels, layout, m_wCharSet, readings, kContextAll,
               pServices->GetCharacterShares());

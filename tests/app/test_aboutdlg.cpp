@@ -147,8 +147,8 @@ TEST_F(AboutTest, TheApplicationsCommandsShowTheAboutBoxAndTheHelpContents)
     // The help window goes with the application object.
 }
 
-// The model for black-and-white scans is optional: loaded when its folder holds it, reported
-// on the console and left aside when half of it is there.
+// The model for black-and-white scans is optional: loaded when a 1-bit page first asks for it
+// and its folder holds it, reported on the console and left aside when half of it is there.
 TEST_F(AboutTest, TheModelForBlackAndWhiteScansIsLoadedWhenItIsThere)
 {
     CTempProfile profile;
@@ -163,6 +163,7 @@ TEST_F(AboutTest, TheModelForBlackAndWhiteScansIsLoadedWhenItIsThere)
     {
         CTestApp app(m_dir.path());
         ASSERT_TRUE(app.LoadOcrModel());
+        EXPECT_EQ(app.m_pBilevelEngine, nullptr) << "not loaded at start-up";
         ASSERT_NE(app.GetBilevelEngine(), nullptr);
         EXPECT_EQ(app.GetBilevelEngine()->GetPrototypeCount(), 1);
     }

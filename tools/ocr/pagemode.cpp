@@ -93,6 +93,17 @@ std::string CellReason(RecognizeOutcome outcome)
     }
 }
 
+// Whether the file is a BMP of 1 bit per pixel, by its header (biBitCount of the
+// BITMAPINFOHEADER that the BMP reader asks for); false when it cannot be read.
+bool IsOneBitBmp(const std::string& strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    unsigned char header[30] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header))
+        return false;
+    return header[0] == 'B' && header[1] == 'M' && header[28] == 1 && header[29] == 0;
+}
+
 class CPageReader
 {
 public:
@@ -297,8 +308,9 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
         std::cerr << "glyra-ocr: " << SharesErrorText(e, strShares, nBadLine) << "; common hanzi are not preferred\n";
 
     // The model for black-and-white scans is optional too: without it 1-bit pages are read with
-    // the main model.
+    // the main model. It is loaded only when a page needs it.
     std::vector<std::unique_ptr<COcrEngine>> bilevelEngines;
+    if (std::any_of(jobs.begin(), jobs.end(), [](const PageJob& job) { return IsOneBitBmp(job.strImage); }))
     {
         const fs::path bilevelDir = modelDir / kBilevelModelFolder;
         const fs::path bilevelMatrix = bilevelDir / "matrix.dat";

@@ -449,6 +449,10 @@ TEST_F(OcrTool, OneBitPagesAreReadWithTheBlackAndWhiteModel)
     EXPECT_EQ(damaged.nExit, 0) << damaged.strErr;
     EXPECT_EQ(damaged.strOut, page(strMain));
     EXPECT_NE(damaged.strErr.find("1-bit pages are read with the main model"), std::string::npos) << damaged.strErr;
+    // It is loaded only for a 1-bit page.
+    const RunResult greyOnly = Run("--model model --page grey.bmp");
+    EXPECT_EQ(greyOnly.strOut, page(strMain));
+    EXPECT_TRUE(greyOnly.strErr.empty()) << greyOnly.strErr;
     // Without the folder nothing is said.
     fs::remove_all(bilevel);
     const RunResult none = Run("--model model --page bw.bmp");
