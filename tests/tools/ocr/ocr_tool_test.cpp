@@ -355,15 +355,19 @@ TEST_P(OcrToolBadInput, SaysWhatIsWrongAndFails)
 INSTANTIATE_TEST_SUITE_P(OcrTool, OcrToolBadInput, testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
-// A 120 x 60 page of two lines: three blocks of ink, then two.
-CBmpBuilder TwoLines()
+// A 120 x 60 page of two lines: three blocks of ink, then two; grey at 8 bits, black on white
+// at 1 bit.
+CBmpBuilder TwoLines(std::uint16_t nBits = 8)
 {
-    CBmpBuilder page(120, 60, 8);
-    page.Colors(GreyRamp()).Fill(250);
+    CBmpBuilder page(120, 60, nBits);
+    if (nBits == 1)
+        page.Colors({0x000000, 0xFFFFFF}).Fill(1);
+    else
+        page.Colors(GreyRamp()).Fill(250);
     for (const auto& [x0, y0] : std::vector<std::pair<int, int>>{{10, 10}, {30, 10}, {50, 10}, {10, 35}, {30, 35}})
         for (int y = y0; y < y0 + 12; ++y)
             for (int x = x0; x < x0 + 12; ++x)
-                page.Pixel(x, y, 20);
+                page.Pixel(x, y, nBits == 1 ? 0 : 20);
     return page;
 }
 
@@ -406,22 +410,10 @@ TEST_F(OcrTool, PageReportsADamagedFrequencyTableAndReadsOn)
     EXPECT_TRUE(sound.strErr.empty()) << sound.strErr;
 }
 
-// The page of TwoLines at 1 bit: black blocks on white.
-CBmpBuilder TwoLinesBlackAndWhite()
-{
-    CBmpBuilder page(120, 60, 1);
-    page.Colors({0x000000, 0xFFFFFF}).Fill(1);
-    for (const auto& [x0, y0] : std::vector<std::pair<int, int>>{{10, 10}, {30, 10}, {50, 10}, {10, 35}, {30, 35}})
-        for (int y = y0; y < y0 + 12; ++y)
-            for (int x = x0; x < x0 + 12; ++x)
-                page.Pixel(x, y, 0);
-    return page;
-}
-
 TEST_F(OcrTool, OneBitPagesAreReadWithTheBlackAndWhiteModel)
 {
     WriteFile(m_dir / "grey.bmp", TwoLines().File());
-    WriteFile(m_dir / "bw.bmp", TwoLinesBlackAndWhite().File());
+    WriteFile(m_dir / "bw.bmp", TwoLines(1).File());
     // The black-and-white model holds 百 alone.
     const fs::path bilevel = m_dir / "model" / "bilevel";
     fs::create_directories(bilevel);
