@@ -322,7 +322,8 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
                 bilevelEngines.push_back(std::make_unique<COcrEngine>());
             if (!bilevelEngines.front()->LoadModel(bilevelMatrix.string().c_str(), bilevelParam.string().c_str()))
             {
-                std::cerr << "glyra-ocr: no usable matrix.dat and param.dat in '" << bilevelDir.string()
+                std::cerr << "glyra-ocr: no usable matrix.dat and param.dat in '"
+                          << (options.modelDir / kBilevelModelFolder).string()
                           << "'; 1-bit pages are read with the main model\n";
                 bilevelEngines.clear();
             }
