@@ -120,18 +120,15 @@ COcrEngine* CGlyraApp::GetBilevelEngine()
     if (m_bBilevelTried)
         return m_pBilevelEngine.get();
     m_bBilevelTried = true;
-    const QString strBilevel = m_strModuleDir + QLatin1String(kBilevelModelFolder) + QLatin1Char('/');
-    const QString strBilevelMatrix = strBilevel + QStringLiteral("matrix.dat");
-    const QString strBilevelParam = strBilevel + QStringLiteral("param.dat");
-    if (QFile::exists(strBilevelMatrix) || QFile::exists(strBilevelParam))
+    auto pBilevel = std::make_unique<COcrEngine>();
+    switch (LoadBilevelModel(*pBilevel, QFile::encodeName(m_strModuleDir).toStdString()))
     {
-        auto pBilevel = std::make_unique<COcrEngine>();
-        if (pBilevel->LoadModel(QFile::encodeName(strBilevelMatrix).constData(),
-                                QFile::encodeName(strBilevelParam).constData()))
-            m_pBilevelEngine = std::move(pBilevel);
-        else
-            qWarning("no usable matrix.dat and param.dat in %s; 1-bit pages are read with the main model",
-                     qPrintable(QDir::toNativeSeparators(strBilevel)));
+    case BilevelModelLoad::Loaded: m_pBilevelEngine = std::move(pBilevel); break;
+    case BilevelModelLoad::Missing: break;
+    case BilevelModelLoad::Unusable:
+        qWarning("no usable matrix.dat and param.dat in %s%s; 1-bit pages are read with the main model",
+                 qPrintable(m_strModuleDir), kBilevelModelFolder);
+        break;
     }
     return m_pBilevelEngine.get();
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <array>
 #include <vector>
 
@@ -232,6 +234,18 @@ void GrowInk(GlyphRaster& raster)
 COcrEngine& PageEngine(const CDib& dib, COcrEngine& engine, COcrEngine* pBilevel)
 {
     return dib.GetBitCount() == 1 && pBilevel != nullptr && pBilevel->IsLoaded() ? *pBilevel : engine;
+}
+
+BilevelModelLoad LoadBilevelModel(COcrEngine& engine, const std::string& strModelDir)
+{
+    const std::filesystem::path dir = std::filesystem::path(strModelDir) / kBilevelModelFolder;
+    const std::filesystem::path matrix = dir / "matrix.dat";
+    const std::filesystem::path param = dir / "param.dat";
+    std::error_code error;
+    if (!std::filesystem::exists(matrix, error) && !std::filesystem::exists(param, error))
+        return BilevelModelLoad::Missing;
+    return engine.LoadModel(matrix.string().c_str(), param.string().c_str()) ? BilevelModelLoad::Loaded
+                                                                             : BilevelModelLoad::Unusable;
 }
 
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,

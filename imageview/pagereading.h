@@ -7,6 +7,7 @@
 #include "imageview/recognize.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CharacterShares;
@@ -69,6 +70,17 @@ inline constexpr const char* kBilevelModelFolder = "bilevel";
 // The engine a page is read with: pBilevel, holding the black-and-white model, for a 1-bit
 // page when it is loaded, else engine.
 COcrEngine& PageEngine(const CDib& dib, COcrEngine& engine, COcrEngine* pBilevel);
+
+enum class BilevelModelLoad
+{
+    Loaded,
+    Missing,  // neither file is there: the model comes without it
+    Unusable, // the engine refuses the files
+};
+
+// Loads the model for black-and-white scans from the folder kBilevelModelFolder in strModelDir
+// (the folder of the main model) into engine.
+BilevelModelLoad LoadBilevelModel(COcrEngine& engine, const std::string& strModelDir);
 
 // One reading per cell of layout, in its order. Each cell's recognition square is captured as
 // a click on it would capture it (on a 1-bit page of thin strokes with its ink grown), under

@@ -260,8 +260,7 @@ int main(int argc, char** argv)
     }
     // 1-bit pages are read with the model for black-and-white scans when DIR has one.
     COcrEngine bilevel;
-    const std::string strBilevel = strModel + "/" + kBilevelModelFolder;
-    bilevel.LoadModel((strBilevel + "/matrix.dat").c_str(), (strBilevel + "/param.dat").c_str());
+    LoadBilevelModel(bilevel, strModel);
     // Reading pages prefers common hanzi when the model comes with their frequencies.
     CharacterShares shares;
     int nBadLine = 0;

@@ -312,22 +312,15 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     std::vector<std::unique_ptr<COcrEngine>> bilevelEngines;
     if (std::any_of(jobs.begin(), jobs.end(), [](const PageJob& job) { return IsOneBitBmp(job.strImage); }))
     {
-        const fs::path bilevelDir = modelDir / kBilevelModelFolder;
-        const fs::path bilevelMatrix = bilevelDir / "matrix.dat";
-        const fs::path bilevelParam = bilevelDir / "param.dat";
-        std::error_code existsError;
-        if (fs::exists(bilevelMatrix, existsError) || fs::exists(bilevelParam, existsError))
-        {
-            for (int i = 0; i < nThreads; ++i)
-                bilevelEngines.push_back(std::make_unique<COcrEngine>());
-            if (!bilevelEngines.front()->LoadModel(bilevelMatrix.string().c_str(), bilevelParam.string().c_str()))
-            {
-                std::cerr << "glyra-ocr: no usable matrix.dat and param.dat in '"
-                          << (options.modelDir / kBilevelModelFolder).string()
-                          << "'; 1-bit pages are read with the main model\n";
-                bilevelEngines.clear();
-            }
-        }
+        for (int i = 0; i < nThreads; ++i)
+            bilevelEngines.push_back(std::make_unique<COcrEngine>());
+        const BilevelModelLoad load = LoadBilevelModel(*bilevelEngines.front(), modelDir.string());
+        if (load == BilevelModelLoad::Unusable)
+            std::cerr << "glyra-ocr: no usable matrix.dat and param.dat in '"
+                      << (options.modelDir / kBilevelModelFolder).string()
+                      << "'; 1-bit pages are read with the main model\n";
+        if (load != BilevelModelLoad::Loaded)
+            bilevelEngines.clear();
     }
     const auto bilevelEngine = [&bilevelEngines](std::size_t i) {
         return i < bilevelEngines.size() ? bilevelEngines[i].get() : nullptr;
