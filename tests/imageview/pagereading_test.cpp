@@ -430,7 +430,7 @@ std::vector<std::array<std::uint32_t, 3>> Bits(const Candidate* pCandidates, int
     return bits;
 }
 
-class ReadCellsShippedModel : public testing::TestWithParam<StrayCase>
+class ReadCellsShippedModel : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -500,6 +500,11 @@ protected:
 
 COcrEngine* ReadCellsShippedModel::s_pEngine = nullptr;
 
+// The same page with each case's stray ink.
+class StrayInkShippedModel : public ReadCellsShippedModel, public testing::WithParamInterface<StrayCase>
+{
+};
+
 // The 口 at nBitCount bits, alone and with the case's stray ink in its square.
 void DrawCleanAndStray(int nBitCount, const Rect& stray, CDib& clean, CDib& withStray)
 {
@@ -509,7 +514,7 @@ void DrawCleanAndStray(int nBitCount, const Rect& stray, CDib& clean, CDib& with
     DrawPage(withStray, nBitCount, ink);
 }
 
-TEST_P(ReadCellsShippedModel, AGreyPageReadsTheCellsOwnInk)
+TEST_P(StrayInkShippedModel, AGreyPageReadsTheCellsOwnInk)
 {
     CDib clean;
     CDib stray;
@@ -521,7 +526,7 @@ TEST_P(ReadCellsShippedModel, AGreyPageReadsTheCellsOwnInk)
     EXPECT_EQ(ReadPage(stray), expected);
 }
 
-TEST_P(ReadCellsShippedModel, ABilevelPageKeepsItsPixels)
+TEST_P(StrayInkShippedModel, ABilevelPageKeepsItsPixels)
 {
     CDib clean;
     CDib stray;
@@ -542,7 +547,7 @@ std::vector<Rect> Strokes(int nStroke)
     return strokes;
 }
 
-TEST_P(ReadCellsShippedModel, MeanInkRunIsTheStrokesWidth)
+TEST_F(ReadCellsShippedModel, MeanInkRunIsTheStrokesWidth)
 {
     for (const int nStroke : {1, 2, 3})
     {
@@ -559,7 +564,7 @@ TEST_P(ReadCellsShippedModel, MeanInkRunIsTheStrokesWidth)
     EXPECT_EQ(MeanInkRun(blank, greyLevels, m_layout), 0.0);
 }
 
-TEST_P(ReadCellsShippedModel, ABilevelPageOfHairlinesIsReadWithItsInkGrown)
+TEST_F(ReadCellsShippedModel, ABilevelPageOfHairlinesIsReadWithItsInkGrown)
 {
     // Strokes a pixel wide: the cell is read as its square grown by a pixel; two pixels wide:
     // as it stands.
@@ -587,7 +592,7 @@ TEST_P(ReadCellsShippedModel, ABilevelPageOfHairlinesIsReadWithItsInkGrown)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stray, ReadCellsShippedModel, testing::ValuesIn(kStrayCases),
+INSTANTIATE_TEST_SUITE_P(Stray, StrayInkShippedModel, testing::ValuesIn(kStrayCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
