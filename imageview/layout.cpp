@@ -806,8 +806,9 @@ double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size
 // The cells of one line: its boxes in order along it, joined into runs that overlap, runs
 // too wide for one character cut, then joined into characters at the least cost.
 std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> boxes, double dSize, double& dWidth,
-                         double dAtLeast = 0.0)
+                         bool& bLetters, double dAtLeast = 0.0)
 {
+    bLetters = false;
     std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
     std::vector<Piece> runs;
     for (const Box& b : boxes)
@@ -853,6 +854,7 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
         }
         if (nNarrow * 4 >= runs.size() * 3 && nOnBaseline * 2 >= runs.size())
         {
+            bLetters = true;
             std::vector<Box> letters;
             for (const Piece& p : runs)
                 letters.push_back(p.box);
@@ -905,6 +907,7 @@ struct Line
 {
     std::vector<Box> members;
     std::vector<Box> cells;
+    bool bLetters = false;     // cut as a line of Latin letters, one run each
     std::vector<double> slots; // in a line set on the grid: where each cell starts along it
     double dWidth = 0.0;       // the width of its characters
     double dCentre = 0.0;      // deskewed cross position of its middle
@@ -1221,6 +1224,113 @@ bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPi
     return true;
 }
 
+// Latin letters and digits set in half cells keep to a grid of their own, one letter a step.
+// Where a light scan broke serif letters into stems and bowls, the parts of one letter stand
+// as far apart as the letters do, and only that grid tells which go together. A line whose
+// ink leaves the same narrow stretch empty at every step, for eight steps or more, is cut
+// into those steps; the finest such step is the letters', its multiples hold two or more.
+// False, changing nothing, where no step fits.
+bool CutOnLetterGrid(const Raster& raster, Line& line, double dLongest)
+{
+    constexpr double kEmpty = 0.02;
+    constexpr int kMinSteps = 8;
+    if (line.members.size() < static_cast<std::size_t>(kMinSteps))
+        return false;
+    int nStart = 0;
+    const std::vector<double> profile = Coverage(line.members, nStart);
+    const double dTotal = std::accumulate(profile.begin(), profile.end(), 0.0);
+    const double dLow = std::max(4.0, 0.4 * line.dWidth);
+    const double dHigh = std::min(1.3 * line.dWidth, dLongest);
+    // The boundary of a step at pitch p lies in the emptiest stretch of the profile folded
+    // at p; its phase, or a negative value where no stretch is empty enough.
+    const auto boundary = [&](double p) {
+        const std::size_t nBins = static_cast<std::size_t>(std::floor(p));
+        std::vector<double> folded(nBins, 0.0);
+        for (std::size_t k = 0; k < profile.size(); ++k)
+            folded[std::min(nBins - 1, static_cast<std::size_t>(std::fmod(static_cast<double>(k), p) / p *
+                                                                static_cast<double>(nBins)))] += profile[k];
+        std::size_t nEmptiest = 0;
+        double dEmptiest = 1e300;
+        for (std::size_t b = 0; b < nBins; ++b)
+        {
+            const double dSum = folded[b] + folded[(b + 1) % nBins];
+            if (dSum < dEmptiest)
+            {
+                dEmptiest = dSum;
+                nEmptiest = b;
+            }
+        }
+        return dEmptiest <= kEmpty * dTotal ? static_cast<double>(nEmptiest + 1) * p / static_cast<double>(nBins)
+                                            : -1.0;
+    };
+    // A pitch a little off still finds the boundary on a short line; the letters' own pitch
+    // lies in the middle of the pitches that do.
+    double dFirst = 0.0;
+    double dLast = 0.0;
+    for (int nStep = 0;; ++nStep)
+    {
+        const double p = dLow + 0.05 * nStep;
+        if (p > dHigh || static_cast<double>(profile.size()) < kMinSteps * p)
+            break;
+        if (boundary(p) >= 0.0)
+        {
+            if (dFirst <= 0.0)
+                dFirst = p;
+            dLast = p;
+        }
+        else if (dFirst > 0.0)
+            break;
+    }
+    if (dFirst <= 0.0)
+        return false;
+    const double dPitch = 0.5 * (dFirst + dLast);
+    const double dOffset = boundary(dPitch);
+    if (dOffset < 0.0)
+        return false;
+    const double dPhase = nStart + dOffset;
+    auto slotOf = [&](double u) { return static_cast<long>(std::floor((u - dPhase) / dPitch)); };
+    // Letters may touch; a letter across a step is no letter of this grid.
+    std::vector<std::pair<long, Box>> parts;
+    std::size_t nCut = 0;
+    const double dMargin = 0.05 * dPitch;
+    for (const Box& b : line.members)
+    {
+        if (b.Along() <= 1.2 * dPitch)
+        {
+            nCut += slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin) ? 1 : 0;
+            parts.push_back({slotOf(b.CentreU()), b});
+            continue;
+        }
+        for (long k = slotOf(b.u0); k <= slotOf(b.u1); ++k)
+        {
+            const int u0 = std::max(b.u0, static_cast<int>(std::ceil(dPhase + k * dPitch)));
+            const int u1 = std::min(b.u1, static_cast<int>(std::ceil(dPhase + (k + 1) * dPitch)) - 1);
+            const Box piece = InkBox(raster, false, u0, u1, b.v0, b.v1);
+            if (piece.nArea > 0)
+                parts.push_back({k, piece});
+        }
+    }
+    if (parts.empty() || nCut > std::max<std::size_t>(1, line.members.size() / 20))
+        return false;
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Box> cells;
+    for (std::size_t i = 0; i < parts.size();)
+    {
+        Box cell;
+        const long k = parts[i].first;
+        for (; i < parts.size() && parts[i].first == k; ++i)
+            cell.Add(parts[i].second);
+        cells.push_back(cell);
+    }
+    // Words leave a step empty here and there; a grid that leaves most of them empty fits
+    // marks by chance.
+    const long nSpan = parts.back().first - parts.front().first + 1;
+    if (cells.size() * 10 < static_cast<std::size_t>(nSpan) * 6)
+        return false;
+    line.cells = std::move(cells);
+    return true;
+}
+
 // Where the cells of a line off the grid start along it. Stretches of the line still keep to
 // a grid of their own (between two Latin words, after digits set in half cells): cells that
 // fit one pitch after another form a run, and a run's cells take its slots, so that a comma
@@ -1422,7 +1532,7 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     std::vector<double> lineWidths;
     for (Line& line : lines)
     {
-        line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth);
+        line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, line.bLetters);
         lineWidths.push_back(line.dWidth);
     }
     const double dLineWidth = Median(lineWidths, dSize);
@@ -1437,7 +1547,7 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
         for (Line& line : lines)
         {
             line.members = JoinDots(std::move(line.members), dWideColumn);
-            line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth,
+            line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, line.bLetters,
                                  line.dWidth < 0.8 * dLineWidth ? dLineWidth : 0.0);
         }
     const int nMinLag = std::max(2, static_cast<int>(0.9 * dLineWidth));
@@ -1505,7 +1615,11 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     for (std::size_t k = 0; k < lines.size(); ++k)
     {
         Line& line = lines[k];
-        if (dGridPitch > 0.0 && !CutOnGrid(raster, bVertical, line, dGridPitch, dLineWidth))
+        // A line of letters smaller than the page's characters that does not come apart
+        // into letters by itself may still keep to a grid of letters.
+        const bool bLetterGrid = !bVertical && !line.bLetters && line.dWidth < 0.8 * dLineWidth &&
+                                 CutOnLetterGrid(raster, line, dGridPitch > 0.0 ? 0.8 * dGridPitch : dLineWidth);
+        if (!bLetterGrid && dGridPitch > 0.0 && !CutOnGrid(raster, bVertical, line, dGridPitch, dLineWidth))
             CutInStretches(raster, bVertical, line, dGridPitch, dLineWidth);
         std::vector<double> centres;
         for (const Box& c : line.cells)

@@ -370,6 +370,12 @@ const RenderedCase kRendered[] = {
     // AR PL UMing 24 px, --scan --bits 8 --seed 9, --vertical --columns 8 --line-spacing 1.3:
     // "道可道，非常道。", "Laozi, Dao De", "名可名，非常名。".
     {"vertical-grey-scan", true, "sensor noise on grey paper: specks that join the columns"},
+    // AR PL UMing 32 px, --scan --bits 1 --seed 3, --columns 20 --line-spacing 1.3 --indent 2:
+    // "Laozi, Dao De Jing (c. 400 BC), 81 zhang",
+    // "第1章道可道，非常道；名可名，非常名。无名，天地之始；有名，万物之母。".
+    {"horizontal-broken-letters", false,
+     "serif letters a 1-bit scan broke into stems and bowls as far apart as the letters are, "
+     "which only the letters' own grid joins"},
     // AR PL UMing (traditional) 24 px, --scan --bits 1 --seed 5, --columns 16 --line-spacing 1.6:
     // the first 160 characters of the traditional sample text without its punctuation.
     {"horizontal-light-scan", false,
