@@ -3,6 +3,7 @@
 #include "imageview/charshares.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,9 @@ constexpr double kSmallLetterMax = 0.83;
 // read wrong from 0.69 to 0.48 % (grey) and from 6.8 to 6.2 % (1 bit).
 constexpr double kHanziGapWeight = 50.0;
 constexpr double kHanziShareFloor = 1e-7;
+// A j reaches below the baseline of the letters beside it, by 0.1 of the pitch in AR PL UMing
+// and 0.17 in WenQuanYi Micro Hei at 24 pixels; an i stands on it.
+constexpr double kDescentMin = 0.06;
 // Between 曰's height over width and 日's (below).
 constexpr double kTallerThanYue = 1.16;
 
@@ -452,11 +456,39 @@ void ApplyLatinShapes(const PageLayout& layout, std::vector<CellReading>& readin
                       ? 1
                       : 0;
     }
+    // The baseline of the letters beside a cell in its line (up to three on each side, stems
+    // left out), or INT_MIN where fewer than two tell it.
+    const auto baseline = [&](std::size_t k) {
+        std::vector<int> bottoms;
+        for (std::size_t n = k, nSeen = 0; n > 0 && cells[n - 1].afterBreak == LayoutBreak::None && nSeen < 3; --n)
+            if (latin(n - 1) && readings[n - 1].wStemLetter == 0)
+            {
+                bottoms.push_back(cells[n - 1].nInkBottom);
+                ++nSeen;
+            }
+        for (std::size_t n = k, nSeen = 0;
+             n + 1 < cells.size() && cells[n].afterBreak == LayoutBreak::None && nSeen < 3; ++n)
+            if (latin(n + 1) && readings[n + 1].wStemLetter == 0)
+            {
+                bottoms.push_back(cells[n + 1].nInkBottom);
+                ++nSeen;
+            }
+        if (bottoms.size() < 2)
+            return INT_MIN;
+        std::sort(bottoms.begin(), bottoms.end());
+        return bottoms[bottoms.size() / 2];
+    };
     for (std::size_t k = 0; k < cells.size(); ++k)
     {
         if (stem[k])
         {
-            PutFirst(readings[k].nearest, readings[k].wStemLetter);
+            std::uint16_t wLetter = readings[k].wStemLetter;
+            // A scan that loses one side of an i's foot leaves a j's hook: in a line, the
+            // descent tells them apart.
+            const int nBaseline = layout.bVertical || wLetter == 'J' ? INT_MIN : baseline(k);
+            if (nBaseline != INT_MIN)
+                wLetter = cells[k].nInkBottom - nBaseline >= std::max(2.0, kDescentMin * dPitch) ? 'j' : 'i';
+            PutFirst(readings[k].nearest, wLetter);
             continue;
         }
         // A ring inside a word, larger than a Latin mark, is its o (the case comes later), not

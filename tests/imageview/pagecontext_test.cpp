@@ -955,6 +955,45 @@ TEST(PageContext, AStemLetterGoesFirstWithTheFirstDistance)
     }
 }
 
+TEST(PageContext, ADottedStemIsAJWhereItReachesBelowTheLettersBesideIt)
+{
+    // A dotted stem (its ink from 14 down to its bottom) after letters on the baseline at 32,
+    // with the letter its foot made of it. The hook alone decides where fewer than two letters
+    // stand beside it in its line; a capital J has no dot to tell it by and keeps its hook.
+    struct StemCase
+    {
+        std::uint16_t wStemLetter;
+        int nBottom;
+        int nLettersBefore;
+        std::uint16_t wExpected;
+    };
+    const StemCase cases[] = {
+        {'j', 32, 2, 'i'}, // an i whose foot the scan lost on one side
+        {'j', 33, 2, 'i'}, // a pixel of noise below the baseline
+        {'i', 36, 2, 'j'}, // a j whose hook the scan lost, a tenth of the pitch below
+        {'j', 36, 2, 'j'}, {'i', 32, 2, 'i'}, {'j', 32, 1, 'j'}, // one letter does not tell a baseline
+        {'i', 36, 1, 'i'}, {'J', 36, 2, 'J'},
+    };
+    for (const StemCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << static_cast<char>(c.wStemLetter) << " " << c.nBottom << " "
+                                        << c.nLettersBefore);
+        std::vector<CellShape> line;
+        for (int n = 0; n < c.nLettersBefore; ++n)
+            line.push_back(Narrow(n * kPitch / 2, {0xFF44}));
+        const int nAlong = c.nLettersBefore * kPitch / 2;
+        line.push_back({nAlong + 8, nAlong + 10, 14, c.nBottom, kPitch / 2, {0x300D}});
+        // A line of its own after it: no letter there counts.
+        const std::vector<std::vector<CellShape>> lines = {line, {Narrow(0, {0xFF44}), Narrow(kPitch / 2, {0xFF44})}};
+        const PageLayout layout = Layout(lines, false);
+        std::vector<CellReading> readings = Readings(lines);
+        const std::size_t nStem = static_cast<std::size_t>(c.nLettersBefore);
+        readings[nStem].wStemLetter = c.wStemLetter;
+        ApplyPageContext(layout, readings, kContextLatinShapes);
+        EXPECT_EQ(readings[nStem].nearest.candidates[0].code, c.wExpected);
+    }
+}
+
 TEST(PageContext, LatinTextGoesOnOverALineEndNotAParagraphs)
 {
     // A dotted stem after a hanzi, a full stop after a letter, each ending its line; a letter
