@@ -1243,12 +1243,20 @@ bool CutOnLetterGrid(const Raster& raster, Line& line, double dLongest)
     const double dHigh = std::min(1.3 * line.dWidth, dLongest);
     // The boundary of a step at pitch p lies in the emptiest stretch of the profile folded
     // at p; its phase, or a negative value where no stretch is empty enough.
+    std::vector<std::pair<std::size_t, double>> inked; // the profile's columns with ink
+    for (std::size_t k = 0; k < profile.size(); ++k)
+        if (profile[k] > 0.0)
+            inked.push_back({k, profile[k]});
+    std::vector<double> folded;
     const auto boundary = [&](double p) {
         const std::size_t nBins = static_cast<std::size_t>(std::floor(p));
-        std::vector<double> folded(nBins, 0.0);
-        for (std::size_t k = 0; k < profile.size(); ++k)
-            folded[std::min(nBins - 1, static_cast<std::size_t>(std::fmod(static_cast<double>(k), p) / p *
-                                                                static_cast<double>(nBins)))] += profile[k];
+        const double dScale = static_cast<double>(nBins) / p;
+        folded.assign(nBins, 0.0);
+        for (const auto& [k, dInk] : inked)
+        {
+            const double u = static_cast<double>(k);
+            folded[std::min(nBins - 1, static_cast<std::size_t>((u - p * std::floor(u / p)) * dScale))] += dInk;
+        }
         std::size_t nEmptiest = 0;
         double dEmptiest = 1e300;
         for (std::size_t b = 0; b < nBins; ++b)
