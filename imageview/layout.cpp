@@ -803,12 +803,21 @@ double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size
     return dCost + 0.05;
 }
 
+// What the runs of ink of a horizontal line (its boxes that overlap along it) look like.
+enum class RunShape
+{
+    Broad,   // characters, or too few runs to tell
+    Narrow,  // three in four narrower than 0.6 of the line's characters: letters that touch or
+             // break, or the strokes of broken characters
+    Letters, // narrow and on one baseline: a Latin letter each
+};
+
 // The cells of one line: its boxes in order along it, joined into runs that overlap, runs
 // too wide for one character cut, then joined into characters at the least cost.
 std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> boxes, double dSize, double& dWidth,
-                         bool& bLetters, double dAtLeast = 0.0)
+                         RunShape& shape, double dAtLeast = 0.0)
 {
-    bLetters = false;
+    shape = RunShape::Broad;
     std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
     std::vector<Piece> runs;
     for (const Box& b : boxes)
@@ -852,9 +861,11 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
                                             bottoms[k]);
             nOnBaseline += std::fabs(bottoms[k] - dBaseline) <= 0.08 * dWidth ? 1 : 0;
         }
+        if (nNarrow * 4 >= runs.size() * 3)
+            shape = RunShape::Narrow;
         if (nNarrow * 4 >= runs.size() * 3 && nOnBaseline * 2 >= runs.size())
         {
-            bLetters = true;
+            shape = RunShape::Letters;
             std::vector<Box> letters;
             for (const Piece& p : runs)
                 letters.push_back(p.box);
@@ -907,7 +918,7 @@ struct Line
 {
     std::vector<Box> members;
     std::vector<Box> cells;
-    bool bLetters = false;     // cut as a line of Latin letters, one run each
+    RunShape shape = RunShape::Broad;
     std::vector<double> slots; // in a line set on the grid: where each cell starts along it
     double dWidth = 0.0;       // the width of its characters
     double dCentre = 0.0;      // deskewed cross position of its middle
@@ -1224,13 +1235,16 @@ bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPi
     return true;
 }
 
-// Latin letters and digits set in half cells keep to a grid of their own, one letter a step.
-// Where a light scan broke serif letters into stems and bowls, the parts of one letter stand
-// as far apart as the letters do, and only that grid tells which go together. A line whose
-// ink leaves the same narrow stretch empty at every step, for eight steps or more, is cut
-// into those steps; the finest such step is the letters', its multiples hold two or more.
-// False, changing nothing, where no step fits.
-bool CutOnLetterGrid(const Raster& raster, Line& line, double dLongest)
+// Latin letters and digits set in half cells keep to a grid of their own, one letter a step
+// of half the characters' pitch (0.4 to 0.6 of it; without a pitch, 0.4 to 1.3 of the line's
+// width). Where a light scan broke serif letters into stems and bowls, the parts of one letter
+// stand as far apart as the letters do, and where it made letters touch, one piece spans two;
+// only that grid tells which go together. A line whose ink leaves the same narrow stretch
+// empty at every step, for eight steps or more, is cut into those steps: the finest such step
+// is the letters', its multiples hold two or more. A piece wider than 0.8 of a step that lies
+// across a boundary is cut there; narrower ones go whole to the step of their middle. False,
+// changing nothing, where no step fits or a fifth of the pieces lie across boundaries.
+bool CutOnLetterGrid(const Raster& raster, Line& line, double dCharacterPitch)
 {
     constexpr double kEmpty = 0.02;
     constexpr int kMinSteps = 8;
@@ -1239,8 +1253,8 @@ bool CutOnLetterGrid(const Raster& raster, Line& line, double dLongest)
     int nStart = 0;
     const std::vector<double> profile = Coverage(line.members, nStart);
     const double dTotal = std::accumulate(profile.begin(), profile.end(), 0.0);
-    const double dLow = std::max(4.0, 0.4 * line.dWidth);
-    const double dHigh = std::min(1.3 * line.dWidth, dLongest);
+    const double dLow = std::max(4.0, dCharacterPitch > 0.0 ? 0.4 * dCharacterPitch : 0.4 * line.dWidth);
+    const double dHigh = dCharacterPitch > 0.0 ? 0.6 * dCharacterPitch : 1.3 * line.dWidth;
     // The boundary of a step at pitch p lies in the emptiest stretch of the profile folded
     // at p; its phase, or a negative value where no stretch is empty enough.
     std::vector<std::pair<std::size_t, double>> inked; // the profile's columns with ink
@@ -1303,9 +1317,10 @@ bool CutOnLetterGrid(const Raster& raster, Line& line, double dLongest)
     const double dMargin = 0.05 * dPitch;
     for (const Box& b : line.members)
     {
-        if (b.Along() <= 1.2 * dPitch)
+        const bool bAcross = slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin);
+        nCut += bAcross ? 1 : 0;
+        if (!bAcross || b.Along() <= 0.8 * dPitch)
         {
-            nCut += slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin) ? 1 : 0;
             parts.push_back({slotOf(b.CentreU()), b});
             continue;
         }
@@ -1318,7 +1333,7 @@ bool CutOnLetterGrid(const Raster& raster, Line& line, double dLongest)
                 parts.push_back({k, piece});
         }
     }
-    if (parts.empty() || nCut > std::max<std::size_t>(1, line.members.size() / 20))
+    if (parts.empty() || nCut > std::max<std::size_t>(1, line.members.size() / 5))
         return false;
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Box> cells;
@@ -1540,7 +1555,7 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     std::vector<double> lineWidths;
     for (Line& line : lines)
     {
-        line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, line.bLetters);
+        line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, line.shape);
         lineWidths.push_back(line.dWidth);
     }
     const double dLineWidth = Median(lineWidths, dSize);
@@ -1555,7 +1570,7 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
         for (Line& line : lines)
         {
             line.members = JoinDots(std::move(line.members), dWideColumn);
-            line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, line.bLetters,
+            line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, line.shape,
                                  line.dWidth < 0.8 * dLineWidth ? dLineWidth : 0.0);
         }
     const int nMinLag = std::max(2, static_cast<int>(0.9 * dLineWidth));
@@ -1623,11 +1638,17 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     for (std::size_t k = 0; k < lines.size(); ++k)
     {
         Line& line = lines[k];
-        // A line of letters smaller than the page's characters that does not come apart
-        // into letters by itself may still keep to a grid of letters.
-        const bool bLetterGrid = !bVertical && !line.bLetters && line.dWidth < 0.8 * dLineWidth &&
-                                 CutOnLetterGrid(raster, line, dGridPitch > 0.0 ? 0.8 * dGridPitch : dLineWidth);
-        if (!bLetterGrid && dGridPitch > 0.0 && !CutOnGrid(raster, bVertical, line, dGridPitch, dLineWidth))
+        // Latin letters in half cells keep to a grid of half the characters' pitch: a line of
+        // letters, or one lower than the page's characters, is cut on it where it fits; a line
+        // of narrow runs (letters that touch or break, or broken characters) only where the
+        // characters' grid does not fit.
+        const bool bLetterLine = !bVertical && (line.shape == RunShape::Letters || line.dWidth < 0.8 * dLineWidth);
+        bool bCut = bLetterLine && CutOnLetterGrid(raster, line, dGridPitch);
+        if (!bCut && dGridPitch > 0.0)
+            bCut = CutOnGrid(raster, bVertical, line, dGridPitch, dLineWidth);
+        if (!bCut && !bVertical && !bLetterLine && line.shape == RunShape::Narrow)
+            bCut = CutOnLetterGrid(raster, line, dGridPitch);
+        if (!bCut && dGridPitch > 0.0)
             CutInStretches(raster, bVertical, line, dGridPitch, dLineWidth);
         std::vector<double> centres;
         for (const Box& c : line.cells)

@@ -376,6 +376,10 @@ const RenderedCase kRendered[] = {
     {"horizontal-broken-letters", false,
      "serif letters a 1-bit scan broke into stems and bowls as far apart as the letters are, "
      "which only the letters' own grid joins"},
+    // WenQuanYi Micro Hei 24 px, --scan --bits 1 --seed 1, --columns 20 --line-spacing 1.6
+    // --indent 2: the same text.
+    {"horizontal-touching-letters", false,
+     "letters in half cells that a 1-bit scan made touch (zi, Ji, (c), which only the letters' grid parts"},
     // AR PL UMing (traditional) 24 px, --scan --bits 1 --seed 5, --columns 16 --line-spacing 1.6:
     // the first 160 characters of the traditional sample text without its punctuation.
     {"horizontal-light-scan", false,
