@@ -972,6 +972,22 @@ void AddAutocorrelation(const std::vector<double>& profile, int nMinLag, std::ve
     }
 }
 
+// Cuts a box at the boundaries of the slots of a grid (slot k from dPhase + k dPitch) and adds
+// the ink of each slot to parts, with its slot.
+void CutAtSlots(const Raster& raster, bool bVertical, const Box& b, double dPhase, double dPitch,
+                std::vector<std::pair<long, Box>>& parts)
+{
+    const auto slotOf = [&](double u) { return static_cast<long>(std::floor((u - dPhase) / dPitch)); };
+    for (long k = slotOf(b.u0); k <= slotOf(b.u1); ++k)
+    {
+        const int u0 = std::max(b.u0, static_cast<int>(std::ceil(dPhase + k * dPitch)));
+        const int u1 = std::min(b.u1, static_cast<int>(std::ceil(dPhase + (k + 1) * dPitch)) - 1);
+        const Box piece = InkBox(raster, bVertical, u0, u1, b.v0, b.v1);
+        if (piece.nArea > 0)
+            parts.push_back({k, piece});
+    }
+}
+
 // Chinese type is set on a grid: every character, punctuation included, takes one pitch along
 // the line. Where a line keeps to the grid (almost no ink on the cell boundaries), its cells
 // are the grid's cells, whatever pieces the characters break into. False, leaving cells
@@ -1054,18 +1070,9 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, 
     for (const Box& b : line.members)
     {
         if (b.Along() <= 1.2 * dPitch)
-        {
             parts.push_back({slotOf(b.CentreU()), b});
-            continue;
-        }
-        for (long k = slotOf(b.u0); k <= slotOf(b.u1); ++k)
-        {
-            const int u0 = std::max(b.u0, static_cast<int>(std::ceil(dPhase + k * dPitch)));
-            const int u1 = std::min(b.u1, static_cast<int>(std::ceil(dPhase + (k + 1) * dPitch)) - 1);
-            const Box piece = InkBox(raster, bVertical, u0, u1, b.v0, b.v1);
-            if (piece.nArea > 0)
-                parts.push_back({k, piece});
-        }
+        else
+            CutAtSlots(raster, bVertical, b, dPhase, dPitch, parts);
     }
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Box> cells;
@@ -1320,18 +1327,9 @@ bool CutOnLetterGrid(const Raster& raster, Line& line, double dCharacterPitch)
         const bool bAcross = slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin);
         nCut += bAcross ? 1 : 0;
         if (!bAcross || b.Along() <= 0.8 * dPitch)
-        {
             parts.push_back({slotOf(b.CentreU()), b});
-            continue;
-        }
-        for (long k = slotOf(b.u0); k <= slotOf(b.u1); ++k)
-        {
-            const int u0 = std::max(b.u0, static_cast<int>(std::ceil(dPhase + k * dPitch)));
-            const int u1 = std::min(b.u1, static_cast<int>(std::ceil(dPhase + (k + 1) * dPitch)) - 1);
-            const Box piece = InkBox(raster, false, u0, u1, b.v0, b.v1);
-            if (piece.nArea > 0)
-                parts.push_back({k, piece});
-        }
+        else
+            CutAtSlots(raster, false, b, dPhase, dPitch, parts);
     }
     if (parts.empty() || nCut > std::max<std::size_t>(1, line.members.size() / 5))
         return false;
