@@ -546,12 +546,13 @@ void ApplyMarkShapes(const PageLayout& layout, const std::vector<Line>& lines, s
             if (std::max(nWidth, nHeight) > kMarkShapeMax * dPitch)
                 continue;
             const bool bLow = layout.bVertical || cell.nInkTop + cell.nInkBottom > line.nAcross0 + line.nAcross1;
-            // A 1-bit scan may keep only a comma's head: a speck at the foot of a line, or in a
-            // column one the engine stretched into a hanzi. The comma is the commonest mark.
+            // A scan may keep only a comma's head: a speck at the foot of a line, or in a
+            // column one the engine stretched into a hanzi or took for a quote (a column turns
+            // its quotes on their side, larger than a speck). The comma is the commonest mark.
             const bool bTiny = std::max(nWidth, nHeight) < kRingMin * dPitch;
             const bool bSpeck =
                 bTiny &&
-                (layout.bVertical ? expected == Expected::Large || expected == Expected::Any
+                (layout.bVertical ? expected == Expected::Large || expected == Expected::Any || bColumnQuote
                                   : cell.nInkTop + cell.nInkBottom >
                                         2 * line.nAcross0 + 2 * kSpeckPlaceMin * (line.nAcross1 - line.nAcross0));
             if (bSmallComma && !bSpeck)
