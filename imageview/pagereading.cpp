@@ -102,6 +102,25 @@ std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, 
         nStemLeft = std::min(nStemLeft, lefts[static_cast<std::size_t>(r)]);
         nStemRight = std::max(nStemRight, rights[static_cast<std::size_t>(r)]);
     }
+    // A capital J's hook may rise into that third beside its stem (AR PL UMing's does): without
+    // a dot, the stem is its narrowest row there, if above the lower 45 % of its length it stands
+    // alone (a bowl beside a stem, as in a or d, rises higher) and its last row curls left of it
+    // (a 4 whose slant a scan lost ends in its stem).
+    if (!bDot && 3 * (nStemRight - nStemLeft + 1) > nLength)
+    {
+        for (int r = nStem + nLength / 3; r <= nStem + 2 * nLength / 3; ++r)
+            if (rights[static_cast<std::size_t>(r)] - lefts[static_cast<std::size_t>(r)] < nStemRight - nStemLeft)
+            {
+                nStemLeft = lefts[static_cast<std::size_t>(r)];
+                nStemRight = rights[static_cast<std::size_t>(r)];
+            }
+        for (int r = nStem + 3 * nLength / 20; r <= nStem + 11 * nLength / 20; ++r)
+            if (lefts[static_cast<std::size_t>(r)] < nStemLeft - 1 ||
+                rights[static_cast<std::size_t>(r)] > nStemRight + 1)
+                return 0;
+        if (lefts[static_cast<std::size_t>(nBottom)] > nStemLeft - std::max(2, nStemRight - nStemLeft + 1))
+            return 0;
+    }
     int nFootLeft = nStemLeft;
     int nFootRight = nStemRight;
     for (int r = nBottom - nLength / 4; r <= nBottom; ++r)

@@ -149,6 +149,12 @@ std::vector<StemCase> StemCases()
         {"foot_hooking_left_is_j", {{6, 0, 8, 2}, {6, 6, 8, 26}, {1, 25, 8, 26}}, 'j'},
         {"hooked_stem_without_dot_is_J", {{6, 0, 8, 19}, {1, 18, 8, 19}}, 'J'},
         {"plain_stem_without_dot", {{4, 0, 6, 22}}, 0},
+        // AR PL UMing's J: a serif on top and a hook whose ball rises beside the stem into its
+        // middle third. A bowl beside a stem that rises higher (a) is no J, nor is a stem with
+        // a speck beside it that ends straight (a 4 whose slant a scan lost).
+        {"J_whose_hook_rises_beside_the_stem", {{3, 0, 11, 1}, {7, 0, 9, 22}, {3, 22, 8, 23}, {1, 14, 3, 21}}, 'J'},
+        {"a_bowl_beside_its_stem", {{2, 0, 8, 1}, {7, 0, 9, 23}, {1, 11, 8, 12}, {1, 11, 3, 23}, {1, 22, 8, 23}}, 0},
+        {"stem_with_a_speck_beside_it", {{7, 0, 9, 23}, {1, 15, 2, 18}}, 0},
         // A 1 with its flag and a foot serif both ways reaches left at the foot, but right too.
         {"one_with_flag_and_foot", {{4, 0, 6, 21}, {1, 1, 3, 3}, {1, 20, 9, 21}}, 0},
         {"one_with_flag", {{4, 0, 6, 21}, {1, 1, 3, 3}}, 0},
