@@ -442,7 +442,10 @@ void ApplyLatinShapes(const PageLayout& layout, std::vector<CellReading>& readin
             ++n;
         return SameParagraph(cells, n) && latin(n + 1);
     };
-    const auto digit = [&](std::size_t n) { return IsDigit(TopAscii(readings[n])); };
+    // A dotted stem the engine took for a 1 is no digit.
+    const auto digit = [&](std::size_t n) {
+        return IsDigit(TopAscii(readings[n])) && readings[n].wStemLetter != 'i' && readings[n].wStemLetter != 'j';
+    };
     // A stem counts beside a letter; a hooked one beside a digit is a 1 whose foot the scan
     // lost on one side.
     std::vector<char> stem(cells.size(), 0);

@@ -1012,6 +1012,29 @@ TEST(PageContext, ADottedStemIsAJWhereItReachesBelowTheLettersBesideIt)
     }
 }
 
+TEST(PageContext, AHookedStemBeforeADottedOneIsAJ)
+{
+    // "eJi": the engine read the i as a 1. A hooked stem beside a digit is a 1 whose foot the
+    // scan lost, but a dotted stem is no digit, so the J stays a J; beside a plain 1 it does not.
+    struct NeighbourCase
+    {
+        std::uint16_t wNeighbourStem;
+        std::uint16_t wExpected;
+    };
+    const NeighbourCase cases[] = {{'i', 'J'}, {0, 0x300D}};
+    const std::vector<std::vector<CellShape>> lines = {
+        {Narrow(0, {0xFF45}), {24, 27, 13, 34, 20, {0x300D}}, {44, 47, 13, 32, 20, {0xFF11}}}};
+    for (const NeighbourCase& c : cases)
+    {
+        SCOPED_TRACE(c.wNeighbourStem);
+        std::vector<CellReading> readings = Readings(lines);
+        readings[1].wStemLetter = 'J';
+        readings[2].wStemLetter = c.wNeighbourStem;
+        ApplyPageContext(Layout(lines, false), readings, kContextLatinShapes);
+        EXPECT_EQ(readings[1].nearest.candidates[0].code, c.wExpected);
+    }
+}
+
 TEST(PageContext, LatinTextGoesOnOverALineEndNotAParagraphs)
 {
     // A dotted stem after a hanzi, a full stop after a letter, each ending its line; a letter
