@@ -666,7 +666,13 @@ void ApplyDigits(const PageLayout& layout, const std::vector<Line>& lines, std::
             {
                 const bool bBesideDigit = (k > line.nFirst && IsDigit(TopAscii(readings[k - 1]))) ||
                                           (k + 1 < line.nEnd && IsDigit(TopAscii(readings[k + 1])));
-                if (!bBesideDigit)
+                // A number of one digit between hanzi (第1章) has no digit beside it.
+                const bool bBetweenHanzi = k > line.nFirst && k + 1 < line.nEnd && Read(readings[k - 1]) &&
+                                           IsHanzi(Top(readings[k - 1])) && Read(readings[k + 1]) &&
+                                           IsHanzi(Top(readings[k + 1]));
+                if (!bBesideDigit && !bBetweenHanzi)
+                    continue;
+                if (!bBesideDigit && TopAscii(readings[k]) == 'O')
                     continue;
                 if (TopAscii(readings[k]) == 'O')
                 {

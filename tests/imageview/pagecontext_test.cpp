@@ -463,6 +463,9 @@ std::vector<RuleLineCase> RuleLineCases()
          0,
          false,
          {0xFF11, 0xFF3D}},
+        // 第1章: a number of one digit between hanzi has no digit beside it; an O there stays.
+        {"UnopenedBracketBetweenHanziIsAOne", kZero, false, AmongHanzi(Narrow(0, {']', '1'})), 2, 0, false, {'1', ']'}},
+        {"OBetweenHanziStays", kZero, false, AmongHanzi(Narrow(0, {0xFF2F, 0xFF10})), 2, 0, false, {0xFF2F, 0xFF10}},
         {"BracketThatClosesStays",
          kZero,
          false,
