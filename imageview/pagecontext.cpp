@@ -57,6 +57,9 @@ constexpr double kHanziShareFloor = 1e-7;
 // A j reaches below the baseline of the letters beside it, by 0.1 of the pitch in AR PL UMing
 // and 0.17 in WenQuanYi Micro Hei at 24 pixels; an i stands on it.
 constexpr double kDescentMin = 0.06;
+// A 1's ink is 0.35 to 0.43 as wide as high in the fonts measured (AR PL UMing, WenQuanYi
+// Micro Hei, AR PL SungtiL GB, AR PL Mingti2L Big5), a 4's 0.69 to 0.81.
+constexpr double kNarrowOneMax = 0.55;
 // Between 曰's height over width and 日's (below).
 constexpr double kTallerThanYue = 1.16;
 
@@ -800,9 +803,18 @@ void ApplyProportions(const PageLayout& layout, std::vector<CellReading>& readin
     for (std::size_t k = 0; k < readings.size(); ++k)
     {
         CellReading& reading = readings[k];
-        if (!Read(reading) || (Top(reading) != kRi && Top(reading) != kYue))
+        if (!Read(reading) || (Top(reading) != kRi && Top(reading) != kYue && Folded(Top(reading)) != '4'))
             continue;
         const LayoutCell& cell = layout.cells[k];
+        if (Folded(Top(reading)) == '4')
+        {
+            // Stretched to the engine's square, a 1 with its flag comes near a 4.
+            const float fNear = reading.nearest.candidates[0].distance * kBracketOneMargin;
+            if (InkWidth(cell) < kNarrowOneMax * InkHeight(cell))
+                PreferCandidates(reading.nearest,
+                                 [&](const Candidate& c) { return Folded(c.code) == '1' && c.distance <= fNear; });
+            continue;
+        }
         const std::uint16_t wShape = InkHeight(cell) >= kTallerThanYue * InkWidth(cell) ? kRi : kYue;
         if (wShape != Top(reading))
             PutFirst(reading.nearest, wShape);

@@ -27,7 +27,7 @@ enum PageContextRule : unsigned
     kContextMarkShape = 32u,    // a small mark is 。 or ， by its shape
     kContextWordSpaces = 64u,   // a space follows a Latin word
     kContextCommonHanzi = 128u, // of hanzi the engine ranked nearly as near, the common one comes first
-    kContextProportions = 256u, // 日 is taller than wide, 曰 is not
+    kContextProportions = 256u, // 日 is taller than wide, 曰 is not; a 1 is narrower than a 4
     kContextAll = kContextInkSize | kContextHalfWidth | kContextLetterCase | kContextDigits | kContextLatinShapes |
                   kContextMarkShape | kContextWordSpaces | kContextCommonHanzi | kContextProportions,
 };

@@ -1372,7 +1372,7 @@ class PageContextProportions : public testing::TestWithParam<ProportionCase>
 {
 };
 
-TEST_P(PageContextProportions, TellsRiFromYueByTheInksProportions)
+TEST_P(PageContextProportions, TellsLookalikesByTheInksProportions)
 {
     const ProportionCase& c = GetParam();
     CellShape cell = {45, 44 + c.nWidth, 20 - c.nHeight / 2, 19 + c.nHeight - c.nHeight / 2, kPitch, c.codes};
@@ -1393,6 +1393,11 @@ const ProportionCase kProportionCases[] = {
     {"YueUnrankedComesFirst", 30, 26, {kRi, 0x76EE}, kContextAll, {kYue, kRi, 0x76EE}},
     {"OtherHanziAreLeft", 30, 26, {0x76EE, kRi}, kContextAll, {0x76EE, kRi}},
     {"WithoutTheRule", 30, 26, {kRi, kYue}, kContextAll & ~kContextProportions, {kRi, kYue}},
+    // A 1 with its flag, stretched, comes near a 4; a 4 is never so narrow. The 1 must be
+    // among the candidates (as near as a bracket's 1, within 3 %).
+    {"NarrowFourIsOne", 12, 30, {'4', '1'}, kContextAll, {'1', '4'}},
+    {"WideFourStays", 21, 30, {'4', '1'}, kContextAll, {'4', '1'}},
+    {"NarrowFourWithoutAOneStays", 12, 30, {'4', 0x4E00, 0x4E01}, kContextAll, {'4', 0x4E00, 0x4E01}},
 };
 
 INSTANTIATE_TEST_SUITE_P(PageContext, PageContextProportions, testing::ValuesIn(kProportionCases),
