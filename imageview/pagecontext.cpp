@@ -58,7 +58,8 @@ constexpr double kHanziShareFloor = 1e-7;
 // and 0.17 in WenQuanYi Micro Hei at 24 pixels; an i stands on it.
 constexpr double kDescentMin = 0.06;
 // A 1's ink is 0.35 to 0.43 as wide as high in the fonts measured (AR PL UMing, WenQuanYi
-// Micro Hei, AR PL SungtiL GB, AR PL Mingti2L Big5), a 4's 0.69 to 0.81.
+// Micro Hei, AR PL SungtiL GB, AR PL Mingti2L Big5), a 4's 0.69 to 0.81. (WenQuanYi Zen Hei's
+// 1 stands on a broad foot, 0.7: the engine is left to tell it.)
 constexpr double kNarrowOneMax = 0.55;
 // Between 曰's height over width and 日's (below).
 constexpr double kTallerThanYue = 1.16;
