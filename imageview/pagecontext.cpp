@@ -676,12 +676,13 @@ void ApplyDigits(const PageLayout& layout, const std::vector<Line>& lines, std::
                                            IsHanzi(Top(readings[k + 1]));
                 if (!bBesideDigit && !bBetweenHanzi)
                     continue;
-                if (!bBesideDigit && TopAscii(readings[k]) == 'O')
-                    continue;
                 if (TopAscii(readings[k]) == 'O')
                 {
-                    PreferCandidates(readings[k].nearest, [](std::uint16_t w) { return Folded(w) == '0'; });
-                    bChanged = bChanged || TopAscii(readings[k]) == '0';
+                    if (bBesideDigit)
+                    {
+                        PreferCandidates(readings[k].nearest, [](std::uint16_t w) { return Folded(w) == '0'; });
+                        bChanged = bChanged || TopAscii(readings[k]) == '0';
+                    }
                     continue;
                 }
                 const std::uint16_t wOpener = Read(readings[k]) ? OpenerOf(Top(readings[k])) : 0;
@@ -796,7 +797,7 @@ void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares
 
 // 日 and 曰 differ only in their proportions, which the engine's stretching takes away: 日's
 // ink is 1.28 to 1.55 times as high as wide in the fonts measured (training and held-out, clean
-// at 48 pixels), 曰's 0.90 to 1.06.
+// at 48 pixels), 曰's 0.90 to 1.06. So do a narrow 1 and a 4 (above).
 void ApplyProportions(const PageLayout& layout, std::vector<CellReading>& readings)
 {
     constexpr std::uint16_t kRi = 0x65E5;  // 日
@@ -804,18 +805,19 @@ void ApplyProportions(const PageLayout& layout, std::vector<CellReading>& readin
     for (std::size_t k = 0; k < readings.size(); ++k)
     {
         CellReading& reading = readings[k];
-        if (!Read(reading) || (Top(reading) != kRi && Top(reading) != kYue && Folded(Top(reading)) != '4'))
+        if (!Read(reading))
             continue;
         const LayoutCell& cell = layout.cells[k];
-        if (Folded(Top(reading)) == '4')
+        // Stretched to the engine's square, a 1 with its flag comes near a 4.
+        if (Folded(Top(reading)) == '4' && InkWidth(cell) < kNarrowOneMax * InkHeight(cell))
         {
-            // Stretched to the engine's square, a 1 with its flag comes near a 4.
             const float fNear = reading.nearest.candidates[0].distance * kBracketOneMargin;
-            if (InkWidth(cell) < kNarrowOneMax * InkHeight(cell))
-                PreferCandidates(reading.nearest,
-                                 [&](const Candidate& c) { return Folded(c.code) == '1' && c.distance <= fNear; });
+            PreferCandidates(reading.nearest,
+                             [&](const Candidate& c) { return Folded(c.code) == '1' && c.distance <= fNear; });
             continue;
         }
+        if (Top(reading) != kRi && Top(reading) != kYue)
+            continue;
         const std::uint16_t wShape = InkHeight(cell) >= kTallerThanYue * InkWidth(cell) ? kRi : kYue;
         if (wShape != Top(reading))
             PutFirst(reading.nearest, wShape);
