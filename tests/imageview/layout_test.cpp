@@ -379,7 +379,8 @@ const RenderedCase kRendered[] = {
     // WenQuanYi Micro Hei 24 px, --scan --bits 1 --seed 1, --columns 20 --line-spacing 1.6
     // --indent 2: the same text.
     {"horizontal-touching-letters", false,
-     "letters in half cells that a 1-bit scan made touch (zi, Ji, (c), which only the letters' grid parts"},
+     "letters in half cells that a 1-bit scan made touch (zi, Ji, and the bracket before the c), "
+     "which only the letters' grid parts"},
     // AR PL UMing (traditional) 24 px, --scan --bits 1 --seed 5, --columns 16 --line-spacing 1.6:
     // the first 160 characters of the traditional sample text without its punctuation.
     {"horizontal-light-scan", false,
