@@ -1293,12 +1293,14 @@ bool CutOnLetterGrid(const Raster& raster, Line& line, double dCharacterPitch)
                                             : -1.0;
     };
     // A pitch a little off still finds the boundary on a short line; the letters' own pitch
-    // lies in the middle of the pitches that do.
+    // lies in the middle of the pitches that do. Pitches are tried a twentieth of a pixel
+    // apart, and no more than 400 of them on a page of very large type.
+    const double dStep = std::max(0.05, (dHigh - dLow) / 400.0);
     double dFirst = 0.0;
     double dLast = 0.0;
     for (int nStep = 0;; ++nStep)
     {
-        const double p = dLow + 0.05 * nStep;
+        const double p = dLow + dStep * nStep;
         if (p > dHigh || static_cast<double>(profile.size()) < kMinSteps * p)
             break;
         if (boundary(p) >= 0.0)
