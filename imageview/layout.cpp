@@ -862,10 +862,9 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
             nOnBaseline += std::fabs(bottoms[k] - dBaseline) <= 0.08 * dWidth ? 1 : 0;
         }
         if (nNarrow * 4 >= runs.size() * 3)
-            shape = RunShape::Narrow;
-        if (nNarrow * 4 >= runs.size() * 3 && nOnBaseline * 2 >= runs.size())
+            shape = nOnBaseline * 2 >= runs.size() ? RunShape::Letters : RunShape::Narrow;
+        if (shape == RunShape::Letters)
         {
-            shape = RunShape::Letters;
             std::vector<Box> letters;
             for (const Piece& p : runs)
                 letters.push_back(p.box);
