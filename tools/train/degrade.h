@@ -23,7 +23,7 @@ struct Degradation
     ScanParams scan;
     double dSquareX = 0.5; // where the glyph sits in its square, 0 to 1 of the free room
     double dSquareY = 0.5;
-    double dMinScanInk = 0.25; // share of the printed ink below which a scan is refused
+    double dMinScanInk = kMinScanInk; // share of the printed ink below which a scan is refused
 };
 
 // How strongly samples are degraded.
@@ -46,7 +46,7 @@ struct DegradationRange
     double dColourScanShare = 0.1;
     double dBilevelScanShare = 0.3;
     // A scan that keeps less than this share of the printed ink is refused.
-    double dMinScanInk = 0.25;
+    double dMinScanInk = kMinScanInk;
 };
 
 // The undisturbed rendering at one size.

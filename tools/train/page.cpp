@@ -7,6 +7,13 @@
 #include "tools/train/random.h"
 #include "tools/train/scan.h"
 
+namespace {
+
+// Settings drawn for a 1-bit scan before the last one is kept whatever it leaves.
+constexpr int kMaxScanDraws = 100;
+
+} // namespace
+
 int PagePitch(int nPixelSize)
 {
     return nPixelSize + std::max(6, nPixelSize / 4);
@@ -183,18 +190,32 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
             options.bScanWhole ? 1 : std::max(1, (page.nHeight - 2 * nMargin + nBandPitch - 1) / nBandPitch);
         for (int r = 0; r < nBands; ++r)
         {
-            const ScanParams scan = RandomScan(options.nBits, rng);
-            if (pScansOut != nullptr)
-                pScansOut->push_back(scan);
             const int y0 = r == 0 ? 0 : nMargin + r * nBandPitch;
             const int y1 = r == nBands - 1 ? page.nHeight : nMargin + (r + 1) * nBandPitch;
-            GreyImage band;
-            band.Resize(page.nWidth, y1 - y0);
+            GreyImage printed;
+            printed.Resize(page.nWidth, y1 - y0);
             std::copy_n(page.vecPixels.begin() + static_cast<long>(y0) * page.nWidth,
-                        static_cast<size_t>(y1 - y0) * page.nWidth, band.vecPixels.begin());
-            BlurGrey(band, scan.dBlurSigma);
+                        static_cast<size_t>(y1 - y0) * page.nWidth, printed.vecPixels.begin());
+            double dPrinted = 0;
+            for (float f : printed.vecPixels)
+                dPrinted += f;
+            ScanParams scan;
             PageBitmap part;
-            ScanToBitmap(band, scan, rng, part);
+            // A 1-bit setting that keeps under a quarter of the printed ink leaves a page no
+            // reader could read (the samples of the training refuse such scans too): whoever
+            // scanned it would set the scanner again, and so is it drawn again.
+            for (int nTry = 0; nTry < kMaxScanDraws; ++nTry)
+            {
+                scan = RandomScan(options.nBits, rng);
+                GreyImage band = printed;
+                BlurGrey(band, scan.dBlurSigma);
+                ScanToBitmap(band, scan, rng, part);
+                if (options.nBits != 1 || static_cast<double>(std::count(part.vecPixels.begin(), part.vecPixels.end(),
+                                                                         0)) >= kMinScanInk * dPrinted)
+                    break;
+            }
+            if (pScansOut != nullptr)
+                pScansOut->push_back(scan);
             std::copy(part.vecPixels.begin(), part.vecPixels.end(),
                       bitmapOut.vecPixels.begin() + static_cast<long>(nRowBytes * y0));
         }

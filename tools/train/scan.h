@@ -26,6 +26,10 @@ struct ScanParams
     double dThreshold = 0.5; // 1 bit: coverage at or above which the scanner writes black
 };
 
+// A scan that keeps less than this share of the printed ink shows strokes that are gone: no
+// reader could name its characters, and no one would keep it.
+constexpr double kMinScanInk = 0.25;
+
 // Scanner settings at random: blur 0.5 to 1.2 px, grey paper and ink, noise; a 1-bit scan
 // blurs 0.5 to 0.9 px and is set light (high threshold: thin strokes break) or dark (low
 // threshold: strokes merge).
