@@ -918,9 +918,10 @@ struct Line
     std::vector<Box> members;
     std::vector<Box> cells;
     RunShape shape = RunShape::Broad;
-    std::vector<double> slots; // in a line set on the grid: where each cell starts along it
-    double dWidth = 0.0;       // the width of its characters
-    double dCentre = 0.0;      // deskewed cross position of its middle
+    std::vector<double> slots;   // in a line set on the grid: where each cell starts along it
+    bool bCharacterGrid = false; // the slots are the characters' grid, one pitch each
+    double dWidth = 0.0;         // the width of its characters
+    double dCentre = 0.0;        // deskewed cross position of its middle
     double dPitch = 0.0;
 };
 
@@ -1129,6 +1130,7 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, 
         return false;
     line.cells = std::move(cells);
     line.slots = std::move(slots);
+    line.bCharacterGrid = true;
     return true;
 }
 
@@ -1751,15 +1753,48 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             cell.nInkTop = (bVertical ? ink.u0 : ink.v0) + nOffsetY;
             cell.nInkRight = (bVertical ? ink.v1 : ink.u1) + nOffsetX;
             cell.nInkBottom = (bVertical ? ink.u1 : ink.v1) + nOffsetY;
-            if (i + 1 == line.cells.size() && k + 1 < lines.size())
+            // Every character of Chinese type takes a slot of the grid: a slot left empty
+            // after a character of a 1-bit scan, before the next or at the end of a full line,
+            // held a mark whose ink the threshold took (a full stop's thin ring first). A
+            // scan in grey keeps such marks, and a slot it leaves empty is a space.
+            const bool bLast = i + 1 == line.cells.size();
+            bool bVacantAfter = false;
+            if (nBits == 1 && line.bCharacterGrid)
+            {
+                const double dNext = bLast ? dEndEdge + 1.0 : line.slots[i + 1];
+                const double dFree = dNext - line.slots[i] - line.dPitch;
+                bVacantAfter = bLast ? dFree > 0.6 * line.dPitch && dFree < 1.4 * line.dPitch
+                                     : std::fabs(dFree - line.dPitch) < 0.25 * line.dPitch;
+            }
+            LayoutCell vacant;
+            if (bVacantAfter)
+            {
+                const int uVacant = static_cast<int>(std::lround(line.slots[i] + line.dPitch));
+                const int vVacant =
+                    static_cast<int>(std::lround(line.dCentre + (uVacant + 0.5 * nPitch) * frame.dTan - 0.5 * nPitch));
+                vacant.nSide = nPitch;
+                vacant.nX = (bVertical ? vVacant : uVacant) + nOffsetX;
+                vacant.nY = (bVertical ? uVacant : vVacant) + nOffsetY;
+                // No ink: the box is empty, one pixel short of the square's corner.
+                vacant.nInkLeft = vacant.nX;
+                vacant.nInkTop = vacant.nY;
+                vacant.nInkRight = vacant.nX - 1;
+                vacant.nInkBottom = vacant.nY - 1;
+                vacant.bVacant = true;
+            }
+            LayoutCell& lineEnd = bVacantAfter && bLast ? vacant : cell;
+            if (bLast && k + 1 < lines.size())
             {
                 const Line& next = lines[k + 1];
-                const bool bShort = ink.u1 < dEndEdge - 0.8 * line.dPitch;
+                const double dEnd = bVacantAfter ? line.slots[i] + 2.0 * line.dPitch - 1.0 : ink.u1;
+                const bool bShort = dEnd < dEndEdge - 0.8 * line.dPitch;
                 const bool bIndented = next.cells.front().u0 > dStartEdge + 0.8 * next.dPitch;
                 const bool bApart = dSpacing > 0.0 && std::fabs(next.dCentre - line.dCentre) > 1.6 * dSpacing;
-                cell.afterBreak = bShort || bIndented || bApart ? LayoutBreak::Paragraph : LayoutBreak::Line;
+                lineEnd.afterBreak = bShort || bIndented || bApart ? LayoutBreak::Paragraph : LayoutBreak::Line;
             }
             layout.cells.push_back(cell);
+            if (bVacantAfter)
+                layout.cells.push_back(vacant);
         }
     }
     layout.bVertical = bVertical;

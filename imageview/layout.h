@@ -61,6 +61,9 @@ struct LayoutCell
     int nInkRight = 0;
     int nInkBottom = 0;
     LayoutBreak afterBreak = LayoutBreak::None;
+    // A slot of the characters' grid between two characters that holds no ink (1-bit scans
+    // only): its ink box is empty (right of left, above top).
+    bool bVacant = false;
 };
 
 struct PageLayout

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <array>
 #include <vector>
@@ -250,6 +251,19 @@ void GrowInk(GlyphRaster& raster)
         }
 }
 
+CellReading VacantReading()
+{
+    // A full stop first: its ring is thinner than a comma's head and goes first in a light
+    // scan. There is no ink to measure a distance from.
+    constexpr std::array<std::uint16_t, 3> kMarks = {0x3002, 0xFF0C, 0x3001}; // 。，、
+    CellReading reading;
+    reading.outcome = RecognizeOutcome::Ready;
+    for (std::uint16_t wCode : kMarks)
+        reading.nearest.candidates[static_cast<std::size_t>(reading.nearest.nCount++)] =
+            Candidate{wCode, 3, std::numeric_limits<float>::infinity()};
+    return reading;
+}
+
 COcrEngine& PageEngine(const CDib& dib, COcrEngine& engine, COcrEngine* pBilevel)
 {
     return dib.GetBitCount() == 1 && pBilevel != nullptr && pBilevel->IsLoaded() ? *pBilevel : engine;
@@ -296,6 +310,8 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
     for (std::size_t i = 0; i < layout.cells.size(); ++i)
     {
         const LayoutCell& cell = layout.cells[i];
+        if (cell.bVacant)
+            continue; // no ink to rank: its marks are given after the page's context
         GlyphRaster& raster = rasters[static_cast<std::size_t>(nPending)];
         const LayoutSquare square = RecognitionSquare(cell, layout.nPitch);
         readings[i].outcome = CaptureSquare(dib, greyLevels, square.nX, square.nY, square.nSide, raster);
@@ -327,4 +343,7 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
     if (nPending > 0)
         recognizePending();
     ApplyPageContext(layout, readings, rules, pShares, wMask);
+    for (std::size_t i = 0; i < layout.cells.size(); ++i)
+        if (layout.cells[i].bVacant)
+            readings[i] = VacantReading();
 }

@@ -61,6 +61,10 @@ struct LayoutSquare
 };
 LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch);
 
+// The reading of a vacant cell (LayoutCell::bVacant): the marks a light scan loses, likeliest
+// first, without a distance (infinity).
+CellReading VacantReading();
+
 // The folder, beside the model, of a second model trained on black-and-white scans alone (its
 // own matrix.dat and param.dat), which reads 1-bit pages better: a model trained for every
 // kind of scan has to place its prototypes between the whole strokes of grey scans and the
