@@ -211,6 +211,8 @@ double MeanInkRun(CDib& dib, const GreyLevels& greyLevels, const PageLayout& lay
     GlyphRaster raster;
     for (const LayoutCell& cell : layout.cells)
     {
+        if (cell.bVacant)
+            continue;
         const LayoutSquare square = RecognitionSquare(cell, layout.nPitch);
         if (CaptureSquare(dib, greyLevels, square.nX, square.nY, square.nSide, raster) != RecognizeOutcome::Ready)
             continue;

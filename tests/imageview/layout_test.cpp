@@ -151,6 +151,7 @@ struct Expected
     int x;
     int y;
     LayoutBreak afterBreak;
+    bool bVacant = false;
 };
 
 double Overlap(const LayoutCell& cell, const Expected& e)
@@ -162,7 +163,8 @@ double Overlap(const LayoutCell& cell, const Expected& e)
 }
 
 // Draws horizontal lines of text on the grid, a space leaving its cell empty, and returns the
-// cells in reading order; a line ending in '/' ends a paragraph.
+// cells in reading order; a line ending in '/' ends a paragraph. '_' is a mark a scan lost:
+// its cell is left empty but expected, vacant.
 std::vector<Expected> DrawLines(CCanvas& canvas, const std::vector<std::string>& lines, int nInk = 0)
 {
     std::vector<Expected> cells;
@@ -175,6 +177,11 @@ std::vector<Expected> DrawLines(CCanvas& canvas, const std::vector<std::string>&
             if (ch == ' ' || ch == '/')
                 continue;
             const int x = kMargin + static_cast<int>(col) * kPitch;
+            if (ch == '_')
+            {
+                cells.push_back({x, y, LayoutBreak::None, true});
+                continue;
+            }
             canvas.Glyph(ch, x + (kPitch - kSize) / 2, y + (kPitch - kSize) / 2, nInk);
             cells.push_back({x, y, LayoutBreak::None});
         }
@@ -199,6 +206,7 @@ void ExpectCells(const PageLayout& layout, const std::vector<Expected>& expected
         EXPECT_GE(cell.nX + cell.nSide - 1, cell.nInkRight);
         EXPECT_GE(cell.nY + cell.nSide - 1, cell.nInkBottom);
         EXPECT_EQ(cell.afterBreak, expected[i].afterBreak);
+        EXPECT_EQ(cell.bVacant, expected[i].bVacant);
     }
 }
 
@@ -229,6 +237,27 @@ TEST_P(LayoutDepth, FindsEveryCharacterOfTheGridInReadingOrder)
 
 INSTANTIATE_TEST_SUITE_P(Layout, LayoutDepth, testing::Values(1, 8, 24),
                          [](const auto& info) { return std::to_string(info.param) + "bit"; });
+
+TEST(Layout, ASlotA1BitScanLeftEmptyBetweenCharactersIsVacant)
+{
+    // Marks lost in the middle of a line and at the end of a full one, which then does not end
+    // its paragraph; an indented line and a short last line keep their empty slots.
+    const std::vector<std::string> lost = {"OO|sO_cOOsO|O,OO", "Oc,O|OsO,O/", "  sO|cO,OOOcO|O_", "O|O,"};
+    CCanvas canvas(2 * kMargin + 16 * kPitch, 2 * kMargin + 4 * kPitch);
+    const std::vector<Expected> expected = DrawLines(canvas, lost, 40);
+    CLoadedPage bilevel(canvas.Bmp(1));
+    ASSERT_EQ(bilevel.Find(), LayoutOutcome::Ready);
+    ExpectCells(bilevel.layout, expected);
+
+    // In grey a mark is not lost: an empty slot is a space, and a line that stops short ends
+    // its paragraph.
+    CCanvas scratch(canvas);
+    std::vector<Expected> spaces =
+        DrawLines(scratch, {"OO|sO cOOsO|O,OO", "Oc,O|OsO,O/", "  sO|cO,OOOcO|O/", "O|O,"}, 40);
+    CLoadedPage grey(canvas.Bmp(8));
+    ASSERT_EQ(grey.Find(), LayoutOutcome::Ready);
+    ExpectCells(grey.layout, spaces);
+}
 
 TEST(Layout, AShortLineKeepsThePagesPitch)
 {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -602,3 +603,36 @@ INSTANTIATE_TEST_SUITE_P(Stray, StrayInkShippedModel, testing::ValuesIn(kStrayCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+TEST_F(ReadCellsShippedModel, AVacantCellIsReadAsTheMarksALightScanLoses)
+{
+    CDib dib;
+    DrawPage(dib, 1, Mouth());
+    GreyLevels greyLevels{};
+    ComputeGreyLevels(dib, greyLevels, false);
+    const auto alone = ReadPage(dib);
+    const double dRun = MeanInkRun(dib, greyLevels, m_layout);
+    // Over the 口's own square, so that ranking it would not give the marks.
+    LayoutCell vacant = m_layout.cells[0];
+    vacant.nInkRight = vacant.nInkLeft - 1;
+    vacant.nInkBottom = vacant.nInkTop - 1;
+    vacant.bVacant = true;
+    m_layout.cells.push_back(vacant);
+    std::vector<CellReading> readings;
+    ReadCells(*s_pEngine, dib, greyLevels, m_layout, 1, readings);
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(Bits(readings[0].nearest.candidates.data(), readings[0].nearest.nCount), alone);
+    ASSERT_EQ(readings[1].outcome, RecognizeOutcome::Ready);
+    ASSERT_EQ(readings[1].nearest.nCount, 3);
+    const std::uint16_t marks[] = {0x3002, 0xFF0C, 0x3001};
+    for (int j = 0; j < 3; ++j)
+    {
+        EXPECT_EQ(readings[1].nearest.candidates[static_cast<std::size_t>(j)].code, marks[j]);
+        EXPECT_TRUE(std::isinf(readings[1].nearest.candidates[static_cast<std::size_t>(j)].distance));
+    }
+    // Its square's ink is its neighbour's, and does not count for the strokes' width.
+    vacant.nInkRight = vacant.nX + vacant.nSide - 1;
+    vacant.nInkBottom = vacant.nY + vacant.nSide - 1;
+    m_layout.cells.back() = vacant;
+    EXPECT_EQ(MeanInkRun(dib, greyLevels, m_layout), dRun);
+}

@@ -49,7 +49,8 @@ const char* const kUsage =
     "  --vertical     columns read from the right; --horizontal: lines from the top (default: detect)\n"
     "  --jobs N       pages or blocks recognized side by side by N threads (default 1)\n"
     "  --tsv          with --page or --block: one line per cell: page, cell, X, Y, S, break, then\n"
-    "                 character and distance of each of the ten nearest candidates\n";
+    "                 character and distance of each of the ten nearest candidates (inf where\n"
+    "                 a 1-bit scan left a slot of the grid empty: the marks it may have lost)\n";
 
 struct Square
 {
