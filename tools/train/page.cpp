@@ -210,8 +210,11 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
                 GreyImage band = printed;
                 BlurGrey(band, scan.dBlurSigma);
                 ScanToBitmap(band, scan, rng, part);
-                if (options.nBits != 1 || static_cast<double>(std::count(part.vecPixels.begin(), part.vecPixels.end(),
-                                                                         0)) >= kMinScanInk * dPrinted)
+                if (options.nBits != 1)
+                    break;
+                const auto nBlack = std::count(part.vecPixels.begin(), part.vecPixels.end(), 0);
+                scan.dKeptInk = dPrinted > 0 ? static_cast<double>(nBlack) / dPrinted : 1.0;
+                if (scan.dKeptInk >= kMinScanInk)
                     break;
             }
             if (pScansOut != nullptr)

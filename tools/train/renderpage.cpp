@@ -263,8 +263,8 @@ int main(int argc, char** argv)
     for (const ScanParams& scan : vecScans)
     {
         if (scan.nBits == 1)
-            std::printf("  scan: blur %.2f px, black from %.3f ink cover, noise %.3f\n", scan.dBlurSigma,
-                        scan.dThreshold, scan.dNoise);
+            std::printf("  scan: blur %.2f px, black from %.3f ink cover, noise %.3f, keeps %.2f of the ink\n",
+                        scan.dBlurSigma, scan.dThreshold, scan.dNoise, scan.dKeptInk);
         else
             std::printf("  scan: blur %.2f px, paper %.0f, ink %.0f, tilt %.1f, noise %.1f\n", scan.dBlurSigma,
                         scan.dPaper, scan.dInk, scan.dTilt, scan.dNoise);

@@ -24,6 +24,7 @@ struct ScanParams
     double dTilt = 0;        // paper level change from the left edge to the right
     double dNoise = 0;       // sensor noise: grey levels at 8 and 24 bits, coverage at 1 bit
     double dThreshold = 0.5; // 1 bit: coverage at or above which the scanner writes black
+    double dKeptInk = 0;     // 1 bit, set by the page renderer: black pixels over the printed ink
 };
 
 // A scan that keeps less than this share of the printed ink shows strokes that are gone: no

@@ -712,6 +712,37 @@ TEST(Scan, SkewedLinesCarryTheirSquares)
     }
 }
 
+// A 1-bit scanner setting that leaves under a quarter of the printed ink is drawn again: over
+// many seeds of 20-pixel Song, whose hairlines a light setting takes, every page keeps its
+// share.
+TEST(Scan, ABilevelPageKeepsAQuarterOfItsInk)
+{
+    if (!FileExists(kSongFont))
+        GTEST_SKIP() << "font missing: " << kSongFont;
+    CGlyphRenderer renderer;
+    ASSERT_EQ(renderer.Open(kSongFont, 0), FontError::None);
+    const std::vector<std::uint16_t> vecCodes = {0x4E09, 0x4E0A, 0x4E0B, 0x5DE5,
+                                                 0x4E8C, 0x8A00, 0x5F53, 0x5B9E}; // 三上下工二言当实
+    PageOptions clean;
+    clean.nPixelSize = 20;
+    clean.nColumns = 8;
+    std::vector<PageSquare> vecSquares;
+    for (std::uint64_t qwSeed = 1; qwSeed <= 40; ++qwSeed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(qwSeed));
+        PageOptions options = clean;
+        options.nBits = 1;
+        options.bScan = options.bScanWhole = true;
+        options.qwSeed = qwSeed;
+        PageBitmap bitmap;
+        std::vector<ScanParams> vecScans;
+        ASSERT_TRUE(RenderPage(renderer, vecCodes, options, bitmap, vecSquares, &vecScans));
+        ASSERT_EQ(vecScans.size(), 1u);
+        EXPECT_GE(vecScans[0].dKeptInk, kMinScanInk);
+        EXPECT_GT(std::count(bitmap.vecPixels.begin(), bitmap.vecPixels.end(), 0), 0);
+    }
+}
+
 // A model write that cannot finish leaves the previous model whole: neither file is replaced,
 // and no temporary is left behind.
 TEST(ModelFiles, FailedWriteKeepsThePreviousPair)
