@@ -30,6 +30,11 @@ LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch)
 
 namespace {
 
+bool Ranked(const CellReading& reading)
+{
+    return reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0;
+}
+
 // The cell's ink box in the raster's pixels, clipped to the raster (empty when outside it).
 struct RasterBox
 {
@@ -204,35 +209,6 @@ bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const 
     return false;
 }
 
-double MeanInkRun(CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout)
-{
-    std::int64_t nRuns = 0;
-    std::int64_t nInk = 0;
-    GlyphRaster raster;
-    for (const LayoutCell& cell : layout.cells)
-    {
-        if (cell.bVacant)
-            continue;
-        const LayoutSquare square = RecognitionSquare(cell, layout.nPitch);
-        if (CaptureSquare(dib, greyLevels, square.nX, square.nY, square.nSide, raster) != RecognizeOutcome::Ready)
-            continue;
-        const RasterBox box = InkInRaster(raster, std::max(square.nX, 0), std::max(square.nY, 0), cell);
-        for (int y = box.y0; y <= box.y1; ++y)
-        {
-            bool bInRun = false;
-            for (int x = box.x0; x <= box.x1; ++x)
-            {
-                const bool bInk = raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) +
-                                                static_cast<std::size_t>(x)] != 0;
-                nInk += bInk ? 1 : 0;
-                nRuns += bInk && !bInRun ? 1 : 0;
-                bInRun = bInk;
-            }
-        }
-    }
-    return nRuns > 0 ? static_cast<double>(nInk) / static_cast<double>(nRuns) : 0.0;
-}
-
 void GrowInk(GlyphRaster& raster)
 {
     const std::size_t w = static_cast<std::size_t>(std::max(raster.width, 0));
@@ -286,64 +262,77 @@ BilevelModelLoad LoadBilevelModel(COcrEngine& engine, const std::string& strMode
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
                std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules, const CharacterShares* pShares)
 {
-    readings.assign(layout.cells.size(), CellReading{});
-    // A 1-bit scan whose strokes average under 1.5 pixels across has lost most hairlines to its
-    // threshold or its blur, and the engine reads it better with every stroke a pixel wider.
-    // On the 1-bit scans of the training fonts, the one page under 1.5 read better grown, the
-    // next thinnest (about 1.6) worse.
-    const bool bThinStrokes = dib.GetBitCount() == 1 && MeanInkRun(dib, greyLevels, layout) < kThinStrokeRun;
-    // A few cells at a time, so that the engine reads its prototypes once for all of them.
-    constexpr int kBatch = COcrEngine::kMaxBatch;
-    std::array<GlyphRaster, kBatch> rasters;
-    std::array<COcrEngine::NearestRequest, kBatch> requests;
-    std::array<std::size_t, kBatch> cellOf{};
-    int nPending = 0;
-    const auto recognizePending = [&] {
-        engine.RecognizeNearestBatch(requests.data(), nPending, wMask, kNearestCandidates);
-        for (int i = 0; i < nPending; ++i)
+    // Each cell as a click on it would capture it; on a 1-bit page also with its ink grown.
+    const auto rankCells = [&](bool bGrown, std::vector<CellReading>& out) {
+        out.assign(layout.cells.size(), CellReading{});
+        // A few cells at a time, so that the engine reads its prototypes once for all of them.
+        constexpr int kBatch = COcrEngine::kMaxBatch;
+        std::array<GlyphRaster, kBatch> rasters;
+        std::array<COcrEngine::NearestRequest, kBatch> requests;
+        std::array<std::size_t, kBatch> cellOf{};
+        int nPending = 0;
+        const auto recognizePending = [&] {
+            engine.RecognizeNearestBatch(requests.data(), nPending, wMask, kNearestCandidates);
+            for (int i = 0; i < nPending; ++i)
+            {
+                CellReading& reading = out[cellOf[static_cast<std::size_t>(i)]];
+                const COcrEngine::NearestRequest& request = requests[static_cast<std::size_t>(i)];
+                reading.outcome = request.nRanked != 0 ? RecognizeOutcome::Ready : RecognizeOutcome::NoInk;
+                reading.nearest.nCount = request.nRanked != 0 ? request.nCount : 0;
+            }
+            nPending = 0;
+        };
+        for (std::size_t i = 0; i < layout.cells.size(); ++i)
         {
-            CellReading& reading = readings[cellOf[static_cast<std::size_t>(i)]];
-            const COcrEngine::NearestRequest& request = requests[static_cast<std::size_t>(i)];
-            reading.outcome = request.nRanked != 0 ? RecognizeOutcome::Ready : RecognizeOutcome::NoInk;
-            reading.nearest.nCount = request.nRanked != 0 ? request.nCount : 0;
+            const LayoutCell& cell = layout.cells[i];
+            if (cell.bVacant)
+                continue; // no ink to rank: its marks are given after the page's context
+            GlyphRaster& raster = rasters[static_cast<std::size_t>(nPending)];
+            const LayoutSquare square = RecognitionSquare(cell, layout.nPitch);
+            out[i].outcome = CaptureSquare(dib, greyLevels, square.nX, square.nY, square.nSide, raster);
+            if (out[i].outcome != RecognizeOutcome::Ready)
+                continue;
+            const int nRasterX = std::max(square.nX, 0);
+            const int nRasterY = std::max(square.nY, 0);
+            out[i].wStemLetter = StemLetter(raster, nRasterX, nRasterY, cell, layout.nPitch);
+            const int nInk = std::max(cell.nInkRight - cell.nInkLeft, cell.nInkBottom - cell.nInkTop) + 1;
+            // At 8 and 24 bits the square's own threshold turns the grain of the paper and the
+            // edges of the neighbours into ink, which the layout, smoothing noisy paper, left out
+            // of the cell; the engine would stretch the glyph to take them in. A 1-bit scan keeps
+            // its pixels: a light one breaks strokes into specks that the layout sets aside.
+            if (dib.GetBitCount() != 1)
+                KeepCellInk(raster, nRasterX, nRasterY, cell);
+            else if (bGrown)
+                GrowInk(raster);
+            out[i].bSmallRing = 3 * nInk < layout.nPitch && EnclosesPaper(raster, nRasterX, nRasterY, cell);
+            COcrEngine::NearestRequest& request = requests[static_cast<std::size_t>(nPending)];
+            request = COcrEngine::NearestRequest{};
+            request.pRaster = raster.pixels.data();
+            request.nWidth = raster.width;
+            request.nHeight = raster.height;
+            request.pTop = out[i].nearest.candidates.data();
+            cellOf[static_cast<std::size_t>(nPending)] = i;
+            if (++nPending == kBatch)
+                recognizePending();
         }
-        nPending = 0;
-    };
-    for (std::size_t i = 0; i < layout.cells.size(); ++i)
-    {
-        const LayoutCell& cell = layout.cells[i];
-        if (cell.bVacant)
-            continue; // no ink to rank: its marks are given after the page's context
-        GlyphRaster& raster = rasters[static_cast<std::size_t>(nPending)];
-        const LayoutSquare square = RecognitionSquare(cell, layout.nPitch);
-        readings[i].outcome = CaptureSquare(dib, greyLevels, square.nX, square.nY, square.nSide, raster);
-        if (readings[i].outcome != RecognizeOutcome::Ready)
-            continue;
-        const int nRasterX = std::max(square.nX, 0);
-        const int nRasterY = std::max(square.nY, 0);
-        readings[i].wStemLetter = StemLetter(raster, nRasterX, nRasterY, cell, layout.nPitch);
-        const int nInk = std::max(cell.nInkRight - cell.nInkLeft, cell.nInkBottom - cell.nInkTop) + 1;
-        // At 8 and 24 bits the square's own threshold turns the grain of the paper and the
-        // edges of the neighbours into ink, which the layout, smoothing noisy paper, left out
-        // of the cell; the engine would stretch the glyph to take them in. A 1-bit scan keeps
-        // its pixels: a light one breaks strokes into specks that the layout sets aside.
-        if (dib.GetBitCount() != 1)
-            KeepCellInk(raster, nRasterX, nRasterY, cell);
-        else if (bThinStrokes)
-            GrowInk(raster);
-        readings[i].bSmallRing = 3 * nInk < layout.nPitch && EnclosesPaper(raster, nRasterX, nRasterY, cell);
-        COcrEngine::NearestRequest& request = requests[static_cast<std::size_t>(nPending)];
-        request = COcrEngine::NearestRequest{};
-        request.pRaster = raster.pixels.data();
-        request.nWidth = raster.width;
-        request.nHeight = raster.height;
-        request.pTop = readings[i].nearest.candidates.data();
-        cellOf[static_cast<std::size_t>(nPending)] = i;
-        if (++nPending == kBatch)
+        if (nPending > 0)
             recognizePending();
+    };
+    rankCells(false, readings);
+    // A light 1-bit scan breaks thin strokes, which a pixel more of ink joins again; a dark one
+    // or a small size fills a character's counters, which it clogs. Of the two rankings the
+    // one whose nearest prototype is nearer tells which the cell is. On the measured 1-bit
+    // pages this read better than growing the ink of whole pages whose strokes are thin
+    // (cer 6.46 to 6.36 %, crooked 4.51 to 4.35 %) at twice the engine's work.
+    if (dib.GetBitCount() == 1)
+    {
+        std::vector<CellReading> grown;
+        rankCells(true, grown);
+        for (std::size_t i = 0; i < readings.size(); ++i)
+            if (Ranked(grown[i]) && (!Ranked(readings[i]) || grown[i].nearest.candidates[0].distance <
+                                                                  readings[i].nearest.candidates[0].distance))
+                readings[i] = grown[i];
     }
-    if (nPending > 0)
-        recognizePending();
     ApplyPageContext(layout, readings, rules, pShares, wMask);
     for (std::size_t i = 0; i < layout.cells.size(); ++i)
         if (layout.cells[i].bVacant)

@@ -554,55 +554,53 @@ std::vector<Rect> Strokes(int nStroke)
     return strokes;
 }
 
-TEST_F(ReadCellsShippedModel, MeanInkRunIsTheStrokesWidth)
+TEST_F(ReadCellsShippedModel, ABilevelCellIsReadAsScannedOrGrownWhicheverIsNearer)
 {
-    for (const int nStroke : {1, 2, 3})
+    // Each cell takes the ranking of its ink as scanned or grown by a pixel, whichever comes
+    // nearer a prototype: strokes of one to three pixels, a 口, and one a light scan broke.
+    // A 口 of hairlines a light scan broke into dots, which a pixel more joins.
+    std::vector<Rect> broken;
+    const Rect& b = kMouthInk;
+    for (int k = 0; b.x0 + 2 * k <= b.x1; ++k)
     {
-        CDib dib;
-        DrawPage(dib, 1, Strokes(nStroke));
-        GreyLevels greyLevels{};
-        ComputeGreyLevels(dib, greyLevels, false);
-        EXPECT_DOUBLE_EQ(MeanInkRun(dib, greyLevels, m_layout), nStroke);
+        const int x = b.x0 + 2 * k;
+        broken.push_back({x, b.y0, x, b.y0});
+        broken.push_back({x, b.y1, x, b.y1});
     }
-    CDib blank;
-    DrawPage(blank, 1, {});
-    GreyLevels greyLevels{};
-    ComputeGreyLevels(blank, greyLevels, false);
-    EXPECT_EQ(MeanInkRun(blank, greyLevels, m_layout), 0.0);
-}
-
-TEST_F(ReadCellsShippedModel, ABilevelPageOfHairlinesIsReadWithItsInkGrown)
-{
-    // Strokes a pixel wide: the cell is read as its square grown by a pixel; two pixels wide:
-    // as it stands.
-    for (const int nStroke : {1, 2})
+    for (int k = 0; b.y0 + 2 * k <= b.y1; ++k)
     {
-        SCOPED_TRACE(nStroke);
+        const int y = b.y0 + 2 * k;
+        broken.push_back({b.x0, y, b.x0, y});
+        broken.push_back({b.x1, y, b.x1, y});
+    }
+    int nGrown = 0;
+    int nScanned = 0;
+    for (const std::vector<Rect>& ink : {Strokes(1), Strokes(2), Strokes(3), Mouth(), broken})
+    {
+        SCOPED_TRACE(nGrown + nScanned);
         CDib dib;
-        DrawPage(dib, 1, Strokes(nStroke));
+        DrawPage(dib, 1, ink);
         GreyLevels greyLevels{};
         ComputeGreyLevels(dib, greyLevels, false);
-        GlyphRaster raster;
-        ASSERT_EQ(CaptureSquare(dib, greyLevels, kCellX, kCellY, kCellSide, raster), RecognizeOutcome::Ready);
-        if (nStroke == 1)
-            GrowInk(raster);
-        std::array<Candidate, kNearestCandidates> top{};
-        int nCount = 0;
-        ASSERT_NE(s_pEngine->RecognizeNearest(raster.pixels.data(), raster.width, raster.height, 1, kNearestCandidates,
-                                              top.data(), &nCount),
-                  0);
-        EXPECT_EQ(ReadPage(dib), Bits(top.data(), nCount));
-        if (nStroke == 1)
+        std::array<std::array<Candidate, kNearestCandidates>, 2> top{};
+        std::array<int, 2> counts{};
+        for (int nGrow = 0; nGrow < 2; ++nGrow)
         {
-            EXPECT_NE(ReadPage(dib), ClickSquare(dib));
+            GlyphRaster raster;
+            ASSERT_EQ(CaptureSquare(dib, greyLevels, kCellX, kCellY, kCellSide, raster), RecognizeOutcome::Ready);
+            if (nGrow == 1)
+                GrowInk(raster);
+            ASSERT_NE(s_pEngine->RecognizeNearest(raster.pixels.data(), raster.width, raster.height, 1,
+                                                  kNearestCandidates, top[nGrow].data(), &counts[nGrow]),
+                      0);
         }
+        const int nNearer = top[1][0].distance < top[0][0].distance ? 1 : 0;
+        (nNearer == 1 ? nGrown : nScanned) += 1;
+        EXPECT_EQ(ReadPage(dib), Bits(top[nNearer].data(), counts[nNearer]));
     }
+    EXPECT_GT(nGrown, 0);
+    EXPECT_GT(nScanned, 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Stray, StrayInkShippedModel, testing::ValuesIn(kStrayCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-} // namespace
 
 TEST_F(ReadCellsShippedModel, AVacantCellIsReadAsTheMarksALightScanLoses)
 {
@@ -611,7 +609,6 @@ TEST_F(ReadCellsShippedModel, AVacantCellIsReadAsTheMarksALightScanLoses)
     GreyLevels greyLevels{};
     ComputeGreyLevels(dib, greyLevels, false);
     const auto alone = ReadPage(dib);
-    const double dRun = MeanInkRun(dib, greyLevels, m_layout);
     // Over the 口's own square, so that ranking it would not give the marks.
     LayoutCell vacant = m_layout.cells[0];
     vacant.nInkRight = vacant.nInkLeft - 1;
@@ -630,9 +627,9 @@ TEST_F(ReadCellsShippedModel, AVacantCellIsReadAsTheMarksALightScanLoses)
         EXPECT_EQ(readings[1].nearest.candidates[static_cast<std::size_t>(j)].code, marks[j]);
         EXPECT_TRUE(std::isinf(readings[1].nearest.candidates[static_cast<std::size_t>(j)].distance));
     }
-    // Its square's ink is its neighbour's, and does not count for the strokes' width.
-    vacant.nInkRight = vacant.nX + vacant.nSide - 1;
-    vacant.nInkBottom = vacant.nY + vacant.nSide - 1;
-    m_layout.cells.back() = vacant;
-    EXPECT_EQ(MeanInkRun(dib, greyLevels, m_layout), dRun);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stray, StrayInkShippedModel, testing::ValuesIn(kStrayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
