@@ -330,7 +330,7 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
         rankCells(true, grown);
         for (std::size_t i = 0; i < readings.size(); ++i)
             if (Ranked(grown[i]) && (!Ranked(readings[i]) || grown[i].nearest.candidates[0].distance <
-                                                                  readings[i].nearest.candidates[0].distance))
+                                                                 readings[i].nearest.candidates[0].distance))
                 readings[i] = grown[i];
     }
     ApplyPageContext(layout, readings, rules, pShares, wMask);
