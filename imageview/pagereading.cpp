@@ -209,6 +209,35 @@ bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const 
     return false;
 }
 
+double MeanInkRun(CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout)
+{
+    std::int64_t nRuns = 0;
+    std::int64_t nInk = 0;
+    GlyphRaster raster;
+    for (const LayoutCell& cell : layout.cells)
+    {
+        if (cell.bVacant)
+            continue;
+        const LayoutSquare square = RecognitionSquare(cell, layout.nPitch);
+        if (CaptureSquare(dib, greyLevels, square.nX, square.nY, square.nSide, raster) != RecognizeOutcome::Ready)
+            continue;
+        const RasterBox box = InkInRaster(raster, std::max(square.nX, 0), std::max(square.nY, 0), cell);
+        for (int y = box.y0; y <= box.y1; ++y)
+        {
+            bool bInRun = false;
+            for (int x = box.x0; x <= box.x1; ++x)
+            {
+                const bool bInk = raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) +
+                                                static_cast<std::size_t>(x)] != 0;
+                nInk += bInk ? 1 : 0;
+                nRuns += bInk && !bInRun ? 1 : 0;
+                bInRun = bInk;
+            }
+        }
+    }
+    return nRuns > 0 ? static_cast<double>(nInk) / static_cast<double>(nRuns) : 0.0;
+}
+
 void GrowInk(GlyphRaster& raster)
 {
     const std::size_t w = static_cast<std::size_t>(std::max(raster.width, 0));
@@ -323,8 +352,9 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
     // or a small size fills a character's counters, which it clogs. Of the two rankings the
     // one whose nearest prototype is nearer tells which the cell is. On the measured 1-bit
     // pages this read better than growing the ink of whole pages whose strokes are thin
-    // (cer 6.46 to 6.36 %, crooked 4.51 to 4.35 %) at twice the engine's work.
-    if (dib.GetBitCount() == 1)
+    // (cer 6.46 to 6.35 %, crooked 4.51 to 4.36 %). It doubles the engine's work, which pages
+    // of strokes two pixels wide or more do not need.
+    if (dib.GetBitCount() == 1 && MeanInkRun(dib, greyLevels, layout) < kThinStrokeRun)
     {
         std::vector<CellReading> grown;
         rankCells(true, grown);

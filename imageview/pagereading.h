@@ -38,6 +38,14 @@ bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const 
 // (nRasterX, nRasterY) (the image position of its first pixel) and the cell's ink box.
 std::uint16_t StemLetter(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell, int nPitch);
 
+// The mean length of the runs of ink along the rows of the cells' ink boxes, each captured in
+// its recognition square: about the width of the vertical strokes. 0 when there is no ink.
+double MeanInkRun(CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout);
+
+// A 1-bit page whose mean ink run is shorter than this has each cell ranked also with its ink
+// grown (GrowInk), and read as whichever ranking is nearer.
+inline constexpr double kThinStrokeRun = 2.0;
+
 // Widens the ink by a pixel: each ink pixel also inks its right, lower and lower-right
 // neighbours. A raster whose pixels do not fill its size is left alone.
 void GrowInk(GlyphRaster& raster);
@@ -79,8 +87,8 @@ enum class BilevelModelLoad
 BilevelModelLoad LoadBilevelModel(COcrEngine& engine, const std::string& strModelDir);
 
 // One reading per cell of layout, in its order. Each cell's recognition square is captured as
-// a click on it would capture it (on a 1-bit page ranked also with its ink grown, and read
-// as whichever is nearer a prototype), under
+// a click on it would capture it (on a 1-bit page of thin strokes ranked also with its ink
+// grown, and read as whichever is nearer a prototype), under
 // wMask; then the page-context rules of the mask rules
 // (imageview/pagecontext.h; all of them unless a measurement asks for fewer) reorder them,
 // with how common the hanzi are when pShares is given (and not empty).

@@ -1,10 +1,11 @@
 // Lays out arbitrary bytes read as a BMP file, whole and in a block the last bytes choose,
 // in each direction: whatever the reader accepts must give cells or a refusal, never a crash,
-// and a vacant cell holds no ink.
+// a vacant cell holds no ink, and the cells' strokes can be measured.
 
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "imageview/layout.h"
+#include "imageview/pagereading.h"
 
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     for (const LayoutCell& cell : layout.cells)
         if (cell.nSide < 1 || (cell.bVacant && (cell.nInkRight >= cell.nInkLeft || cell.nInkBottom >= cell.nInkTop)))
             __builtin_trap();
+    // How thin the strokes of the cells are, as reading the page weighs it.
+    if (MeanInkRun(dib, greyLevels, layout) < 0)
+        __builtin_trap();
     FindPageLayout(dib, greyLevels, &block, options, layout);
     return 0;
 }

@@ -554,10 +554,28 @@ std::vector<Rect> Strokes(int nStroke)
     return strokes;
 }
 
+TEST_F(ReadCellsShippedModel, MeanInkRunIsTheStrokesWidth)
+{
+    for (const int nStroke : {1, 2, 3})
+    {
+        CDib dib;
+        DrawPage(dib, 1, Strokes(nStroke));
+        GreyLevels greyLevels{};
+        ComputeGreyLevels(dib, greyLevels, false);
+        EXPECT_DOUBLE_EQ(MeanInkRun(dib, greyLevels, m_layout), nStroke);
+    }
+    CDib blank;
+    DrawPage(blank, 1, {});
+    GreyLevels greyLevels{};
+    ComputeGreyLevels(blank, greyLevels, false);
+    EXPECT_EQ(MeanInkRun(blank, greyLevels, m_layout), 0.0);
+}
+
 TEST_F(ReadCellsShippedModel, ABilevelCellIsReadAsScannedOrGrownWhicheverIsNearer)
 {
-    // Each cell takes the ranking of its ink as scanned or grown by a pixel, whichever comes
-    // nearer a prototype: strokes of one to three pixels, a 口, and one a light scan broke.
+    // On a page of thin strokes each cell takes the ranking of its ink as scanned or grown by a
+    // pixel, whichever comes nearer a prototype: strokes of one to three pixels, a 口, and one
+    // a light scan broke.
     // A 口 of hairlines a light scan broke into dots, which a pixel more joins.
     std::vector<Rect> broken;
     const Rect& b = kMouthInk;
@@ -594,7 +612,9 @@ TEST_F(ReadCellsShippedModel, ABilevelCellIsReadAsScannedOrGrownWhicheverIsNeare
                                                   kNearestCandidates, top[nGrow].data(), &counts[nGrow]),
                       0);
         }
-        const int nNearer = top[1][0].distance < top[0][0].distance ? 1 : 0;
+        // Strokes two pixels wide or more are read as scanned.
+        const bool bThin = MeanInkRun(dib, greyLevels, m_layout) < kThinStrokeRun;
+        const int nNearer = bThin && top[1][0].distance < top[0][0].distance ? 1 : 0;
         (nNearer == 1 ? nGrown : nScanned) += 1;
         EXPECT_EQ(ReadPage(dib), Bits(top[nNearer].data(), counts[nNearer]));
     }
@@ -609,6 +629,7 @@ TEST_F(ReadCellsShippedModel, AVacantCellIsReadAsTheMarksALightScanLoses)
     GreyLevels greyLevels{};
     ComputeGreyLevels(dib, greyLevels, false);
     const auto alone = ReadPage(dib);
+    const double dRun = MeanInkRun(dib, greyLevels, m_layout);
     // Over the 口's own square, so that ranking it would not give the marks.
     LayoutCell vacant = m_layout.cells[0];
     vacant.nInkRight = vacant.nInkLeft - 1;
@@ -627,6 +648,11 @@ TEST_F(ReadCellsShippedModel, AVacantCellIsReadAsTheMarksALightScanLoses)
         EXPECT_EQ(readings[1].nearest.candidates[static_cast<std::size_t>(j)].code, marks[j]);
         EXPECT_TRUE(std::isinf(readings[1].nearest.candidates[static_cast<std::size_t>(j)].distance));
     }
+    // Its square's ink is its neighbour's, and does not count for the strokes' width.
+    vacant.nInkRight = vacant.nX + vacant.nSide - 1;
+    vacant.nInkBottom = vacant.nY + vacant.nSide - 1;
+    m_layout.cells.back() = vacant;
+    EXPECT_EQ(MeanInkRun(dib, greyLevels, m_layout), dRun);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stray, StrayInkShippedModel, testing::ValuesIn(kStrayCases),
