@@ -1706,6 +1706,12 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             spacing.push_back(std::fabs(lines[k].dCentre - lines[k - 1].dCentre));
     }
     const double dSpacing = Median(spacing, 0.0);
+    // Where the grid of the page's lines ends: the end of the last slot of the longest of them.
+    // A light scan leaves a character only part of its ink, which may stop well inside it.
+    double dGridEnd = -1e300;
+    for (const Line& line : lines)
+        if (line.bCharacterGrid && !line.slots.empty())
+            dGridEnd = std::max(dGridEnd, line.slots.back() + line.dPitch);
 
     const std::int32_t nOffsetX = static_cast<std::int32_t>(nLeft);
     const std::int32_t nOffsetY = static_cast<std::int32_t>(nTop);
@@ -1761,10 +1767,9 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
             bool bVacantAfter = false;
             if (nBits == 1 && line.bCharacterGrid)
             {
-                const double dNext = bLast ? dEndEdge + 1.0 : line.slots[i + 1];
+                const double dNext = bLast ? dGridEnd : line.slots[i + 1];
                 const double dFree = dNext - line.slots[i] - line.dPitch;
-                bVacantAfter = bLast ? dFree > 0.6 * line.dPitch && dFree < 1.4 * line.dPitch
-                                     : std::fabs(dFree - line.dPitch) < 0.25 * line.dPitch;
+                bVacantAfter = std::fabs(dFree - line.dPitch) < (bLast ? 0.4 : 0.25) * line.dPitch;
             }
             LayoutCell vacant;
             if (bVacantAfter)
