@@ -44,6 +44,7 @@ public:
     //   s  a stroke with two dots, like 小     c  two halves, a left-right compound
     //   ,  a low mark, like a comma            W  a solid block as wide as two characters
     //   8  a digit: narrow, shorter than a character, on the baseline
+    //   l  what a light scan leaves of a character: its left stroke
     void Glyph(char ch, int x, int y, int nInk = 0)
     {
         switch (ch)
@@ -69,6 +70,7 @@ public:
             Fill(x + 13, y + 3, 10, kSize - 6, nInk);
             break;
         case ',': Fill(x + 3, y + kSize - 7, 4, 6, nInk); break;
+        case 'l': Fill(x + 1, y + 1, 4, kSize - 2, nInk); break;
         case '8':
             Fill(x + 1, y + 6, 10, 2, nInk);
             Fill(x + 1, y + 13, 10, 2, nInk);
@@ -241,8 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Layout, LayoutDepth, testing::Values(1, 8, 24),
 TEST(Layout, ASlotA1BitScanLeftEmptyBetweenCharactersIsVacant)
 {
     // Marks lost in the middle of a line and at the end of a full one, which then does not end
-    // its paragraph; an indented line and a short last line keep their empty slots.
-    const std::vector<std::string> lost = {"OO|sO_cOOsO|O,OO", "Oc,O|OsO,O/", "  sO|cO,OOOcO|O_", "O|O,"};
+    // its paragraph, though the full line above ends in a character whose ink stops short;
+    // an indented line and a short last line keep their empty slots.
+    const std::vector<std::string> lost = {"OO|sO_cOOsO|O,Ol", "Oc,O|OsO,O/", "  sO|cO,OOOcO|O_", "O|O,"};
     CCanvas canvas(2 * kMargin + 16 * kPitch, 2 * kMargin + 4 * kPitch);
     const std::vector<Expected> expected = DrawLines(canvas, lost, 40);
     CLoadedPage bilevel(canvas.Bmp(1));
@@ -251,10 +254,10 @@ TEST(Layout, ASlotA1BitScanLeftEmptyBetweenCharactersIsVacant)
 
     // In grey a mark is not lost: an empty slot is a space, and a line that stops short ends
     // its paragraph.
-    CCanvas scratch(canvas);
-    std::vector<Expected> spaces =
-        DrawLines(scratch, {"OO|sO cOOsO|O,OO", "Oc,O|OsO,O/", "  sO|cO,OOOcO|O/", "O|O,"}, 40);
-    CLoadedPage grey(canvas.Bmp(8));
+    CCanvas greyCanvas(2 * kMargin + 16 * kPitch, 2 * kMargin + 4 * kPitch);
+    const std::vector<Expected> spaces =
+        DrawLines(greyCanvas, {"OO|sO cOOsO|O,OO", "Oc,O|OsO,O/", "  sO|cO,OOOcO|O/", "O|O,"}, 40);
+    CLoadedPage grey(greyCanvas.Bmp(8));
     ASSERT_EQ(grey.Find(), LayoutOutcome::Ready);
     ExpectCells(grey.layout, spaces);
 }
