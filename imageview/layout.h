@@ -61,8 +61,9 @@ struct LayoutCell
     int nInkRight = 0;
     int nInkBottom = 0;
     LayoutBreak afterBreak = LayoutBreak::None;
-    // A slot of the characters' grid between two characters that holds no ink (1-bit scans
-    // only): its ink box is empty (right of left, above top).
+    // A slot of the characters' grid left without ink after a character, before the next one or
+    // at the end of a full line (1-bit scans only): its ink box is empty (right of left, above
+    // top).
     bool bVacant = false;
 };
 
