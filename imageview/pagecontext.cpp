@@ -295,11 +295,6 @@ void PutFirst(SquareNearest& nearest, std::uint16_t wCode)
     nearest.nCount = std::min(nearest.nCount + 1, kNearestCandidates);
 }
 
-bool Read(const CellReading& reading)
-{
-    return reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0;
-}
-
 std::uint16_t Top(const CellReading& reading)
 {
     return reading.nearest.candidates[0].code;
@@ -308,7 +303,7 @@ std::uint16_t Top(const CellReading& reading)
 // The ASCII character the first candidate is, in either width; 0 for any other or none.
 std::uint16_t TopAscii(const CellReading& reading)
 {
-    return Read(reading) && IsAsciiForm(Top(reading)) ? Folded(Top(reading)) : 0;
+    return reading.Ranked() && IsAsciiForm(Top(reading)) ? Folded(Top(reading)) : 0;
 }
 
 bool IsDigit(std::uint16_t a)
@@ -365,7 +360,7 @@ void ApplyLetterCase(const PageLayout& layout, const std::vector<Line>& lines, s
     std::vector<std::vector<int>> perLine(lines.size());
     for (std::size_t n = 0; n < lines.size(); ++n)
         for (std::size_t k = lines[n].nFirst; k < lines[n].nEnd; ++k)
-            if (Read(readings[k]) && IsAsciiForm(Top(readings[k])) && IsCapitalHeight(Folded(Top(readings[k]))))
+            if (readings[k].Ranked() && IsAsciiForm(Top(readings[k])) && IsCapitalHeight(Folded(Top(readings[k]))))
             {
                 perLine[n].push_back(cells[k].nInkBottom - cells[k].nInkTop + 1);
                 page.push_back(perLine[n].back());
@@ -379,7 +374,7 @@ void ApplyLetterCase(const PageLayout& layout, const std::vector<Line>& lines, s
         for (std::size_t k = lines[n].nFirst; k < lines[n].nEnd; ++k)
         {
             CellReading& reading = readings[k];
-            if (!Read(reading) || !IsAsciiForm(Top(reading)) || !IsAlphanumeric(Folded(Top(reading))))
+            if (!reading.Ranked() || !IsAsciiForm(Top(reading)) || !IsAlphanumeric(Folded(Top(reading))))
                 continue;
             const int nHeight = cells[k].nInkBottom - cells[k].nInkTop + 1;
             if (nHeight >= kSmallLetterMax * nCapital)
@@ -406,7 +401,7 @@ void PreferByInkSize(const PageLayout& layout, const std::vector<Line>& lines, s
 {
     for (const Line& line : lines)
         for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
-            if (Read(readings[k]))
+            if (readings[k].Ranked())
             {
                 const Ink ink = InkOf(layout.cells[k], layout.bVertical);
                 PreferCandidates(readings[k].nearest, [&](std::uint16_t w) {
@@ -458,7 +453,7 @@ void ApplyLatinShapes(const PageLayout& layout, std::vector<CellReading>& readin
         const bool bBeside =
             (k > 0 && SameParagraph(cells, k - 1) && latin(k - 1)) || (SameParagraph(cells, k) && latin(k + 1));
         const bool bBesideDigit = (k > 0 && digit(k - 1)) || (k + 1 < cells.size() && digit(k + 1));
-        stem[k] = Read(readings[k]) && readings[k].wStemLetter != 0 && bBeside &&
+        stem[k] = readings[k].Ranked() && readings[k].wStemLetter != 0 && bBeside &&
                           !(readings[k].wStemLetter == 'J' && bBesideDigit)
                       ? 1
                       : 0;
@@ -503,7 +498,7 @@ void ApplyLatinShapes(const PageLayout& layout, std::vector<CellReading>& readin
         const LayoutCell& cell = cells[k];
         const int nLong = std::max(InkWidth(cell), InkHeight(cell));
         const int nShort = std::min(InkWidth(cell), InkHeight(cell));
-        const std::uint16_t wTop = Read(readings[k]) ? Top(readings[k]) : 0;
+        const std::uint16_t wTop = readings[k].Ranked() ? Top(readings[k]) : 0;
         if ((wTop == 0x3002 || wTop == 0x3007 || wTop == 0x25CB) && nLong > kLatinMarkMax * dPitch && wordBefore(k) &&
             wordAfter(k))
         {
@@ -516,7 +511,7 @@ void ApplyLatinShapes(const PageLayout& layout, std::vector<CellReading>& readin
         // A small mark low inside Latin text is its full stop when small and round ("c.
         // 400"), else its comma. The engine holds neither: it stretches a dot into a blot and
         // a comma into the full-width one, or a stroke.
-        if (!Read(readings[k]) || nLong > kLatinMarkMax * dPitch || !wordBefore(k) || !wordAfter(k))
+        if (!readings[k].Ranked() || nLong > kLatinMarkMax * dPitch || !wordBefore(k) || !wordAfter(k))
             continue;
         // Low in a line: its top under the middle of the character before.
         if (!layout.bVertical && 2 * cell.nInkTop <= cells[k - 1].nInkTop + cells[k - 1].nInkBottom)
@@ -535,7 +530,7 @@ void ApplyMarkShapes(const PageLayout& layout, const std::vector<Line>& lines, s
         for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
         {
             CellReading& reading = readings[k];
-            if (!Read(reading))
+            if (!reading.Ranked())
                 continue;
             const std::uint16_t wTop = Top(reading);
             const Expected expected = ExpectedInk(wTop);
@@ -587,7 +582,7 @@ void ApplyHalfWidth(const PageLayout& layout, std::vector<CellReading>& readings
     // does not hold).
     std::vector<char> half(cells.size(), 0);
     for (std::size_t k = 0; k < cells.size(); ++k)
-        half[k] = cells[k].nSide < kHalfCellMax * dPitch || (Read(readings[k]) && Top(readings[k]) < 0x80) ? 1 : 0;
+        half[k] = cells[k].nSide < kHalfCellMax * dPitch || (readings[k].Ranked() && Top(readings[k]) < 0x80) ? 1 : 0;
     // A column sets a letter or digit upright in a full cell, however narrow it is: its width
     // does not show, and running text holds it in ASCII.
     if (layout.bVertical)
@@ -632,7 +627,7 @@ void ApplyHalfWidth(const PageLayout& layout, std::vector<CellReading>& readings
     // A full-width form in half a cell is its ASCII character, for every candidate, and what
     // cannot stand in half a cell (hanzi, full-width marks) comes after.
     for (std::size_t k = 0; k < cells.size(); ++k)
-        if (half[k] && Read(readings[k]))
+        if (half[k] && readings[k].Ranked())
         {
             SquareNearest& nearest = readings[k].nearest;
             for (int j = 0; j < nearest.nCount; ++j)
@@ -671,8 +666,8 @@ void ApplyDigits(const PageLayout& layout, const std::vector<Line>& lines, std::
                 const bool bBesideDigit = (k > line.nFirst && IsDigit(TopAscii(readings[k - 1]))) ||
                                           (k + 1 < line.nEnd && IsDigit(TopAscii(readings[k + 1])));
                 // A number of one digit between hanzi (第1章) has no digit beside it.
-                const bool bBetweenHanzi = k > line.nFirst && k + 1 < line.nEnd && Read(readings[k - 1]) &&
-                                           IsHanzi(Top(readings[k - 1])) && Read(readings[k + 1]) &&
+                const bool bBetweenHanzi = k > line.nFirst && k + 1 < line.nEnd && readings[k - 1].Ranked() &&
+                                           IsHanzi(Top(readings[k - 1])) && readings[k + 1].Ranked() &&
                                            IsHanzi(Top(readings[k + 1]));
                 if (!bBesideDigit && !bBetweenHanzi)
                     continue;
@@ -685,13 +680,13 @@ void ApplyDigits(const PageLayout& layout, const std::vector<Line>& lines, std::
                     }
                     continue;
                 }
-                const std::uint16_t wOpener = Read(readings[k]) ? OpenerOf(Top(readings[k])) : 0;
+                const std::uint16_t wOpener = readings[k].Ranked() ? OpenerOf(Top(readings[k])) : 0;
                 if (wOpener == 0)
                     continue;
                 // The paragraph back to its start, or to the opener.
                 std::size_t n = k;
                 while (n > 0 && SameParagraph(cells, n - 1) &&
-                       !(Read(readings[n - 1]) && Top(readings[n - 1]) == wOpener))
+                       !(readings[n - 1].Ranked() && Top(readings[n - 1]) == wOpener))
                     --n;
                 if (n > 0 && SameParagraph(cells, n - 1))
                     continue;
@@ -713,7 +708,7 @@ void FindWordSpaces(const PageLayout& layout, std::vector<CellReading>& readings
     const std::vector<LayoutCell>& cells = layout.cells;
     const double dPitch = layout.nPitch;
     const auto ascii = [&](std::size_t n) {
-        return Read(readings[n]) && Top(readings[n]) < 0x80 ? Top(readings[n]) : std::uint16_t{0};
+        return readings[n].Ranked() && Top(readings[n]) < 0x80 ? Top(readings[n]) : std::uint16_t{0};
     };
     for (std::size_t k = 0; k + 1 < cells.size(); ++k)
     {
@@ -756,7 +751,7 @@ void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares
         int nSimplified = 0;
         int nTraditional = 0;
         for (const CellReading& reading : readings)
-            if (Read(reading) && IsHanzi(Top(reading)))
+            if (reading.Ranked() && IsHanzi(Top(reading)))
             {
                 nSimplified += (reading.nearest.candidates[0].flags & 3u) == 1u ? 1 : 0;
                 nTraditional += (reading.nearest.candidates[0].flags & 3u) == 2u ? 1 : 0;
@@ -766,7 +761,7 @@ void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares
     }
     for (CellReading& reading : readings)
     {
-        if (!Read(reading) || !IsHanzi(Top(reading)))
+        if (!reading.Ranked() || !IsHanzi(Top(reading)))
             continue;
         SquareNearest& nearest = reading.nearest;
         float fNearest = nearest.candidates[0].distance;
@@ -805,7 +800,7 @@ void ApplyProportions(const PageLayout& layout, std::vector<CellReading>& readin
     for (std::size_t k = 0; k < readings.size(); ++k)
     {
         CellReading& reading = readings[k];
-        if (!Read(reading))
+        if (!reading.Ranked())
             continue;
         const LayoutCell& cell = layout.cells[k];
         // Stretched to the engine's square, a 1 with its flag comes near a 4.

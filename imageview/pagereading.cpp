@@ -30,11 +30,6 @@ LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch)
 
 namespace {
 
-bool Ranked(const CellReading& reading)
-{
-    return reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0;
-}
-
 // The cell's ink box in the raster's pixels, clipped to the raster (empty when outside it).
 struct RasterBox
 {
@@ -359,8 +354,8 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
         std::vector<CellReading> grown;
         rankCells(true, grown);
         for (std::size_t i = 0; i < readings.size(); ++i)
-            if (Ranked(grown[i]) && (!Ranked(readings[i]) || grown[i].nearest.candidates[0].distance <
-                                                                 readings[i].nearest.candidates[0].distance))
+            if (grown[i].Ranked() && (!readings[i].Ranked() || grown[i].nearest.candidates[0].distance <
+                                                                   readings[i].nearest.candidates[0].distance))
                 readings[i] = grown[i];
     }
     ApplyPageContext(layout, readings, rules, pShares, wMask);

@@ -25,6 +25,9 @@ struct CellReading
     bool bSmallRing = false;
     // A word space follows the cell's character in Latin text.
     bool bSpaceAfter = false;
+
+    // The engine ranked the cell: it has a first candidate.
+    bool Ranked() const { return outcome == RecognizeOutcome::Ready && nearest.nCount > 0; }
 };
 
 // Clears the raster (captured at nRasterX, nRasterY) outside the cell's ink box.
