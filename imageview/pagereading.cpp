@@ -204,19 +204,18 @@ bool EnclosesPaper(const GlyphRaster& raster, int nRasterX, int nRasterY, const 
     return false;
 }
 
-double MeanInkRun(CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout)
+namespace {
+
+// The ink of the cell's box in its captured raster and the runs it makes along the rows, added
+// to the counts whose quotient is the mean ink run.
+struct InkRuns
 {
-    std::int64_t nRuns = 0;
     std::int64_t nInk = 0;
-    GlyphRaster raster;
-    for (const LayoutCell& cell : layout.cells)
+    std::int64_t nRuns = 0;
+
+    void Add(const GlyphRaster& raster, int nRasterX, int nRasterY, const LayoutCell& cell)
     {
-        if (cell.bVacant)
-            continue;
-        const LayoutSquare square = RecognitionSquare(cell, layout.nPitch);
-        if (CaptureSquare(dib, greyLevels, square.nX, square.nY, square.nSide, raster) != RecognizeOutcome::Ready)
-            continue;
-        const RasterBox box = InkInRaster(raster, std::max(square.nX, 0), std::max(square.nY, 0), cell);
+        const RasterBox box = InkInRaster(raster, nRasterX, nRasterY, cell);
         for (int y = box.y0; y <= box.y1; ++y)
         {
             bool bInRun = false;
@@ -230,7 +229,25 @@ double MeanInkRun(CDib& dib, const GreyLevels& greyLevels, const PageLayout& lay
             }
         }
     }
-    return nRuns > 0 ? static_cast<double>(nInk) / static_cast<double>(nRuns) : 0.0;
+
+    double Mean() const { return nRuns > 0 ? static_cast<double>(nInk) / static_cast<double>(nRuns) : 0.0; }
+};
+
+} // namespace
+
+double MeanInkRun(CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout)
+{
+    InkRuns runs;
+    GlyphRaster raster;
+    for (const LayoutCell& cell : layout.cells)
+    {
+        if (cell.bVacant)
+            continue;
+        const LayoutSquare square = RecognitionSquare(cell, layout.nPitch);
+        if (CaptureSquare(dib, greyLevels, square.nX, square.nY, square.nSide, raster) == RecognizeOutcome::Ready)
+            runs.Add(raster, std::max(square.nX, 0), std::max(square.nY, 0), cell);
+    }
+    return runs.Mean();
 }
 
 void GrowInk(GlyphRaster& raster)
@@ -287,6 +304,9 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
                std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules, const CharacterShares* pShares)
 {
     // Each cell as a click on it would capture it; on a 1-bit page also with its ink grown.
+    // The runs of the scanned ink, as MeanInkRun measures them, without capturing every cell
+    // again.
+    InkRuns runs;
     const auto rankCells = [&](bool bGrown, std::vector<CellReading>& out) {
         out.assign(layout.cells.size(), CellReading{});
         // A few cells at a time, so that the engine reads its prototypes once for all of them.
@@ -318,6 +338,8 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
                 continue;
             const int nRasterX = std::max(square.nX, 0);
             const int nRasterY = std::max(square.nY, 0);
+            if (!bGrown && dib.GetBitCount() == 1)
+                runs.Add(raster, nRasterX, nRasterY, cell);
             out[i].wStemLetter = StemLetter(raster, nRasterX, nRasterY, cell, layout.nPitch);
             const int nInk = std::max(cell.nInkRight - cell.nInkLeft, cell.nInkBottom - cell.nInkTop) + 1;
             // At 8 and 24 bits the square's own threshold turns the grain of the paper and the
@@ -349,7 +371,7 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
     // pages this read better than growing the ink of whole pages whose strokes are thin
     // (cer 6.46 to 6.35 %, crooked 4.51 to 4.36 %). It doubles the engine's work, which pages
     // of strokes two pixels wide or more do not need.
-    if (dib.GetBitCount() == 1 && MeanInkRun(dib, greyLevels, layout) < kThinStrokeRun)
+    if (dib.GetBitCount() == 1 && runs.Mean() < kThinStrokeRun)
     {
         std::vector<CellReading> grown;
         rankCells(true, grown);
