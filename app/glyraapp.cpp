@@ -133,6 +133,27 @@ COcrEngine* CGlyraApp::GetBilevelEngine()
     return m_pBilevelEngine.get();
 }
 
+COcrEngine* CGlyraApp::GetThinEngine()
+{
+    if (m_bThinTried)
+        return m_pThinEngine.get();
+    m_bThinTried = true;
+    if (GetBilevelEngine() == nullptr)
+        return nullptr;
+    auto pThin = std::make_unique<COcrEngine>();
+    switch (LoadThinModel(*pThin, QFile::encodeName(m_strModuleDir).toStdString()))
+    {
+    case BilevelModelLoad::Loaded: m_pThinEngine = std::move(pThin); break;
+    case BilevelModelLoad::Missing: break;
+    case BilevelModelLoad::Unusable:
+        qWarning("no usable matrix.dat and param.dat in %s%s; 1-bit pages of thin strokes are read with the model in "
+                 "%s%s",
+                 qPrintable(m_strModuleDir), kThinModelFolder, qPrintable(m_strModuleDir), kBilevelModelFolder);
+        break;
+    }
+    return m_pThinEngine.get();
+}
+
 void CGlyraApp::WriteRecentImageList()
 {
     if (!m_pRecentImageList)

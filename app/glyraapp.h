@@ -58,6 +58,9 @@ public:
     // Loads the model for black-and-white scans from "bilevel" beside the program on the first
     // call; null when there is none, or a damaged one (reported on the console, once).
     COcrEngine* GetBilevelEngine() override;
+    // Loads the model of thin strokes from "bilevel/thin" in the same way, with the model for
+    // black-and-white scans.
+    COcrEngine* GetThinEngine() override;
     CRecentFileList* GetRecentImageList() override { return m_pRecentImageList.get(); }
 
     QString m_strModuleDir;                              // the executable's directory, with separator
@@ -65,6 +68,8 @@ public:
     CharacterShares m_shares;                            // how common each hanzi is, when the model has it
     std::unique_ptr<COcrEngine> m_pBilevelEngine;        // for 1-bit pages, when the model has one
     bool m_bBilevelTried = false;                        // GetBilevelEngine has looked for it
+    std::unique_ptr<COcrEngine> m_pThinEngine;           // for 1-bit pages of thin strokes, when there is one
+    bool m_bThinTried = false;                           // GetThinEngine has looked for it
     std::unique_ptr<CRecentFileList> m_pRecentImageList; // null until start-up creates it
 
 protected:

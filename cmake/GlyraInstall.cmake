@@ -35,6 +35,14 @@ foreach(f matrix.dat param.dat model.txt)
   endif()
 endforeach()
 install(FILES ${_glyra_bilevel} DESTINATION ${GLYRA_INSTALL_PRIVATEDIR}/bilevel)
+# Its model of thin strokes, in a folder of its own inside it.
+set(_glyra_thin)
+foreach(f matrix.dat param.dat model.txt)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/model/bilevel/thin/${f})
+    list(APPEND _glyra_thin ${PROJECT_SOURCE_DIR}/model/bilevel/thin/${f})
+  endif()
+endforeach()
+install(FILES ${_glyra_thin} DESTINATION ${GLYRA_INSTALL_PRIVATEDIR}/bilevel/thin)
 
 # Relative links, so that the installed tree can be moved (and packaged with DESTDIR).
 file(RELATIVE_PATH _glyra_link_target /${CMAKE_INSTALL_BINDIR} /${GLYRA_INSTALL_PRIVATEDIR})

@@ -20,6 +20,9 @@ public:
     // The engine of the model for black-and-white scans, which reads 1-bit pages; null when
     // the model came without it. A click is always ranked by GetEngine's.
     virtual COcrEngine* GetBilevelEngine() { return nullptr; }
+    // The engine of its model of thin strokes, which reads 1-bit pages whose strokes are thin;
+    // null when there is none.
+    virtual COcrEngine* GetThinEngine() { return nullptr; }
 
 protected:
     ~IGlyraServices() = default;

@@ -416,7 +416,7 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
                                     pDoc->m_dib.GetBitCount() == 1 ? pServices->GetBilevelEngine() : nullptr);
     std::vector<CellReading> readings;
     ReadCells(engine, pDoc->m_dib, pDoc->m_greyLevels, layout, m_wCharSet, readings, kContextAll,
-              pServices->GetCharacterShares());
+              pServices->GetCharacterShares(), pDoc->m_dib.GetBitCount() == 1 ? pServices->GetThinEngine() : nullptr);
     std::vector<CRecognizedChar> chars(layout.cells.size());
     for (std::size_t i = 0; i < layout.cells.size(); ++i)
     {

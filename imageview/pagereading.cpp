@@ -288,9 +288,11 @@ COcrEngine& PageEngine(const CDib& dib, COcrEngine& engine, COcrEngine* pBilevel
     return dib.GetBitCount() == 1 && pBilevel != nullptr && pBilevel->IsLoaded() ? *pBilevel : engine;
 }
 
-BilevelModelLoad LoadBilevelModel(COcrEngine& engine, const std::string& strModelDir)
+namespace {
+
+BilevelModelLoad LoadModelFolder(COcrEngine& engine, const std::string& strModelDir, const char* pszFolder)
 {
-    const std::filesystem::path dir = std::filesystem::path(strModelDir) / kBilevelModelFolder;
+    const std::filesystem::path dir = std::filesystem::path(strModelDir) / pszFolder;
     const std::filesystem::path matrix = dir / "matrix.dat";
     const std::filesystem::path param = dir / "param.dat";
     std::error_code error;
@@ -300,9 +302,33 @@ BilevelModelLoad LoadBilevelModel(COcrEngine& engine, const std::string& strMode
                                                                              : BilevelModelLoad::Unusable;
 }
 
-void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
-               std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules, const CharacterShares* pShares)
+} // namespace
+
+BilevelModelLoad LoadBilevelModel(COcrEngine& engine, const std::string& strModelDir)
 {
+    return LoadModelFolder(engine, strModelDir, kBilevelModelFolder);
+}
+
+BilevelModelLoad LoadThinModel(COcrEngine& engine, const std::string& strModelDir)
+{
+    return LoadModelFolder(engine, strModelDir, kThinModelFolder);
+}
+
+void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
+               std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules, const CharacterShares* pShares,
+               COcrEngine* pThinEngine)
+{
+    const bool bBilevel = dib.GetBitCount() == 1;
+    // The model of thin strokes reads a page whose strokes are thin, which the cells' ink
+    // tells before any is ranked.
+    bool bThin = false;
+    bool bThinKnown = false;
+    if (bBilevel && pThinEngine != nullptr && pThinEngine->IsLoaded())
+    {
+        bThin = MeanInkRun(dib, greyLevels, layout) < kThinStrokeRun;
+        bThinKnown = true;
+    }
+    COcrEngine& engine = bThin ? *pThinEngine : pageEngine;
     // Each cell as a click on it would capture it; on a 1-bit page also with its ink grown.
     // The runs of the scanned ink, as MeanInkRun measures them, without capturing every cell
     // again.
@@ -338,7 +364,7 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
                 continue;
             const int nRasterX = std::max(square.nX, 0);
             const int nRasterY = std::max(square.nY, 0);
-            if (!bGrown && dib.GetBitCount() == 1)
+            if (!bGrown && bBilevel && !bThinKnown)
                 runs.Add(raster, nRasterX, nRasterY, cell);
             out[i].wStemLetter = StemLetter(raster, nRasterX, nRasterY, cell, layout.nPitch);
             const int nInk = std::max(cell.nInkRight - cell.nInkLeft, cell.nInkBottom - cell.nInkTop) + 1;
@@ -371,7 +397,7 @@ void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, cons
     // pages this read better than growing the ink of whole pages whose strokes are thin
     // (cer 6.46 to 6.35 %, crooked 4.51 to 4.36 %). It doubles the engine's work, which pages
     // of strokes two pixels wide or more do not need.
-    if (dib.GetBitCount() == 1 && runs.Mean() < kThinStrokeRun)
+    if (bBilevel && (bThinKnown ? bThin : runs.Mean() < kThinStrokeRun))
     {
         std::vector<CellReading> grown;
         rankCells(true, grown);

@@ -74,6 +74,11 @@ CellReading VacantReading();
 // broken or merged ones of a 1-bit threshold.
 inline constexpr const char* kBilevelModelFolder = "bilevel";
 
+// The folder, beside the model, of a third model trained on black-and-white scans of thin
+// strokes alone (their runs along the rows under kThinStrokeRun on average), which reads 1-bit
+// pages of thin strokes: there the hairlines of Ming type are broken or gone.
+inline constexpr const char* kThinModelFolder = "bilevel/thin";
+
 // The engine a page is read with: pBilevel, holding the black-and-white model, for a 1-bit
 // page when it is loaded, else engine.
 COcrEngine& PageEngine(const CDib& dib, COcrEngine& engine, COcrEngine* pBilevel);
@@ -89,12 +94,16 @@ enum class BilevelModelLoad
 // (the folder of the main model) into engine.
 BilevelModelLoad LoadBilevelModel(COcrEngine& engine, const std::string& strModelDir);
 
+// Loads the model of thin strokes from the folder kThinModelFolder in strModelDir into engine.
+BilevelModelLoad LoadThinModel(COcrEngine& engine, const std::string& strModelDir);
+
 // One reading per cell of layout, in its order. Each cell's recognition square is captured as
 // a click on it would capture it (on a 1-bit page of thin strokes ranked also with its ink
 // grown, and read as whichever is nearer a prototype), under
 // wMask; then the page-context rules of the mask rules
 // (imageview/pagecontext.h; all of them unless a measurement asks for fewer) reorder them,
-// with how common the hanzi are when pShares is given (and not empty).
+// with how common the hanzi are when pShares is given (and not empty). A 1-bit page of thin
+// strokes is ranked with pThinEngine instead of engine when it is given and loaded.
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
                std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules = ~0u,
-               const CharacterShares* pShares = nullptr);
+               const CharacterShares* pShares = nullptr, COcrEngine* pThinEngine = nullptr);

@@ -261,6 +261,8 @@ int main(int argc, char** argv)
     // 1-bit pages are read with the model for black-and-white scans when DIR has one.
     COcrEngine bilevel;
     LoadBilevelModel(bilevel, strModel);
+    COcrEngine thin;
+    LoadThinModel(thin, strModel);
     // Reading pages prefers common hanzi when the model comes with their frequencies.
     CharacterShares shares;
     int nBadLine = 0;
@@ -298,7 +300,7 @@ int main(int argc, char** argv)
         FindPageLayout(dib, levels, nullptr, {}, layout);
         std::vector<CellReading> readings;
         ReadCells(PageEngine(dib, engine, &bilevel), dib, levels, layout, wPageMask, readings,
-                  nRules < 0 ? unsigned{kContextAll} : static_cast<unsigned>(nRules), &shares);
+                  nRules < 0 ? unsigned{kContextAll} : static_cast<unsigned>(nRules), &shares, &thin);
         std::vector<std::string> read;
         for (const CellReading& reading : readings)
             read.push_back(reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0

@@ -166,7 +166,20 @@ TEST_F(AboutTest, TheModelForBlackAndWhiteScansIsLoadedWhenItIsThere)
         EXPECT_EQ(app.m_pBilevelEngine, nullptr) << "not loaded at start-up";
         ASSERT_NE(app.GetBilevelEngine(), nullptr);
         EXPECT_EQ(app.GetBilevelEngine()->GetPrototypeCount(), 1);
+        EXPECT_EQ(app.GetThinEngine(), nullptr) << "its model of thin strokes is optional";
     }
+    // Its model of thin strokes, in its own folder inside it.
+    const std::string strThin = strBilevel + "/thin";
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("bilevel/thin"));
+    testmodel::WriteModel(strThin, {}, {{0x767E, 3, {}}, {0x4E00, 3, {}}});
+    {
+        CTestApp app(m_dir.path());
+        ASSERT_TRUE(app.LoadOcrModel());
+        EXPECT_EQ(app.m_pThinEngine, nullptr) << "not loaded at start-up";
+        ASSERT_NE(app.GetThinEngine(), nullptr);
+        EXPECT_EQ(app.GetThinEngine()->GetPrototypeCount(), 2);
+    }
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(strThin + "/matrix.dat")));
     ASSERT_TRUE(QFile::remove(QString::fromStdString(strBilevel + "/param.dat")));
     static QString s_strWarning;
     s_strWarning.clear();
@@ -179,6 +192,20 @@ TEST_F(AboutTest, TheModelForBlackAndWhiteScansIsLoadedWhenItIsThere)
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(s_strWarning.contains("1-bit pages are read with the main model")) << s_strWarning.toStdString();
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(strThin + "/param.dat"), QString::fromStdString(strBilevel + "/param.dat")));
+    s_strWarning.clear();
+    qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& strText) { s_strWarning += strText; });
+    {
+        CTestApp app(m_dir.path());
+        EXPECT_TRUE(app.LoadOcrModel());
+        EXPECT_NE(app.GetBilevelEngine(), nullptr);
+        EXPECT_EQ(app.GetThinEngine(), nullptr);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(s_strWarning.contains("1-bit pages of thin strokes are read with the model in"))
+        << s_strWarning.toStdString();
 }
 
 } // namespace

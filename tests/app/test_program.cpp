@@ -132,14 +132,15 @@ protected:
                 file.write(QByteArray(QByteArray(pszName) == "matrix.dat" ? 154044 : 800, '\0'));
             }
         }
-        // The shipped model reads pages with its frequency table and its model for
+        // The shipped model reads pages with its frequency table and its models for
         // black-and-white scans, as glyra-ocr beside it does.
         QDir(m_root.filePath(QStringLiteral("bin/bilevel"))).removeRecursively();
         if (bShipped)
         {
-            ASSERT_TRUE(QDir(m_root.filePath(QStringLiteral("bin"))).mkdir(QStringLiteral("bilevel")));
+            ASSERT_TRUE(QDir(m_root.filePath(QStringLiteral("bin"))).mkpath(QStringLiteral("bilevel/thin")));
         }
-        for (const char* pszName : {"frequencies.txt", "bilevel/matrix.dat", "bilevel/param.dat"})
+        for (const char* pszName : {"frequencies.txt", "bilevel/matrix.dat", "bilevel/param.dat",
+                                    "bilevel/thin/matrix.dat", "bilevel/thin/param.dat"})
         {
             const QString strTarget = m_root.filePath(QStringLiteral("bin/") + pszName);
             QFile::remove(strTarget);

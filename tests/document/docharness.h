@@ -96,26 +96,32 @@ public:
     }
 
     // Loads a model for black-and-white scans whose one prototype, in both sets, is wCode.
-    bool LoadBilevelModel(std::uint16_t wCode)
-    {
-        const std::filesystem::path dir = std::filesystem::path(m_modelDir.path().toStdString()) / "bilevel";
-        std::filesystem::create_directories(dir);
-        testmodel::WriteModel(dir, {}, {{wCode, 3, {1.0f}}});
-        m_pBilevel = std::make_unique<COcrEngine>();
-        return m_pBilevel->LoadModel((dir / "matrix.dat").string().c_str(), (dir / "param.dat").string().c_str()) != 0;
-    }
+    bool LoadBilevelModel(std::uint16_t wCode) { return LoadOneCharacterModel("bilevel", wCode, m_pBilevel); }
+    // Loads its model of thin strokes, of wCode alone in the same way.
+    bool LoadThinModel(std::uint16_t wCode) { return LoadOneCharacterModel("bilevel/thin", wCode, m_pThin); }
 
     COcrEngine& GetEngine() override { return m_engine; }
     COcrEngine* GetBilevelEngine() override { return m_pBilevel.get(); }
+    COcrEngine* GetThinEngine() override { return m_pThin.get(); }
     CRecentFileList* GetRecentImageList() override { return m_pRecentImageList.get(); }
 
     CScriptedDoc& Doc() { return *static_cast<CScriptedDoc*>(GetDocManager()->GetDocument()); }
 
     COcrEngine m_engine;
     std::unique_ptr<COcrEngine> m_pBilevel; // null until LoadBilevelModel
+    std::unique_ptr<COcrEngine> m_pThin;    // null until LoadThinModel
     std::unique_ptr<CRecentFileList> m_pRecentImageList;
 
 private:
+    bool LoadOneCharacterModel(const char* pszFolder, std::uint16_t wCode, std::unique_ptr<COcrEngine>& pEngine)
+    {
+        const std::filesystem::path dir = std::filesystem::path(m_modelDir.path().toStdString()) / pszFolder;
+        std::filesystem::create_directories(dir);
+        testmodel::WriteModel(dir, {}, {{wCode, 3, {1.0f}}});
+        pEngine = std::make_unique<COcrEngine>();
+        return pEngine->LoadModel((dir / "matrix.dat").string().c_str(), (dir / "param.dat").string().c_str()) != 0;
+    }
+
     QTemporaryDir m_modelDir;
 };
 

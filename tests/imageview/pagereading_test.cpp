@@ -5,6 +5,7 @@
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
+#include "tests/engine/modelbuilder.h"
 #include "tests/image/bmpbuilder.h"
 
 #include <gtest/gtest.h>
@@ -653,6 +654,48 @@ TEST_F(ReadCellsShippedModel, AVacantCellIsReadAsTheMarksALightScanLoses)
     vacant.nInkBottom = vacant.nY + vacant.nSide - 1;
     m_layout.cells.back() = vacant;
     EXPECT_EQ(MeanInkRun(dib, greyLevels, m_layout), dRun);
+}
+
+TEST_F(ReadCellsShippedModel, AThinPageIsRankedWithTheModelOfThinStrokes)
+{
+    // A model of two characters that every glyph is as near to as to the other (a matrix of
+    // zeros projects every glyph to the origin).
+    const std::filesystem::path dir = m_dir / "thin";
+    std::filesystem::create_directories(dir);
+    testmodel::WriteModel(dir, {}, {{0x4E03, 3, {3.0f}}, {0x4E01, 3, {1.0f}}});
+    COcrEngine thin;
+    ASSERT_NE(thin.LoadModel((dir / "matrix.dat").string().c_str(), (dir / "param.dat").string().c_str()), 0);
+    const std::vector<std::array<std::uint32_t, 3>> thinRanking = {{0x4E01, 3, std::bit_cast<std::uint32_t>(1.0f)},
+                                                                   {0x4E03, 3, std::bit_cast<std::uint32_t>(9.0f)}};
+    for (const int nStroke : {1, 3})
+        for (const int nBitCount : {1, 8})
+        {
+            SCOPED_TRACE(testing::Message() << nStroke << "-pixel strokes at " << nBitCount << " bits");
+            CDib dib;
+            DrawPage(dib, nBitCount, Strokes(nStroke));
+            const auto alone = ReadPage(dib);
+            GreyLevels greyLevels{};
+            ComputeGreyLevels(dib, greyLevels, false);
+            std::vector<CellReading> readings;
+            ReadCells(*s_pEngine, dib, greyLevels, m_layout, 1, readings, 0, nullptr, &thin);
+            ASSERT_EQ(readings.size(), 1u);
+            const auto read = Bits(readings[0].nearest.candidates.data(), readings[0].nearest.nCount);
+            // Only a 1-bit page of thin strokes; the others as without the model.
+            if (nStroke == 1 && nBitCount == 1)
+                EXPECT_EQ(read, thinRanking);
+            else
+                EXPECT_EQ(read, alone);
+        }
+    // An engine without a model is passed over.
+    COcrEngine unloaded;
+    CDib dib;
+    DrawPage(dib, 1, Strokes(1));
+    GreyLevels greyLevels{};
+    ComputeGreyLevels(dib, greyLevels, false);
+    std::vector<CellReading> readings;
+    ReadCells(*s_pEngine, dib, greyLevels, m_layout, 1, readings, 0, nullptr, &unloaded);
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(Bits(readings[0].nearest.candidates.data(), readings[0].nearest.nCount), ReadPage(dib));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stray, StrayInkShippedModel, testing::ValuesIn(kStrayCases),

@@ -36,7 +36,9 @@ constexpr int kGlyph = 24; // side of one character's ink box
 
 // A 1-bit page of boxed characters (a square with a bar across, like 日 without its middle)
 // in lines of the given lengths, from the top-left margin.
-CBmpBuilder BoxPage(const std::vector<int>& lineLengths, int nWidth = 320, int nHeight = 260)
+// Boxes with a bar across, in lines; with bHairlines only every other column of their ink, a
+// pixel wide.
+CBmpBuilder BoxPage(const std::vector<int>& lineLengths, int nWidth = 320, int nHeight = 260, bool bHairlines = false)
 {
     CBmpBuilder bmp(nWidth, nHeight, 1);
     bmp.Colors({0x000000, 0xFFFFFF}).Fill(1);
@@ -51,7 +53,7 @@ CBmpBuilder BoxPage(const std::vector<int>& lineLengths, int nWidth = 320, int n
                 {
                     const bool bEdge = x < 3 || x >= kGlyph - 3 || y < 3 || y >= kGlyph - 3;
                     const bool bBar = y >= kGlyph / 2 - 1 && y <= kGlyph / 2 + 1;
-                    if (bEdge || bBar)
+                    if ((bEdge || bBar) && (!bHairlines || x % 2 == 0))
                         bmp.Pixel(x0 + x, y0 + y, 0);
                 }
         }
@@ -180,6 +182,22 @@ TEST_F(PageRecognizeTest, AOneBitPageIsReadWithTheBlackAndWhiteModelAndAClickWit
 
     ClickFirstCharacter();
     ExpectBar(kSimplifiedBase, "a click");
+
+    // A page of hairlines is read with its model of thin strokes.
+    const QChar kThin(0x4E00);
+    ASSERT_TRUE(m_pApp->LoadThinModel(kThin.unicode()));
+    TextPane().clear();
+    Load(BoxPage({3}, 320, 260, true));
+    Command(ID_RECOGNIZE_PAGE);
+    // The layout cuts the hairlines into cells of its own; every one reads as the model's.
+    QString strRead = Text();
+    strRead.remove(QLatin1Char('\n')).remove(QChar::LineSeparator).remove(QChar::ParagraphSeparator);
+    EXPECT_FALSE(strRead.isEmpty());
+    EXPECT_EQ(strRead, QString(strRead.size(), kThin));
+    Load(BoxPage({3}));
+    TextPane().clear();
+    Command(ID_RECOGNIZE_PAGE);
+    EXPECT_EQ(Text(), QString(3, kBilevel)) << "solid strokes are not thin";
 }
 
 TEST_F(PageRecognizeTest, TheClickRankingStaysWhatTheDigitsInsertAfterAPageIsRead)

@@ -37,7 +37,8 @@ constexpr int kShownCandidates = 10;
 const char* const kUsage =
     "usage: glyra-ocr [--model DIR] [--charset N] [--tsv] (--square X,Y,S | --batch FILE|-) IMAGE.bmp\n"
     "  --model DIR    folder with matrix.dat and param.dat, and for pages frequencies.txt and\n"
-    "                 bilevel/ (the model for 1-bit pages) (default: the folder of glyra-ocr)\n"
+    "                 bilevel/ (the model for 1-bit pages, with bilevel/thin/ for those of thin\n"
+    "                 strokes) (default: the folder of glyra-ocr)\n"
     "  --charset N    mask of character sets: 1 simplified (default), 2 traditional, 3 both\n"
     "  --square X,Y,S one square: top-left corner X, Y and side S in image pixels\n"
     "  --batch FILE   one square per line, X<TAB>Y<TAB>S (further columns ignored); - reads stdin\n"

@@ -107,9 +107,11 @@ bool IsOneBitBmp(const std::string& strPath)
 class CPageReader
 {
 public:
-    // pBilevel: the engine of the model for black-and-white scans, or null.
-    CPageReader(const PageRunOptions& options, COcrEngine& engine, COcrEngine* pBilevel, const CharacterShares& shares)
-        : m_options(options), m_engine(engine), m_pBilevel(pBilevel), m_shares(shares)
+    // pBilevel: the engine of the model for black-and-white scans, or null; pThin: that of its
+    // model of thin strokes, or null.
+    CPageReader(const PageRunOptions& options, COcrEngine& engine, COcrEngine* pBilevel, COcrEngine* pThin,
+                const CharacterShares& shares)
+        : m_options(options), m_engine(engine), m_pBilevel(pBilevel), m_pThin(pThin), m_shares(shares)
     {}
 
     // Reads, lays out and recognizes one job; strPath is where its image is read from.
@@ -169,7 +171,7 @@ private:
 
         std::vector<CellReading> readings;
         ReadCells(PageEngine(dib, m_engine, m_pBilevel), dib, greyLevels, layout, m_options.wCharset, readings,
-                  kContextAll, &m_shares);
+                  kContextAll, &m_shares, m_pThin);
         std::string& out = result.strOut;
         int nLastRecognized = -1;
         for (std::size_t i = 0; i < layout.cells.size(); ++i)
@@ -230,6 +232,7 @@ private:
     const PageRunOptions& m_options;
     COcrEngine& m_engine;
     COcrEngine* m_pBilevel;
+    COcrEngine* m_pThin;
     const CharacterShares& m_shares;
 };
 
@@ -307,23 +310,38 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     if (const SharesError e = shares.Load(strShares, &nBadLine); e != SharesError::None && e != SharesError::Missing)
         std::cerr << "glyra-ocr: " << SharesErrorText(e, strShares, nBadLine) << "; common hanzi are not preferred\n";
 
+    // An optional model, one engine per thread, the first loaded: none when it is missing, or
+    // damaged (reported, and strInstead says what reads its pages).
+    using ModelLoader = BilevelModelLoad (*)(COcrEngine&, const std::string&);
+    const auto loadOptional = [&](ModelLoader load, const char* pszFolder, const std::string& strInstead) {
+        std::vector<std::unique_ptr<COcrEngine>> optional;
+        for (int i = 0; i < nThreads; ++i)
+            optional.push_back(std::make_unique<COcrEngine>());
+        const BilevelModelLoad result = load(*optional.front(), modelDir.string());
+        if (result == BilevelModelLoad::Unusable)
+            std::cerr << "glyra-ocr: no usable matrix.dat and param.dat in '" << (options.modelDir / pszFolder).string()
+                      << "'; " << strInstead << "\n";
+        if (result != BilevelModelLoad::Loaded)
+            optional.clear();
+        return optional;
+    };
     // The model for black-and-white scans is optional too: without it 1-bit pages are read with
-    // the main model. It is loaded only when a page needs it.
+    // the main model. It is loaded only when a page needs it, and its model of thin strokes
+    // with it.
     std::vector<std::unique_ptr<COcrEngine>> bilevelEngines;
     if (std::any_of(jobs.begin(), jobs.end(), [](const PageJob& job) { return IsOneBitBmp(job.strImage); }))
-    {
-        for (int i = 0; i < nThreads; ++i)
-            bilevelEngines.push_back(std::make_unique<COcrEngine>());
-        const BilevelModelLoad load = LoadBilevelModel(*bilevelEngines.front(), modelDir.string());
-        if (load == BilevelModelLoad::Unusable)
-            std::cerr << "glyra-ocr: no usable matrix.dat and param.dat in '"
-                      << (options.modelDir / kBilevelModelFolder).string()
-                      << "'; 1-bit pages are read with the main model\n";
-        if (load != BilevelModelLoad::Loaded)
-            bilevelEngines.clear();
-    }
+        bilevelEngines =
+            loadOptional(LoadBilevelModel, kBilevelModelFolder, "1-bit pages are read with the main model");
+    std::vector<std::unique_ptr<COcrEngine>> thinEngines;
+    if (!bilevelEngines.empty())
+        thinEngines = loadOptional(LoadThinModel, kThinModelFolder,
+                                   "1-bit pages of thin strokes are read with the model in '" +
+                                       (options.modelDir / kBilevelModelFolder).string() + "'");
     const auto bilevelEngine = [&bilevelEngines](std::size_t i) {
         return i < bilevelEngines.size() ? bilevelEngines[i].get() : nullptr;
+    };
+    const auto thinEngine = [&thinEngines](std::size_t i) {
+        return i < thinEngines.size() ? thinEngines[i].get() : nullptr;
     };
 
     std::vector<JobResult> results(jobs.size());
@@ -356,7 +374,7 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     if (!privateDir)
     {
         engines.resize(1);
-        CPageReader reader(options, *engines.front(), bilevelEngine(0), shares);
+        CPageReader reader(options, *engines.front(), bilevelEngine(0), thinEngine(0), shares);
         for (std::size_t i = 0; i < jobs.size(); ++i)
         {
             reader.Run(static_cast<int>(i), jobs[i], jobs[i].strImage, results[i]);
@@ -379,14 +397,16 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
         threads.emplace_back([&, t] {
             COcrEngine& engine = *engines[static_cast<std::size_t>(t)];
             COcrEngine* pBilevel = bilevelEngine(static_cast<std::size_t>(t));
+            COcrEngine* pThin = thinEngine(static_cast<std::size_t>(t));
             if (t > 0 && (!engine.ShareModelOf(*engines.front()) ||
-                          (pBilevel != nullptr && !pBilevel->ShareModelOf(*bilevelEngines.front()))))
+                          (pBilevel != nullptr && !pBilevel->ShareModelOf(*bilevelEngines.front())) ||
+                          (pThin != nullptr && !pThin->ShareModelOf(*thinEngines.front()))))
             {
                 // Out of memory: this thread takes no job, the others go on.
                 bLoadFailed = true;
                 return;
             }
-            CPageReader reader(options, engine, pBilevel, shares);
+            CPageReader reader(options, engine, pBilevel, pThin, shares);
             for (std::size_t i = nNext++; i < jobs.size(); i = nNext++)
             {
                 JobResult result;

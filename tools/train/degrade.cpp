@@ -196,3 +196,49 @@ bool RenderSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradati
     nHeight = image.nHeight;
     return std::any_of(vecRaster.begin(), vecRaster.end(), [](std::uint8_t b) { return b != 0; });
 }
+
+double MeanRowRun(const std::vector<std::uint8_t>& vecRaster, int nWidth, int nHeight)
+{
+    const size_t w = static_cast<size_t>(std::max(nWidth, 0));
+    const size_t h = static_cast<size_t>(std::max(nHeight, 0));
+    if (vecRaster.size() < w * h)
+        return 0.0;
+    std::int64_t nInk = 0;
+    std::int64_t nRuns = 0;
+    for (size_t y = 0; y < h; ++y)
+        for (size_t x = 0; x < w; ++x)
+            if (vecRaster[y * w + x] != 0)
+            {
+                ++nInk;
+                nRuns += x == 0 || vecRaster[y * w + x - 1] == 0 ? 1 : 0;
+            }
+    return nRuns > 0 ? static_cast<double>(nInk) / static_cast<double>(nRuns) : 0.0;
+}
+
+bool RenderThinSample(CGlyphRenderer& renderer, std::uint16_t wCode, const DegradationRange& range, double dMaxRun,
+                      CRandom& rng, Degradation& degradation, std::vector<std::uint8_t>& vecRaster, int& nWidth,
+                      int& nHeight)
+{
+    bool bHave = RenderSample(renderer, wCode, degradation, rng, vecRaster, nWidth, nHeight);
+    double dBest = bHave ? MeanRowRun(vecRaster, nWidth, nHeight) : 0.0;
+    std::vector<std::uint8_t> vecDraw;
+    for (int nDraw = 1; nDraw < kThinDraws && !(bHave && dBest < dMaxRun); ++nDraw)
+    {
+        Degradation next = RandomDegradation(range, rng);
+        int w = 0;
+        int h = 0;
+        if (!RenderSample(renderer, wCode, next, rng, vecDraw, w, h))
+            continue;
+        const double dRun = MeanRowRun(vecDraw, w, h);
+        if (!bHave || dRun < dBest)
+        {
+            bHave = true;
+            dBest = dRun;
+            degradation = next;
+            vecRaster.swap(vecDraw);
+            nWidth = w;
+            nHeight = h;
+        }
+    }
+    return bHave;
+}

@@ -70,3 +70,15 @@ void Threshold(const GreyImage& image, double dThreshold, std::vector<std::uint8
 // capture finds none).
 bool RenderSample(CGlyphRenderer& renderer, std::uint16_t wCode, const Degradation& degradation, CRandom& rng,
                   std::vector<std::uint8_t>& vecRaster, int& nWidth, int& nHeight);
+
+// The mean length of the runs of ink along the rows of a raster (0 when it holds no ink): about
+// the width of its upright strokes.
+double MeanRowRun(const std::vector<std::uint8_t>& vecRaster, int nWidth, int nHeight);
+
+// A sample of thin strokes: degradation is rendered, and while its ink's runs along the rows
+// average dMaxRun pixels or more, further degradations of the range are drawn, up to kThinDraws
+// in all; the thinnest is kept when none is thin enough. degradation becomes the one kept.
+inline constexpr int kThinDraws = 40;
+bool RenderThinSample(CGlyphRenderer& renderer, std::uint16_t wCode, const DegradationRange& range, double dMaxRun,
+                      CRandom& rng, Degradation& degradation, std::vector<std::uint8_t>& vecRaster, int& nWidth,
+                      int& nHeight);

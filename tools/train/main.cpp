@@ -69,6 +69,8 @@ void PrintUsage()
                          "  --shrink G         within-class scatter shrinkage 0..1 (default 0.02)\n"
                          "  --epochs N         discriminative epochs after LDA (default 7, 0 = LDA only)\n"
                          "  --rivals N         rivals per sample in the discriminative loss (default 24)\n"
+                         "  --thin-strokes R   draw each degraded sample again until its ink's runs along\n"
+                         "                     the rows average under R pixels (a model of thin strokes)\n"
                          "  --rate R           discriminative learning rate of the matrix (default 0.0003)\n"
                          "  --proto-rate F     prototype learning rate as a multiple of R (default 100)\n"
                          "  --alpha A          softmax sharpness (default: from the distances)\n"
@@ -227,6 +229,8 @@ bool ParseArgs(int argc, char** argv, Options& opt)
             opt.discriminative.nEpochs = static_cast<int>(d);
         else if (strArg == "--rivals" && (bOk = ParseNumber(pszValue, 1, 1000, d)))
             opt.discriminative.nCandidates = static_cast<int>(d);
+        else if (strArg == "--thin-strokes")
+            bOk = ParseNumber(pszValue, 0, 100, opt.samples.dMaxInkRun);
         else if (strArg == "--rate")
             bOk = ParseNumber(pszValue, 0, 1, opt.discriminative.dLearningRate);
         else if (strArg == "--proto-rate")

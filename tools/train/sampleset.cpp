@@ -104,7 +104,12 @@ SampleError BuildSampleSet(const std::vector<CharsetEntry>& vecClasses, const st
                     int w = 0;
                     int h = 0;
                     std::int64_t nSlot = i * nPerItem + s;
-                    if (!RenderSample(*vecRenderers[static_cast<size_t>(item.nFont)], wCode, d, rng, vecRaster, w, h))
+                    CGlyphRenderer& renderer = *vecRenderers[static_cast<size_t>(item.nFont)];
+                    const bool bRendered = s >= nClean && options.dMaxInkRun > 0
+                                               ? RenderThinSample(renderer, wCode, options.range, options.dMaxInkRun,
+                                                                  rng, d, vecRaster, w, h)
+                                               : RenderSample(renderer, wCode, d, rng, vecRaster, w, h);
+                    if (!bRendered)
                         continue;
                     const float* pFeatures = pEngine->ComputeFeatures(vecRaster.data(), w, h);
                     if (!pFeatures)

@@ -17,6 +17,9 @@ struct SampleOptions
     std::vector<int> vecCleanSizes = {24, 28, 32, 40, 48}; // one undisturbed sample per size
     int nDegraded = 16;                                    // random degradations
     DegradationRange range;
+    // Above 0: each degraded sample is one of thin strokes (RenderThinSample), for a model of
+    // thin strokes.
+    double dMaxInkRun = 0;
     std::uint64_t qwSeed = 1;
     int nThreads = 8;
 };

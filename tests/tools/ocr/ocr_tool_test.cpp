@@ -357,7 +357,8 @@ INSTANTIATE_TEST_SUITE_P(OcrTool, OcrToolBadInput, testing::ValuesIn(kBadInputs)
 
 // A 120 x 60 page of two lines: three blocks of ink, then two; grey at 8 bits, black on white
 // at 1 bit.
-CBmpBuilder TwoLines(std::uint16_t nBits = 8)
+// Five glyphs in two lines, solid or (bHairlines) of upright strokes a pixel wide.
+CBmpBuilder TwoLines(std::uint16_t nBits = 8, bool bHairlines = false)
 {
     CBmpBuilder page(120, 60, nBits);
     if (nBits == 1)
@@ -367,7 +368,8 @@ CBmpBuilder TwoLines(std::uint16_t nBits = 8)
     for (const auto& [x0, y0] : std::vector<std::pair<int, int>>{{10, 10}, {30, 10}, {50, 10}, {10, 35}, {30, 35}})
         for (int y = y0; y < y0 + 12; ++y)
             for (int x = x0; x < x0 + 12; ++x)
-                page.Pixel(x, y, nBits == 1 ? 0 : 20);
+                if (!bHairlines || (x - x0) % 3 == 0)
+                    page.Pixel(x, y, nBits == 1 ? 0 : 20);
     return page;
 }
 
@@ -434,6 +436,27 @@ TEST_F(OcrTool, OneBitPagesAreReadWithTheBlackAndWhiteModel)
     const RunResult parallel = Run("--jobs 2 --model model --page grey.bmp bw.bmp bw.bmp grey.bmp");
     EXPECT_EQ(parallel.strOut, headed("grey.bmp") + page(strMain) + "\n" + headed("bw.bmp") + page(strBilevel) + "\n" +
                                    headed("bw.bmp") + page(strBilevel) + "\n" + headed("grey.bmp") + page(strMain));
+
+    // Its model of thin strokes, holding 一 alone, reads a 1-bit page of hairlines.
+    WriteFile(m_dir / "thin.bmp", TwoLines(1, true).File());
+    fs::create_directories(bilevel / "thin");
+    WriteFile(bilevel / "thin" / "matrix.dat",
+              std::vector<std::uint8_t>(static_cast<std::size_t>(COcrEngine::kMatrixBytes), 0));
+    PrototypeRecord thinRecord{0x4E00, 3, {}};
+    const auto* pThinBytes = reinterpret_cast<const std::uint8_t*>(&thinRecord);
+    WriteFile(bilevel / "thin" / "param.dat", std::vector<std::uint8_t>(pThinBytes, pThinBytes + sizeof thinRecord));
+    const std::string strThin = "\xE4\xB8\x80";
+    const RunResult thin = Run("--jobs 2 --model model --page thin.bmp bw.bmp thin.bmp");
+    EXPECT_EQ(thin.nExit, 0) << thin.strErr;
+    EXPECT_EQ(thin.strOut, headed("thin.bmp") + page(strThin) + "\n" + headed("bw.bmp") + page(strBilevel) + "\n" +
+                               headed("thin.bmp") + page(strThin));
+    EXPECT_TRUE(thin.strErr.empty()) << thin.strErr;
+    fs::remove(bilevel / "thin" / "param.dat");
+    const RunResult halfThin = Run("--model model --page thin.bmp");
+    EXPECT_EQ(halfThin.strOut, page(strBilevel));
+    EXPECT_NE(halfThin.strErr.find("1-bit pages of thin strokes are read with the model in"), std::string::npos)
+        << halfThin.strErr;
+    fs::remove_all(bilevel / "thin");
 
     // Half a model is reported, and the page is read with the main one.
     fs::remove(bilevel / "param.dat");

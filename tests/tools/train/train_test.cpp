@@ -385,6 +385,54 @@ TEST(Degradation, CleanSampleIsTheGlyphAndDegradedStaysNearIt)
     EXPECT_FALSE(RenderSample(renderer, 0x570B, CleanDegradation(32), rng, vecRaster, w, h));
 }
 
+TEST(Degradation, MeanRowRunIsTheInksRunsAlongTheRows)
+{
+    // Two rows of 5: runs of 2 and 1, then one of 3.
+    const std::vector<std::uint8_t> vecRaster = {1, 1, 0, 1, 0, 0, 1, 1, 1, 0};
+    EXPECT_DOUBLE_EQ(MeanRowRun(vecRaster, 5, 2), 2.0);
+    // Read as one row of 10 the runs join across the row's end: 2, 1, 3.
+    EXPECT_DOUBLE_EQ(MeanRowRun(vecRaster, 10, 1), 2.0);
+    EXPECT_DOUBLE_EQ(MeanRowRun(vecRaster, 2, 5), 6.0 / 4.0); // rows 11, 01, 00, 11, 10
+    EXPECT_EQ(MeanRowRun(std::vector<std::uint8_t>(10, 0), 5, 2), 0.0);
+    EXPECT_EQ(MeanRowRun(vecRaster, 5, 3), 0.0) << "a raster shorter than its size is not read";
+}
+
+TEST(Degradation, AThinSampleIsDrawnAgainUntilItsStrokesAreThin)
+{
+    if (!FileExists(kSongFont))
+        GTEST_SKIP() << "font missing: " << kSongFont;
+    CGlyphRenderer renderer;
+    ASSERT_EQ(renderer.Open(kSongFont, 0), FontError::None);
+    DegradationRange range;
+    range.dGreyScanShare = 0;
+    range.dColourScanShare = 0;
+    range.dBilevelScanShare = 1;
+    constexpr double kMaxRun = 2.0;
+    int nFirstThin = 0;
+    int nThin = 0;
+    for (std::uint64_t nSeed = 1; nSeed <= 20; ++nSeed)
+    {
+        SCOPED_TRACE(nSeed);
+        std::vector<std::uint8_t> vecRaster;
+        int w = 0;
+        int h = 0;
+        CRandom first(nSeed);
+        Degradation d = RandomDegradation(range, first);
+        if (RenderSample(renderer, 0x56FD, d, first, vecRaster, w, h))
+            nFirstThin += MeanRowRun(vecRaster, w, h) < kMaxRun ? 1 : 0;
+        CRandom rng(nSeed);
+        Degradation thin = RandomDegradation(range, rng);
+        ASSERT_TRUE(RenderThinSample(renderer, 0x56FD, range, kMaxRun, rng, thin, vecRaster, w, h));
+        ASSERT_EQ(vecRaster.size(), static_cast<size_t>(w) * static_cast<size_t>(h));
+        nThin += MeanRowRun(vecRaster, w, h) < kMaxRun ? 1 : 0;
+        EXPECT_EQ(thin.nScanBits, 1);
+        // The degradation given back is the one drawn: rendering it again gives the same size.
+        EXPECT_GT(w, thin.render.nPixelSize / 2);
+    }
+    EXPECT_LE(nFirstThin, 10) << "most draws of the range are not thin";
+    EXPECT_EQ(nThin, 20);
+}
+
 struct SmallRun
 {
     const char* pszName;
