@@ -57,6 +57,10 @@ constexpr double kHanziShareFloor = 1e-7;
 // A j reaches below the baseline of the letters beside it, by 0.1 of the pitch in AR PL UMing
 // and 0.17 in WenQuanYi Micro Hei at 24 pixels; an i stands on it.
 constexpr double kDescentMin = 0.06;
+// A comma reaches below that baseline by a pixel or more, or this share of the pitch: the head
+// that a light 1-bit scan leaves of one in AR PL UMing at 40 pixels still reaches a pixel or two
+// below it.
+constexpr double kCommaDescentMin = 0.02;
 // A 1's ink is 0.35 to 0.43 as wide as high in the fonts measured (AR PL UMing, WenQuanYi
 // Micro Hei, AR PL SungtiL GB, AR PL Mingti2L Big5), a 4's 0.69 to 0.81. (WenQuanYi Zen Hei's
 // 1 stands on a broad foot, 0.7: the engine is left to tell it.)
@@ -516,7 +520,13 @@ void ApplyLatinShapes(const PageLayout& layout, std::vector<CellReading>& readin
         // Low in a line: its top under the middle of the character before.
         if (!layout.bVertical && 2 * cell.nInkTop <= cells[k - 1].nInkTop + cells[k - 1].nInkBottom)
             continue;
-        PutFirst(readings[k].nearest, nLong <= kFullStopMax * dPitch && 2 * nLong <= 3 * nShort ? '.' : ',');
+        // A comma's tail reaches below the baseline, where a full stop stands. A light scan
+        // may leave only the comma's head, as small and round as a full stop, but lower.
+        const int nBaseline = layout.bVertical ? INT_MIN : baseline(k);
+        const bool bBelowBaseline =
+            nBaseline != INT_MIN && cell.nInkBottom - nBaseline >= std::max(1.0, kCommaDescentMin * dPitch);
+        const bool bFullStop = nLong <= kFullStopMax * dPitch && 2 * nLong <= 3 * nShort && !bBelowBaseline;
+        PutFirst(readings[k].nearest, bFullStop ? '.' : ',');
     }
 }
 
