@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <unordered_map>
 
 namespace {
 
@@ -54,6 +55,10 @@ constexpr double kSmallLetterMax = 0.83;
 // read wrong from 0.69 to 0.48 % (grey) and from 6.8 to 6.2 % (1 bit).
 constexpr double kHanziGapWeight = 50.0;
 constexpr double kHanziShareFloor = 1e-7;
+// The weight of the page's own readings in a hanzi's share, beside running text's: chosen on the
+// 1-bit scans of the training fonts (4.03 % of their text read wrong without it; 3.87 % with
+// 0.05, 3.90 with 0.1, 3.89 with 0.2).
+constexpr double kPageShareWeight = 0.05;
 // A j reaches below the baseline of the letters beside it, by 0.1 of the pitch in AR PL UMing
 // and 0.17 in WenQuanYi Micro Hei at 24 pixels; an i stands on it.
 constexpr double kDescentMin = 0.06;
@@ -747,10 +752,41 @@ void FindWordSpaces(const PageLayout& layout, std::vector<CellReading>& readings
     }
 }
 
+// Of the hanzi of a cell's list, the likeliest goes first: its distance is the odds of the ink
+// and share(code) the odds before it.
+template <typename ShareFn>
+void PutLikeliestHanziFirst(SquareNearest& nearest, const ShareFn& share)
+{
+    float fNearest = nearest.candidates[0].distance;
+    for (int j = 1; j < nearest.nCount; ++j)
+        if (IsHanzi(nearest.candidates[j].code))
+            fNearest = std::min(fNearest, nearest.candidates[j].distance);
+    if (!(fNearest > 0))
+        return; // the ink is a prototype itself
+    int nBest = 0;
+    double dBest = 0;
+    for (int j = 0; j < nearest.nCount; ++j)
+    {
+        const Candidate& c = nearest.candidates[j];
+        if (!IsHanzi(c.code))
+            continue;
+        const double dCost = kHanziGapWeight * (static_cast<double>(c.distance) - fNearest) / fNearest -
+                             std::log(share(c.code) + kHanziShareFloor);
+        if (j == 0 || dCost < dBest)
+        {
+            nBest = j;
+            dBest = dCost;
+        }
+    }
+    const auto begin = nearest.candidates.begin();
+    std::rotate(begin, begin + nBest, begin + nBest + 1);
+}
+
 // The engine ranks the ten nearest by distance alone, and of two hanzi a broken scan leaves
 // nearly as near, a rare lookalike (犍 for 生, 菁 for 善) often comes first. A hanzi read
 // first gives way to the hanzi of its list that is likeliest, taking its distance as the
-// odds of the ink and its share of running text as the odds before it.
+// odds of the ink and its share of running text as the odds before it. A page repeats its
+// own words, so the share is then blended with how often the page's other cells read as it.
 void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares& shares, std::uint16_t wMask)
 {
     // Read under both sets, a page is still written in one of them: the one whose own characters
@@ -769,34 +805,36 @@ void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares
         if (nSimplified != nTraditional)
             wMask = nSimplified > nTraditional ? 1 : 2;
     }
+    const auto hanziFirst = [](const CellReading& reading) { return reading.Ranked() && IsHanzi(Top(reading)); };
+    const std::vector<CellReading> ranked = readings;
+    const auto runningText = [&](std::uint16_t wCode) { return shares.Share(wCode, wMask); };
     for (CellReading& reading : readings)
-    {
-        if (!reading.Ranked() || !IsHanzi(Top(reading)))
-            continue;
-        SquareNearest& nearest = reading.nearest;
-        float fNearest = nearest.candidates[0].distance;
-        for (int j = 1; j < nearest.nCount; ++j)
-            if (IsHanzi(nearest.candidates[j].code))
-                fNearest = std::min(fNearest, nearest.candidates[j].distance);
-        if (!(fNearest > 0))
-            continue; // the ink is a prototype itself
-        int nBest = 0;
-        double dBest = 0;
-        for (int j = 0; j < nearest.nCount; ++j)
+        if (hanziFirst(reading))
+            PutLikeliestHanziFirst(reading.nearest, runningText);
+
+    std::unordered_map<std::uint16_t, int> pageCounts;
+    int nHanzi = 0;
+    for (const CellReading& reading : readings)
+        if (hanziFirst(reading))
         {
-            const Candidate& c = nearest.candidates[j];
-            if (!IsHanzi(c.code))
-                continue;
-            const double dCost = kHanziGapWeight * (static_cast<double>(c.distance) - fNearest) / fNearest -
-                                 std::log(shares.Share(c.code, wMask) + kHanziShareFloor);
-            if (j == 0 || dCost < dBest)
-            {
-                nBest = j;
-                dBest = dCost;
-            }
+            ++pageCounts[Top(reading)];
+            ++nHanzi;
         }
-        const auto begin = nearest.candidates.begin();
-        std::rotate(begin, begin + nBest, begin + nBest + 1);
+    if (nHanzi < 2)
+        return;
+    for (std::size_t k = 0; k < readings.size(); ++k)
+    {
+        if (!hanziFirst(ranked[k]))
+            continue;
+        // The cell's own reading does not count for itself.
+        const std::uint16_t wOwn = hanziFirst(readings[k]) ? Top(readings[k]) : std::uint16_t{0};
+        readings[k].nearest = ranked[k].nearest;
+        PutLikeliestHanziFirst(readings[k].nearest, [&](std::uint16_t wCode) {
+            const auto it = pageCounts.find(wCode);
+            const int nOthers = (it == pageCounts.end() ? 0 : it->second) - (wCode == wOwn ? 1 : 0);
+            return (1.0 - kPageShareWeight) * runningText(wCode) +
+                   kPageShareWeight * static_cast<double>(nOthers) / static_cast<double>(nHanzi - 1);
+        });
     }
 }
 

@@ -1363,6 +1363,31 @@ TEST_P(PageContextCommonHanzi, PrefersTheCommonHanziNearlyAsNear)
 INSTANTIATE_TEST_SUITE_P(PageContext, PageContextCommonHanzi, testing::ValuesIn(CommonHanziCases()),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
+// A page repeats its own words: a character rare in running text that the page's other cells
+// read goes first among hanzi nearly as near, as the common one goes first elsewhere.
+TEST(PageContextPageShares, AHanziThePageRepeatsGoesFirst)
+{
+    constexpr std::uint16_t kSheng = 0x751F; // 生
+    constexpr std::uint16_t kJian = 0x728D;  // 犍
+    const CharacterShares shares = LookalikeShares();
+    for (const std::uint16_t wOthers : {kJian, std::uint16_t{0x4E00}})
+    {
+        SCOPED_TRACE(wOthers);
+        std::vector<CellShape> line;
+        for (int k = 0; k < 4; ++k)
+            line.push_back(Hanzi(40 * k, wOthers));
+        CellShape cell = Hanzi(160, 0);
+        cell.codes = {kSheng, kJian};
+        line.push_back(cell);
+        const std::vector<std::vector<CellShape>> lines = {line};
+        std::vector<CellReading> readings = Readings(lines);
+        ApplyPageContext(Layout(lines, false), readings, kContextCommonHanzi, &shares, 1);
+        EXPECT_EQ(Codes(readings[4]), List(wOthers == kJian ? CodeList{kJian, kSheng} : CodeList{kSheng, kJian}));
+        // The cells that read it keep it: their own reading does not count for them.
+        EXPECT_EQ(Codes(readings[0]).front(), wOthers);
+    }
+}
+
 } // namespace
 
 namespace {
