@@ -331,7 +331,7 @@ void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, 
     COcrEngine& engine = bThin ? *pThinEngine : pageEngine;
     // Each cell as a click on it would capture it; on a 1-bit page also with its ink grown.
     // The runs of the scanned ink, as MeanInkRun measures them, without capturing every cell
-    // again.
+    // again when the choice of model has not already taken them.
     InkRuns runs;
     const auto rankCells = [&](bool bGrown, std::vector<CellReading>& out) {
         out.assign(layout.cells.size(), CellReading{});
