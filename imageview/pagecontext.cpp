@@ -752,17 +752,17 @@ void FindWordSpaces(const PageLayout& layout, std::vector<CellReading>& readings
     }
 }
 
-// Of the hanzi of a cell's list, the likeliest goes first: its distance is the odds of the ink
-// and share(code) the odds before it.
+// The place in a cell's list of its likeliest hanzi: its distance is the odds of the ink and
+// share(code) the odds before it. 0 when the first candidate is the ink's own prototype.
 template <typename ShareFn>
-void PutLikeliestHanziFirst(SquareNearest& nearest, const ShareFn& share)
+int LikeliestHanzi(const SquareNearest& nearest, const ShareFn& share)
 {
     float fNearest = nearest.candidates[0].distance;
     for (int j = 1; j < nearest.nCount; ++j)
         if (IsHanzi(nearest.candidates[j].code))
             fNearest = std::min(fNearest, nearest.candidates[j].distance);
     if (!(fNearest > 0))
-        return; // the ink is a prototype itself
+        return 0; // the ink is a prototype itself
     int nBest = 0;
     double dBest = 0;
     for (int j = 0; j < nearest.nCount; ++j)
@@ -778,8 +778,7 @@ void PutLikeliestHanziFirst(SquareNearest& nearest, const ShareFn& share)
             dBest = dCost;
         }
     }
-    const auto begin = nearest.candidates.begin();
-    std::rotate(begin, begin + nBest, begin + nBest + 1);
+    return nBest;
 }
 
 // The engine ranks the ten nearest by distance alone, and of two hanzi a broken scan leaves
@@ -805,36 +804,37 @@ void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares
         if (nSimplified != nTraditional)
             wMask = nSimplified > nTraditional ? 1 : 2;
     }
-    const auto hanziFirst = [](const CellReading& reading) { return reading.Ranked() && IsHanzi(Top(reading)); };
-    const std::vector<CellReading> ranked = readings;
     const auto runningText = [&](std::uint16_t wCode) { return shares.Share(wCode, wMask); };
-    for (CellReading& reading : readings)
-        if (hanziFirst(reading))
-            PutLikeliestHanziFirst(reading.nearest, runningText);
-
+    // Each hanzi cell's choice by running text alone, and how often the page makes each.
+    std::vector<int> first(readings.size(), -1);
     std::unordered_map<std::uint16_t, int> pageCounts;
     int nHanzi = 0;
-    for (const CellReading& reading : readings)
-        if (hanziFirst(reading))
+    for (std::size_t k = 0; k < readings.size(); ++k)
+        if (readings[k].Ranked() && IsHanzi(Top(readings[k])))
         {
-            ++pageCounts[Top(reading)];
+            first[k] = LikeliestHanzi(readings[k].nearest, runningText);
+            ++pageCounts[readings[k].nearest.candidates[static_cast<std::size_t>(first[k])].code];
             ++nHanzi;
         }
-    if (nHanzi < 2)
-        return;
     for (std::size_t k = 0; k < readings.size(); ++k)
     {
-        if (!hanziFirst(ranked[k]))
+        if (first[k] < 0)
             continue;
-        // The cell's own reading does not count for itself.
-        const std::uint16_t wOwn = hanziFirst(readings[k]) ? Top(readings[k]) : std::uint16_t{0};
-        readings[k].nearest = ranked[k].nearest;
-        PutLikeliestHanziFirst(readings[k].nearest, [&](std::uint16_t wCode) {
-            const auto it = pageCounts.find(wCode);
-            const int nOthers = (it == pageCounts.end() ? 0 : it->second) - (wCode == wOwn ? 1 : 0);
-            return (1.0 - kPageShareWeight) * runningText(wCode) +
-                   kPageShareWeight * static_cast<double>(nOthers) / static_cast<double>(nHanzi - 1);
-        });
+        SquareNearest& nearest = readings[k].nearest;
+        int nBest = first[k];
+        if (nHanzi > 1)
+        {
+            // The cell's own choice does not count for itself.
+            const std::uint16_t wOwn = nearest.candidates[static_cast<std::size_t>(first[k])].code;
+            nBest = LikeliestHanzi(nearest, [&](std::uint16_t wCode) {
+                const auto it = pageCounts.find(wCode);
+                const int nOthers = (it == pageCounts.end() ? 0 : it->second) - (wCode == wOwn ? 1 : 0);
+                return (1.0 - kPageShareWeight) * runningText(wCode) +
+                       kPageShareWeight * static_cast<double>(nOthers) / static_cast<double>(nHanzi - 1);
+            });
+        }
+        const auto begin = nearest.candidates.begin();
+        std::rotate(begin, begin + nBest, begin + nBest + 1);
     }
 }
 

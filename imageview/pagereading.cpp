@@ -321,13 +321,8 @@ void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, 
     const bool bBilevel = dib.GetBitCount() == 1;
     // The model of thin strokes reads a page whose strokes are thin, which the cells' ink
     // tells before any is ranked.
-    bool bThin = false;
-    bool bThinKnown = false;
-    if (bBilevel && pThinEngine != nullptr && pThinEngine->IsLoaded())
-    {
-        bThin = MeanInkRun(dib, greyLevels, layout) < kThinStrokeRun;
-        bThinKnown = true;
-    }
+    const bool bChooseModel = bBilevel && pThinEngine != nullptr && pThinEngine->IsLoaded();
+    const bool bThin = bChooseModel && MeanInkRun(dib, greyLevels, layout) < kThinStrokeRun;
     COcrEngine& engine = bThin ? *pThinEngine : pageEngine;
     // Each cell as a click on it would capture it; on a 1-bit page also with its ink grown.
     // The runs of the scanned ink, as MeanInkRun measures them, without capturing every cell
@@ -364,7 +359,7 @@ void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, 
                 continue;
             const int nRasterX = std::max(square.nX, 0);
             const int nRasterY = std::max(square.nY, 0);
-            if (!bGrown && bBilevel && !bThinKnown)
+            if (!bGrown && bBilevel && !bChooseModel)
                 runs.Add(raster, nRasterX, nRasterY, cell);
             out[i].wStemLetter = StemLetter(raster, nRasterX, nRasterY, cell, layout.nPitch);
             const int nInk = std::max(cell.nInkRight - cell.nInkLeft, cell.nInkBottom - cell.nInkTop) + 1;
@@ -372,7 +367,7 @@ void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, 
             // edges of the neighbours into ink, which the layout, smoothing noisy paper, left out
             // of the cell; the engine would stretch the glyph to take them in. A 1-bit scan keeps
             // its pixels: a light one breaks strokes into specks that the layout sets aside.
-            if (dib.GetBitCount() != 1)
+            if (!bBilevel)
                 KeepCellInk(raster, nRasterX, nRasterY, cell);
             else if (bGrown)
                 GrowInk(raster);
@@ -397,7 +392,7 @@ void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, 
     // pages this read better than growing the ink of whole pages whose strokes are thin
     // (cer 6.46 to 6.35 %, crooked 4.51 to 4.36 %). It doubles the engine's work, which pages
     // of strokes two pixels wide or more do not need.
-    if (bBilevel && (bThinKnown ? bThin : runs.Mean() < kThinStrokeRun))
+    if (bBilevel && (bChooseModel ? bThin : runs.Mean() < kThinStrokeRun))
     {
         std::vector<CellReading> grown;
         rankCells(true, grown);
