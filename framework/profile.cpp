@@ -1,5 +1,7 @@
 #include "framework/profile.h"
 
+#include "framework/messagebox.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -162,8 +164,21 @@ ProfileResult CProfile::Save()
     }
     QDir().mkpath(QFileInfo(m_strPath).absolutePath());
     QSaveFile file(m_strPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    // Never write in place, and see a full disk in the flush: either would empty the profile.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
         return ProfileResult::WriteFailed;
+    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError)
+    {
+        m_strWriteError = file.errorString();
+        file.cancelWriting();
+        return ProfileResult::WriteFailed;
+    }
+    if (!file.commit())
+    {
+        m_strWriteError = file.errorString();
+        return ProfileResult::WriteFailed;
+    }
     const QFileInfo info(m_strPath);
     m_bKnown = true;
     m_stamp = info.lastModified();
@@ -305,17 +320,33 @@ QString GetProfileString(const QString& strSection, const QString& strKey, const
     return AfxGetProfile().GetString(strSection, strKey, strDefault);
 }
 
+namespace {
+// The first write of a run that fails tells the user; later ones would only repeat it.
+ProfileResult TellOnce(ProfileResult result)
+{
+    static QString s_strToldPath;
+    const CProfile& profile = AfxGetProfile();
+    if (result == ProfileResult::WriteFailed && s_strToldPath != profile.GetPath())
+    {
+        s_strToldPath = profile.GetPath();
+        AfxMessageBox(QStringLiteral("The settings could not be saved in %1: %2. The previous settings are kept.")
+                          .arg(QDir::toNativeSeparators(profile.GetPath()), profile.GetWriteError()));
+    }
+    return result;
+}
+} // namespace
+
 ProfileResult WriteProfileInt(const QString& strSection, const QString& strKey, int nValue)
 {
-    return AfxGetProfile().WriteInt(strSection, strKey, nValue);
+    return TellOnce(AfxGetProfile().WriteInt(strSection, strKey, nValue));
 }
 
 ProfileResult WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue)
 {
-    return AfxGetProfile().WriteString(strSection, strKey, strValue);
+    return TellOnce(AfxGetProfile().WriteString(strSection, strKey, strValue));
 }
 
 ProfileResult ClearProfileSection(const QString& strSection)
 {
-    return AfxGetProfile().ClearSection(strSection);
+    return TellOnce(AfxGetProfile().ClearSection(strSection));
 }

@@ -26,6 +26,8 @@ public:
     explicit CProfile(QString strPath);
 
     const QString& GetPath() const { return m_strPath; }
+    // The system's reason for the last write that failed.
+    const QString& GetWriteError() const { return m_strWriteError; }
 
     // The value of the key; nDefault when the key is missing or its value does not begin
     // with a decimal number (saturated to the int range).
@@ -65,6 +67,7 @@ private:
     bool m_bKnown = false;   // m_stamp describes the file last read or written
     QDateTime m_stamp;
     qint64 m_nStampSize = -1;
+    QString m_strWriteError;
 };
 
 // The program's own profile, "glyra.ini" in QStandardPaths::GenericConfigLocation (the
@@ -73,6 +76,7 @@ CProfile& AfxGetProfile();
 
 int GetProfileInt(const QString& strSection, const QString& strKey, int nDefault);
 QString GetProfileString(const QString& strSection, const QString& strKey, const QString& strDefault = QString());
+// The writes below tell the user once a run when the profile cannot be saved.
 ProfileResult WriteProfileInt(const QString& strSection, const QString& strKey, int nValue);
 ProfileResult WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue);
 ProfileResult ClearProfileSection(const QString& strSection);

@@ -437,7 +437,9 @@ RtfSaveStatus SaveRtf(const QString& strPath, const QTextDocument& doc, QString*
             *pError = file.errorString();
         return RtfSaveStatus::OpenFailed;
     }
-    if (file.write(data) != data.size())
+    // A document smaller than the file's buffer reaches the disk only in the flush, whose
+    // failure commit() would not see: it would still replace the old file.
+    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError)
     {
         if (pError)
             *pError = file.errorString();

@@ -9,6 +9,11 @@
 
 #include <climits>
 
+#if defined(__unix__)
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 class ProfileTest : public testing::Test
@@ -148,4 +153,34 @@ TEST_F(ProfileTest, ChangesMadeByHandAreSeen)
     EXPECT_EQ(GetProfileInt("Settings", "CharSet", 1), 1);
 }
 
+#if defined(__unix__)
+// A full disk (a file-size limit stands for it): the profile on disk stays as it was, the
+// value is kept for the session, and the user is told once however many writes fail.
+TEST_F(ProfileTest, AFullDiskKeepsTheOldFileAndTellsOnce)
+{
+    QByteArray old = "[Settings]\nSquareSize=45\n; ";
+    old += QByteArray(3000, 'p') + '\n';
+    m_profile.Write(old);
+    CMessageRecorder messages;
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ProfileResult first = WriteProfileInt("Settings", "SquareSize", 50);
+    const ProfileResult second = WriteProfileInt("Settings", "CharSet", 2);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(first, ProfileResult::WriteFailed);
+    EXPECT_EQ(second, ProfileResult::WriteFailed);
+    EXPECT_EQ(m_profile.Contents(), old);
+    EXPECT_EQ(QDir(m_profile.Dir().path()).entryList(QDir::Files), QStringList{QStringLiteral("glyra.ini")});
+    EXPECT_EQ(GetProfileInt("Settings", "SquareSize", 32), 50);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_TRUE(messages.Messages()[0].strText.contains(QStringLiteral("glyra.ini")));
+}
+#endif
 } // namespace

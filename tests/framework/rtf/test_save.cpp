@@ -71,8 +71,13 @@ TEST(RtfSave, AFolderInTheWayIsLeftAlone)
 }
 
 #if defined(__unix__)
-// A disk that fills up half-way (a file-size limit makes writes fail even for root).
-TEST(RtfSave, AFailedWriteKeepsThePreviousFile)
+// A disk that fills up half-way (a file-size limit makes writes fail even for root). A small
+// document stays in the file's buffer until the flush; a large one fails in write().
+class RtfSaveFullDisk : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(RtfSaveFullDisk, AFailedWriteKeepsThePreviousFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -80,13 +85,14 @@ TEST(RtfSave, AFailedWriteKeepsThePreviousFile)
     const QByteArray old = "{\\rtf1 the previous version}";
     WriteAll(strPath, old);
     QTextDocument doc;
-    doc.setPlainText(QStringLiteral("很长的文字").repeated(20000));
+    doc.setPlainText(QStringLiteral("很长的文字").repeated(GetParam()));
+    ASSERT_GT(WriteRtf(doc).size(), 2048);
 
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
-    small.rlim_cur = 4096;
+    small.rlim_cur = 2048;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString strError;
     const RtfSaveStatus status = SaveRtf(strPath, doc, &strError);
@@ -99,5 +105,8 @@ TEST(RtfSave, AFailedWriteKeepsThePreviousFile)
     EXPECT_EQ(ReadAll(strPath), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.rtf")});
 }
+
+// A page's worth of text (inside the buffer) and a long document (beyond it).
+INSTANTIATE_TEST_SUITE_P(DocumentSizes, RtfSaveFullDisk, testing::Values(60, 20000));
 #endif
 } // namespace
