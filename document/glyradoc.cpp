@@ -8,6 +8,7 @@
 #include "framework/frame.h"
 #include "framework/messagebox.h"
 #include "framework/profile.h"
+#include "framework/readablefile.h"
 #include "framework/recentfilelist.h"
 #include "framework/rtf/rtfcodec.h"
 #include "framework/stdids.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -344,31 +346,50 @@ CRememberedCandidates CGlyraDoc::GetClickRanking() const
 bool CGlyraDoc::OnOpenDocument(const QString& strPathName)
 {
     QFile file(strPathName);
-    if (!file.open(QIODevice::ReadOnly))
+    QString strReason;
+    if (!OpenRegularFile(file, strReason))
     {
-        ReportFailedCommand();
+        ReportFailedCommand(CannotOpenText(strPathName, strReason));
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const qint64 nSize = file.size();
+    if (nSize > kMaxDocumentBytes)
     {
-        ReportFailedCommand();
+        ReportFailedCommand(
+            CannotOpenText(strPathName, QStringLiteral("it is larger than %1 MB").arg(kMaxDocumentBytes >> 20)));
         return false;
     }
-    auto pText = std::make_unique<QTextDocument>();
-    pText->setUndoRedoEnabled(false); // reading is no step the user can undo
-    const RtfReadResult result = ReadRtf(data, pText.get());
-    if (!result.HasDocument())
+    try
     {
-        AfxMessageBox(result.message, MB_ICONHAND);
+        // No more than the size it had: a file that grows while it is read ends there.
+        const QByteArray data = file.read(nSize);
+        if (file.error() != QFileDevice::NoError)
+        {
+            ReportFailedCommand(CannotReadText(strPathName, file.errorString()));
+            return false;
+        }
+        auto pText = std::make_unique<QTextDocument>();
+        pText->setUndoRedoEnabled(false); // reading is no step the user can undo
+        const RtfReadResult result = ReadRtf(data, pText.get());
+        if (!result.HasDocument())
+        {
+            AfxMessageBox(result.message, MB_ICONHAND);
+            return false;
+        }
+        if (!result.IsComplete())
+            AfxMessageBox(result.message, MB_ICONEXCLAMATION);
+        pText->setUndoRedoEnabled(true);
+        ReplaceTextDocument(std::move(pText));
+        if (!result.IsComplete())
+            KeepUntitled();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The text read so far is dropped; the document keeps what it had.
+        AfxMessageBox(QStringLiteral("Out of memory.\n%1 was not opened.").arg(QDir::toNativeSeparators(strPathName)),
+                      MB_ICONHAND);
         return false;
     }
-    if (!result.IsComplete())
-        AfxMessageBox(result.message, MB_ICONEXCLAMATION);
-    pText->setUndoRedoEnabled(true);
-    ReplaceTextDocument(std::move(pText));
-    if (!result.IsComplete())
-        KeepUntitled();
     return true;
 }
 

@@ -39,13 +39,19 @@ private:
 class CGlyraDoc : public CRichEditDoc
 {
 public:
+    // Larger files are refused unread, so that a file named by mistake cannot exhaust
+    // memory: the text pane holds a document several times over.
+    static constexpr qint64 kMaxDocumentBytes = qint64{256} << 20;
+
     CGlyraDoc();
     ~CGlyraDoc() override;
 
-    // Reads the RTF file. A file that cannot be opened reports "Command failed."; data that
-    // is not RTF reports why; in both cases the old text stays. A damaged file opens with
-    // the text that could be read, after a warning, as an untitled document, so that saving
-    // cannot overwrite the original with less. The image stays as it is.
+    // Reads the RTF file. A file that cannot be opened (missing, a folder, no regular file,
+    // larger than kMaxDocumentBytes) reports "Command failed." with the file and the reason;
+    // data that is not RTF reports why; memory running out says so; in each case the old text
+    // stays. A damaged file opens with the text that could be read, after a warning, as an
+    // untitled document, so that saving cannot overwrite the original with less. The image
+    // stays as it is.
     bool OnOpenDocument(const QString& strPathName) override;
     // Writes the rich text as RTF through a temporary file; a failure reports why and leaves
     // the old file whole.

@@ -73,3 +73,8 @@ void ReportFailedCommand()
 {
     AfxMessageBox(QStringLiteral("Command failed."), MB_ICONHAND);
 }
+
+void ReportFailedCommand(const QString& strDetail)
+{
+    AfxMessageBox(QStringLiteral("Command failed.\n") + strDetail, MB_ICONHAND);
+}

@@ -24,3 +24,5 @@ int AfxMessageBox(const QString& strText, unsigned nType = 0);
 
 // The report of a command that could not open its file: "Command failed." with the stop icon.
 void ReportFailedCommand();
+// The same report with a second line saying which file and what is wrong with it.
+void ReportFailedCommand(const QString& strDetail);

@@ -8,6 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+// Whether the probe can be given a limit on its memory: on Linux, and not under
+// AddressSanitizer, which reserves more address space than such a limit leaves.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLYRA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLYRA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(Q_OS_LINUX) && !defined(GLYRA_ADDRESS_SANITIZER)
+constexpr bool kCanLimitMemory = true;
+#else
+constexpr bool kCanLimitMemory = false;
+#endif
+
 namespace {
 
 struct CRun
@@ -39,13 +58,30 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(nBytes, '\0'));
     }
-    // A model of two prototypes beside the program.
+    // A model of two prototypes (一 and 丁, in both sets, at the origin) beside the program.
     void WriteModel(bool bMatrix, bool bParam)
     {
         if (bMatrix)
             WriteFile(m_root.filePath("bin/matrix.dat"), 154044);
         if (bParam)
-            WriteFile(m_root.filePath("bin/param.dat"), 800);
+            WriteParam(TwoPrototypes());
+    }
+    static QByteArray TwoPrototypes()
+    {
+        QByteArray param(800, '\0');
+        for (int j = 0; j < 2; ++j)
+        {
+            param[400 * j] = static_cast<char>(j); // U+4E00 + j, little-endian
+            param[400 * j + 1] = 0x4E;
+            param[400 * j + 2] = 3;
+        }
+        return param;
+    }
+    void WriteParam(const QByteArray& bytes)
+    {
+        QFile file(m_root.filePath("bin/param.dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
     }
     QString IniPath() const { return m_root.filePath("config/glyra.ini"); }
     void WriteProfile(const QByteArray& contents)
@@ -59,13 +95,17 @@ protected:
         QFile file(IniPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    CRun Run(const QStringList& arguments = {})
+    // nHeadroomMb: when above 0, the address space the program may take beyond what it holds
+    // at start.
+    CRun Run(const QStringList& arguments = {}, int nHeadroomMb = 0)
     {
         QProcess process;
         process.setWorkingDirectory(m_root.filePath("elsewhere"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", m_root.filePath("config"));
+        if (nHeadroomMb > 0)
+            env.insert("GLYRA_PROBE_HEADROOM_MB", QString::number(nHeadroomMb));
         process.setProcessEnvironment(env);
         process.start(m_strProgram, arguments);
         CRun run;
@@ -130,6 +170,43 @@ TEST_F(StartupTest, AMissingModelFileShowsTheMessageOverTheWindowAndEnds)
     }
 }
 
+TEST_F(StartupTest, ADamagedModelShowsTheSameMessageAndEndsSayingWhatIsWrong)
+{
+    const QString strParam = QDir::toNativeSeparators(QDir(m_root.filePath("bin")).canonicalPath() + "/param.dat");
+    const struct
+    {
+        const char* pszName;
+        QByteArray param;
+        QByteArray note; // model.txt; empty: none
+        QString strFault;
+    } cases[] = {
+        {"no prototype", QByteArray(), QByteArray(), strParam + " holds no prototype"},
+        {"a record cut", TwoPrototypes().left(700), QByteArray(),
+         strParam + " ends inside prototype 1 (at byte 400), after 300 of its 400 bytes"},
+        {"a newline for a code", TwoPrototypes().replace(0, 2, QByteArray("\n\0", 2)), QByteArray(),
+         strParam + ": prototype 0 (at byte 0): its code U+000A is a control character"},
+        {"cut at a record boundary", TwoPrototypes().left(400), "Prototypes: 2\n", "gives 2 prototypes, but the prototype file holds 1"},
+    };
+    WriteFile(m_root.filePath("bin/matrix.dat"), 154044);
+    for (const auto& c : cases)
+    {
+        WriteParam(c.param);
+        QFile::remove(m_root.filePath("bin/model.txt"));
+        if (!c.note.isEmpty())
+        {
+            QFile note(m_root.filePath("bin/model.txt"));
+            ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+            note.write(c.note);
+        }
+        const CRun run = Run();
+        EXPECT_NE(run.nExitCode, 0) << c.pszName;
+        EXPECT_FALSE(run.bRan) << c.pszName;
+        EXPECT_FALSE(run.bLoaded) << c.pszName;
+        EXPECT_EQ(run.messages, QStringList({"Unable to initialize OCR engine !|16|1"})) << c.pszName;
+        EXPECT_TRUE(run.strStderr.contains(c.strFault)) << c.pszName << ": " << run.strStderr.toStdString();
+    }
+}
+
 TEST_F(StartupTest, TheRecentImageListIsWrittenBackAsItWasRead)
 {
     // Written back whole, numbered from 1, so a hand-edited gap shows that it was rewritten.
@@ -163,8 +240,52 @@ TEST_F(StartupTest, ADocumentOnTheCommandLineThatCannotBeOpenedEndsBeforeTheMode
     EXPECT_FALSE(run.bRan);
     EXPECT_FALSE(run.bLoaded);
     EXPECT_TRUE(run.strModuleDir.isEmpty());
-    ASSERT_EQ(run.messages.size(), 1);
-    EXPECT_TRUE(run.messages[0].startsWith("Command failed.|16|"));
+    EXPECT_EQ(run.messages.join("; ").toStdString(),
+              ("Command failed.\\nCannot open " + QDir::toNativeSeparators(m_root.filePath("elsewhere/missing.rtf")) +
+               ": no such file.|16|0")
+                  .toStdString());
+}
+
+TEST_F(StartupTest, ADocumentThatCannotBeReadWholeEndsWithAMessageNotAnAbort)
+{
+    WriteModel(true, true);
+    const QString strBig = m_root.filePath("elsewhere/big.rtf");
+    {
+        // Within the size a document may have, sparse, and more than the memory left.
+        QFile big(strBig);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(250 << 20));
+    }
+    struct
+    {
+        QString strPath;
+        int nHeadroomMb;   // memory left beyond what the program holds at start; 0 = no limit
+        bool bLimitNeeded; // the case means nothing without the limit
+        QString strMessage;
+    } cases[] = {
+        {strBig, 128, true, "Out of memory.\\n" + QDir::toNativeSeparators(strBig) + " was not opened.|16|0"},
+#ifdef Q_OS_UNIX
+        // Read without end; the limit only makes a failure quick.
+        {"/dev/zero", 1024, false, "Command failed.\\nCannot open /dev/zero: it is not a regular file.|16|0"},
+        // Its open would wait for a writer for ever.
+        {m_root.filePath("elsewhere/pipe.rtf"), 0, false,
+         "Command failed.\\nCannot open " + m_root.filePath("elsewhere/pipe.rtf") + ": it is not a regular file.|16|0"},
+#endif
+    };
+#ifdef Q_OS_UNIX
+    ASSERT_EQ(mkfifo(QFile::encodeName(m_root.filePath("elsewhere/pipe.rtf")).constData(), 0600), 0);
+#endif
+    for (const auto& c : cases)
+    {
+        if (c.bLimitNeeded && !kCanLimitMemory)
+            continue;
+        const CRun run = Run({c.strPath}, kCanLimitMemory ? c.nHeadroomMb : 0);
+        const std::string strName = c.strPath.toStdString();
+        EXPECT_NE(run.nExitCode, 0) << strName;
+        EXPECT_FALSE(run.bRan) << strName;
+        EXPECT_FALSE(run.bLoaded) << strName;
+        EXPECT_EQ(run.messages.join("; ").toStdString(), c.strMessage.toStdString()) << strName;
+    }
 }
 
 TEST_F(StartupTest, HelpVersionAndBadCommandLinesEndBeforeAnythingIsReadOrShown)
@@ -240,8 +361,10 @@ TEST_F(StartupTest, PrintingFromTheCommandLineEndsWithoutTheEventLoop)
     EXPECT_NE(run.nExitCode, 0);
     EXPECT_FALSE(run.bRan);
     EXPECT_FALSE(run.bLoaded);
-    ASSERT_EQ(run.messages.size(), 1);
-    EXPECT_TRUE(run.messages[0].startsWith("Command failed.|16|0")) << run.messages[0].toStdString();
+    EXPECT_EQ(run.messages.join("; ").toStdString(),
+              ("Command failed.\\nCannot open " + QDir::toNativeSeparators(m_root.filePath("elsewhere/missing.rtf")) +
+               ": no such file.|16|0")
+                  .toStdString());
 
     QFile document(m_root.filePath("elsewhere/letter.rtf"));
     ASSERT_TRUE(document.open(QIODevice::WriteOnly));

@@ -77,11 +77,30 @@ TEST_F(GlyraDocTest, WhatIsSavedOpensAgainWithItsTextAndBold)
 TEST_F(GlyraDocTest, FilesThatCannotBeUsedLeaveTheTextAsItWas)
 {
     WriteFile(Path("plain.txt"), "just some text, no rich text here");
-    const struct
+    {
+        // Sparse: refused by its size, before a byte of it is read.
+        QFile huge(Path("huge.rtf"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(CGlyraDoc::kMaxDocumentBytes + 1));
+    }
+    const QString strDir = m_profile.Dir().path();
+    const auto failed = [](const QString& strPath, const char* pszReason) {
+        return QStringLiteral("Command failed.\nCannot open %1: %2.").arg(QDir::toNativeSeparators(strPath), pszReason);
+    };
+    struct
     {
         QString strPath;
-        bool bCommandFailed;
-    } cases[] = {{Path("missing.rtf"), true}, {Path("plain.txt"), false}, {m_profile.Dir().path(), true}};
+        QString strMessage; // empty: the reader's own, whatever it says
+    } cases[] = {
+        {Path("missing.rtf"), failed(Path("missing.rtf"), "no such file")},
+        {Path("plain.txt"), QString()},
+        {strDir, failed(strDir, "it is a folder")},
+        {Path("huge.rtf"), failed(Path("huge.rtf"), "it is larger than 256 MB")},
+#ifdef Q_OS_UNIX
+        // A device reads without end (/dev/zero) or never ends its open (a named pipe).
+        {"/dev/null", failed("/dev/null", "it is not a regular file")},
+#endif
+    };
     for (const auto& c : cases)
     {
         ASSERT_TRUE(m_manager.OnFileNew());
@@ -92,8 +111,8 @@ TEST_F(GlyraDocTest, FilesThatCannotBeUsedLeaveTheTextAsItWas)
         ASSERT_EQ(m_messages.Messages().size(), nBefore + 1) << c.strPath.toStdString();
         const CShownMessage& shown = m_messages.Messages().back();
         EXPECT_EQ(shown.nType, MB_ICONHAND);
-        if (c.bCommandFailed)
-            EXPECT_EQ(shown.strText, QString("Command failed."));
+        if (!c.strMessage.isEmpty())
+            EXPECT_EQ(shown.strText, c.strMessage);
         else
             EXPECT_FALSE(shown.strText.isEmpty());
         EXPECT_EQ(m_view.document()->toPlainText(), QString("kept"));
