@@ -114,10 +114,14 @@ void CGlyraDoc::UpdateGreyLevels(bool bClear)
 bool CGlyraDoc::ReadImageFile(const QString& strPath, bool& bOpened)
 {
     QFile file(strPath);
-    bOpened = !strPath.isEmpty() && file.open(QIODevice::ReadOnly);
+    QString strReason;
+    bOpened = !strPath.isEmpty() && OpenRegularFile(file, strReason);
     if (!bOpened)
     {
-        ReportFailedCommand();
+        if (strPath.isEmpty())
+            ReportFailedCommand();
+        else
+            ReportFailedCommand(CannotOpenText(strPath, strReason));
         return false;
     }
     // The file is read once to check it, so that a file which is no usable bitmap leaves the
@@ -130,7 +134,7 @@ bool CGlyraDoc::ReadImageFile(const QString& strPath, bool& bOpened)
     }
     if (!file.seek(0))
     {
-        ReportFailedCommand();
+        ReportFailedCommand(CannotReadText(strPath, file.errorString()));
         return false;
     }
     // The second reading says nothing the first has not said already.
@@ -142,7 +146,7 @@ bool CGlyraDoc::ReadImageFile(const QString& strPath, bool& bOpened)
     {
         // The file changed between the two readings: the picture is gone, the panes show so.
         UpdateAllViews(nullptr, HINT_NEW_IMAGE);
-        ReportFailedCommand();
+        ReportFailedCommand(CannotReadText(strPath, QStringLiteral("it changed while it was read")));
         return false;
     }
     UpdateGreyLevels(false);

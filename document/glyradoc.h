@@ -117,10 +117,11 @@ protected:
     virtual bool PromptImageFileName(QString& strPath, const QString& strInitialDir);
 
 private:
-    // Reads the file into m_dib; false when it cannot be opened ("Command failed.") or is no
-    // usable bitmap (the image class reports why, and the current picture stays). On success
-    // the grey levels are rebuilt and the views told HINT_NEW_IMAGE. bOpened tells whether the
-    // file could be opened.
+    // Reads the file into m_dib; false when it cannot be opened ("Command failed." with the
+    // file and the reason; only regular files are opened, so a device or a pipe neither
+    // blocks nor is read without end) or is no usable bitmap (the image class reports why,
+    // and the current picture stays). On success the grey levels are rebuilt and the views
+    // told HINT_NEW_IMAGE. bOpened tells whether the file could be opened.
     bool ReadImageFile(const QString& strPath, bool& bOpened);
 
     // The click's ranking once kept; until then the engine's array is read as it stands.

@@ -19,6 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace testpane;
 
 namespace {
@@ -141,7 +147,9 @@ TEST_F(ImageCommandTest, AFileThatCannotBeOpenedIsAFailedCommand)
     QDir(m_profile.Dir().path()).mkdir("elsewhere");
     LoadPath(Path("elsewhere/missing.bmp"));
     ASSERT_EQ(m_messages.Messages().size(), 1u);
-    EXPECT_EQ(m_messages.Messages()[0].strText, QString("Command failed."));
+    EXPECT_EQ(m_messages.Messages()[0].strText, "Command failed.\nCannot open " +
+                                                    QDir::toNativeSeparators(Path("elsewhere/missing.bmp")) +
+                                                    ": no such file.");
     EXPECT_EQ(m_messages.Messages()[0].nType, MB_ICONHAND);
     EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 10);
     EXPECT_EQ(Doc().m_strImagePath, strGood);
@@ -244,8 +252,67 @@ TEST_F(ImageCommandTest, ARecentImageThatIsNoLongerABitmapIsRemovedAMissingOneSt
     EXPECT_TRUE(Doc().OnCmdMsg(ID_IMAGE_MRU_FIRST + 1));
     EXPECT_EQ(RecentImages(), (QStringList{strC, strA}));
     ASSERT_FALSE(m_messages.Messages().empty());
-    EXPECT_EQ(m_messages.Messages().back().strText, QString("Command failed."));
+    EXPECT_EQ(m_messages.Messages().back().strText,
+              "Command failed.\nCannot open " + QDir::toNativeSeparators(strA) + ": no such file.");
     EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 30);
+}
+
+TEST_F(ImageCommandTest, OnlyARegularFileIsOpenedAsAnImage)
+{
+    const QString strGood = Write("good.bmp", CBmpBuilder(10, 10, 24));
+    LoadPath(strGood);
+    const QString strLastDir = GetProfileString("Settings", "LastImageDir");
+    QDir(m_profile.Dir().path()).mkpath("elsewhere/folder.bmp");
+    struct
+    {
+        QString strPath;
+        const char* pszReason;
+    } cases[] = {
+        {Path("elsewhere/missing.bmp"), "no such file"},
+        {Path("elsewhere/folder.bmp"), "it is a folder"},
+#ifdef Q_OS_UNIX
+        // Read without end, and an open that waits for a writer (here there is one, holding
+        // bytes that are no bitmap, so that reading it ends).
+        {"/dev/zero", "it is not a regular file"},
+        {Path("elsewhere/pipe.bmp"), "it is not a regular file"},
+#endif
+    };
+#ifdef Q_OS_UNIX
+    ASSERT_EQ(mkfifo(QFile::encodeName(Path("elsewhere/pipe.bmp")).constData(), 0600), 0);
+    const int nWriter = open(QFile::encodeName(Path("elsewhere/pipe.bmp")).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(nWriter, 0);
+    const QByteArray noBitmap(64, 'x'); // more than the three commands' headers
+    ASSERT_EQ(write(nWriter, noBitmap.constData(), noBitmap.size()), noBitmap.size());
+#endif
+    for (const auto& c : cases)
+    {
+        const QString strMessage =
+            "Command failed.\nCannot open " + QDir::toNativeSeparators(c.strPath) + ": " + c.pszReason + ".";
+        m_app.m_pRecentImageList->Add(c.strPath);
+        for (int nCommand : {ID_LOAD_IMAGE, ID_IMAGE_MRU_FIRST, ID_RELOAD_IMAGE})
+        {
+            const std::string strName = c.strPath.toStdString() + " / " + std::to_string(nCommand);
+            const std::size_t nBefore = m_messages.Messages().size();
+            if (nCommand == ID_LOAD_IMAGE)
+                Doc().AnswerDialog(c.strPath);
+            if (nCommand == ID_RELOAD_IMAGE)
+                Doc().m_strImagePath = c.strPath;
+            EXPECT_TRUE(Doc().OnCmdMsg(nCommand)) << strName;
+            ASSERT_EQ(m_messages.Messages().size(), nBefore + 1) << strName;
+            EXPECT_EQ(m_messages.Messages().back().strText, strMessage) << strName;
+            EXPECT_EQ(m_messages.Messages().back().nType, MB_ICONHAND) << strName;
+            EXPECT_TRUE(m_dibMessages.Texts().empty()) << strName;
+            EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 10) << strName;
+            EXPECT_EQ(Doc().m_strImagePath, nCommand == ID_RELOAD_IMAGE ? c.strPath : strGood) << strName;
+            EXPECT_EQ(RecentImages(), (QStringList{c.strPath, strGood})) << strName;
+            EXPECT_EQ(GetProfileString("Settings", "LastImageDir"), strLastDir) << strName;
+        }
+        Doc().m_strImagePath = strGood;
+        m_app.m_pRecentImageList->Remove(0);
+    }
+#ifdef Q_OS_UNIX
+    close(nWriter);
+#endif
 }
 
 TEST_F(ImageCommandTest, RecentImageItemIsGreyedWithoutAList)
@@ -277,7 +344,8 @@ TEST_F(ImageCommandTest, ReloadIsGreyedUntilALoadAndReadsTheFileAgain)
     ASSERT_TRUE(QFile::remove(strPath));
     Doc().OnReloadImage();
     ASSERT_EQ(m_messages.Messages().size(), 2u);
-    EXPECT_EQ(m_messages.Messages().back().strText, QString("Command failed."));
+    EXPECT_EQ(m_messages.Messages().back().strText,
+              "Command failed.\nCannot open " + QDir::toNativeSeparators(strPath) + ": no such file.");
     EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 44);
 }
 
