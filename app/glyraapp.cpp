@@ -101,8 +101,11 @@ bool CGlyraApp::LoadOcrModel()
     m_strModuleDir = QDir::toNativeSeparators(QDir(ModuleDirectory()).absolutePath() + QLatin1Char('/'));
     const QByteArray matrixPath = QFile::encodeName(m_strModuleDir + QStringLiteral("matrix.dat"));
     const QByteArray paramPath = QFile::encodeName(m_strModuleDir + QStringLiteral("param.dat"));
-    if (!m_engine.LoadModel(matrixPath.constData(), paramPath.constData()))
+    const QByteArray notePath = QFile::encodeName(m_strModuleDir + QLatin1String(kModelNoteName));
+    if (!m_engine.LoadModel(matrixPath.constData(), paramPath.constData(), notePath.constData()))
     {
+        // The message box says what it always says; what is wrong goes to standard error.
+        qWarning("%s", ModelFaultText(m_engine.GetLoadFault()).c_str());
         AfxMessageBox(QStringLiteral("Unable to initialize OCR engine !"), MB_ICONHAND | MB_OK);
         return false;
     }
@@ -126,8 +129,8 @@ COcrEngine* CGlyraApp::GetBilevelEngine()
     case BilevelModelLoad::Loaded: m_pBilevelEngine = std::move(pBilevel); break;
     case BilevelModelLoad::Missing: break;
     case BilevelModelLoad::Unusable:
-        qWarning("no usable matrix.dat and param.dat in %s%s; 1-bit pages are read with the main model",
-                 qPrintable(m_strModuleDir), kBilevelModelFolder);
+        qWarning("no usable matrix.dat and param.dat in %s%s (%s); 1-bit pages are read with the main model",
+                 qPrintable(m_strModuleDir), kBilevelModelFolder, ModelFaultText(pBilevel->GetLoadFault()).c_str());
         break;
     }
     return m_pBilevelEngine.get();
@@ -146,9 +149,10 @@ COcrEngine* CGlyraApp::GetThinEngine()
     case BilevelModelLoad::Loaded: m_pThinEngine = std::move(pThin); break;
     case BilevelModelLoad::Missing: break;
     case BilevelModelLoad::Unusable:
-        qWarning("no usable matrix.dat and param.dat in %s%s; 1-bit pages of thin strokes are read with the model in "
-                 "%s%s",
-                 qPrintable(m_strModuleDir), kThinModelFolder, qPrintable(m_strModuleDir), kBilevelModelFolder);
+        qWarning("no usable matrix.dat and param.dat in %s%s (%s); 1-bit pages of thin strokes are read with the "
+                 "model in %s%s",
+                 qPrintable(m_strModuleDir), kThinModelFolder, ModelFaultText(pThin->GetLoadFault()).c_str(),
+                 qPrintable(m_strModuleDir), kBilevelModelFolder);
         break;
     }
     return m_pThinEngine.get();

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -50,7 +52,127 @@ struct FileCloser
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// The note is a few lines of "key: value"; more is not a description of the model.
+constexpr std::size_t kMaxNoteBytes = 64 * 1024;
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsPrototypesKey(std::string_view key)
+{
+    constexpr std::string_view kKey = "prototypes";
+    if (key.size() != kKey.size())
+        return false;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (static_cast<char>(key[i] | 0x20) != kKey[i])
+            return false;
+    return true;
+}
+
+// The "Prototypes:" line of the model note: its count, -1 when the note or the line is not
+// there, -2 when the line gives no count (its number in *pnLine).
+std::int64_t NoteCount(const char* pszNotePath, std::int64_t* pnLine)
+{
+    FilePtr file(std::fopen(pszNotePath, "rb"));
+    if (!file)
+        return -1;
+    std::string text(kMaxNoteBytes, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+    std::string_view rest = text;
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF")
+        rest.remove_prefix(3);
+    for (std::int64_t nLine = 1; !rest.empty(); ++nLine)
+    {
+        const std::size_t nEnd = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, nEnd);
+        rest.remove_prefix(std::min(nEnd + 1, rest.size()));
+        const std::size_t nColon = line.find(':');
+        if (nColon == std::string_view::npos || !IsPrototypesKey(Trimmed(line.substr(0, nColon))))
+            continue;
+        const std::string_view value = Trimmed(line.substr(nColon + 1));
+        std::int64_t nCount = 0;
+        const auto result = std::from_chars(value.data(), value.data() + value.size(), nCount);
+        if (value.empty() || result.ec != std::errc() || result.ptr != value.data() + value.size() || nCount < 0)
+        {
+            *pnLine = nLine;
+            return -2;
+        }
+        return nCount;
+    }
+    return -1;
+}
+
+std::string CodeText(std::int64_t nCode)
+{
+    char szText[16];
+    std::snprintf(szText, sizeof szText, "U+%04X", static_cast<unsigned>(nCode));
+    return szText;
+}
+
+std::string CodeFault(std::uint16_t wCode)
+{
+    if (wCode == 0)
+        return "0, which marks an empty candidate, is no character";
+    if (wCode < 0x20 || (wCode >= 0x7F && wCode < 0xA0))
+        return CodeText(wCode) + " is a control character";
+    if (wCode >= 0xD800 && wCode < 0xE000)
+        return CodeText(wCode) + " is half of a surrogate pair, no character";
+    return CodeText(wCode) + " is a noncharacter";
+}
+
 } // namespace
+
+bool IsCharacterCode(std::uint16_t wCode)
+{
+    const bool bControl = wCode < 0x20 || (wCode >= 0x7F && wCode < 0xA0);
+    const bool bSurrogate = wCode >= 0xD800 && wCode < 0xE000;
+    const bool bNoncharacter = (wCode >= 0xFDD0 && wCode <= 0xFDEF) || wCode >= 0xFFFE;
+    return !bControl && !bSurrogate && !bNoncharacter;
+}
+
+std::string ModelFaultText(const ModelLoadFault& fault)
+{
+    const std::string& f = fault.strFile;
+    const std::string strAt = " (at byte " + std::to_string(fault.nOffset) + ")";
+    const std::string strRecord = f + ": prototype " + std::to_string(fault.nIndex) + " (at byte " +
+                                  std::to_string(fault.nIndex * static_cast<std::int64_t>(sizeof(PrototypeRecord))) +
+                                  ")";
+    switch (fault.kind)
+    {
+    case ModelFault::None: return std::string();
+    case ModelFault::NoMatrixFile:
+    case ModelFault::NoParamFile: return "cannot open " + f;
+    case ModelFault::ShortMatrix:
+        return f + " is too short: " + std::to_string(fault.nValue) + " bytes, a matrix needs " +
+               std::to_string(COcrEngine::kMatrixBytes);
+    case ModelFault::MatrixValue:
+        return f + ": value " + std::to_string(fault.nIndex) + strAt + " is not a finite number";
+    case ModelFault::UnreadableParam: return "cannot read " + f;
+    case ModelFault::NoPrototypes: return f + " holds no prototype";
+    case ModelFault::CutRecord:
+        return f + " ends inside prototype " + std::to_string(fault.nIndex) + strAt + ", after " +
+               std::to_string(fault.nValue) + " of its " + std::to_string(sizeof(PrototypeRecord)) + " bytes";
+    case ModelFault::PrototypeCode:
+        return strRecord + ": its code " + CodeFault(static_cast<std::uint16_t>(fault.nValue));
+    case ModelFault::PrototypeValue:
+        return strRecord + ": value " + std::to_string(fault.nValue) + " of its vector" + strAt +
+               " is not a finite number";
+    case ModelFault::NoteCountDiffers:
+        return f + " gives " + std::to_string(fault.nValue) + " prototypes, but the prototype file holds " +
+               std::to_string(fault.nIndex);
+    case ModelFault::NoteCountUnread:
+        return f + ": line " + std::to_string(fault.nIndex) + " gives no count of prototypes";
+    case ModelFault::TooManyPrototypes: return f + " holds more prototypes than the engine can hold";
+    case ModelFault::OutOfMemory: return "out of memory for the prototypes of " + f;
+    }
+    return std::string();
+}
 
 COcrEngine::COcrEngine()
     : m_glyph{}, m_featureMask{}, m_matrix{}, m_prototypeCount(0), m_candidateCount(0), m_loaded(0), m_features{}
@@ -67,38 +189,54 @@ void COcrEngine::InitFeatureMask()
         m_featureMask[i] = 1;
 }
 
-int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
+int COcrEngine::FailLoad(ModelFault kind, const char* pszFile, std::int64_t nIndex, std::int64_t nOffset,
+                         std::int64_t nValue)
 {
+    m_loadFault = ModelLoadFault{kind, pszFile != nullptr ? pszFile : "", nIndex, nOffset, nValue};
+    return 0;
+}
+
+int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath, const char* pszNotePath)
+{
+    m_loadFault = ModelLoadFault{};
     if (pszMatrixPath == nullptr || pszParamPath == nullptr)
-        return 0;
+        return FailLoad(pszMatrixPath == nullptr ? ModelFault::NoMatrixFile : ModelFault::NoParamFile, nullptr);
     m_loaded = 0;
 
     {
         FilePtr matrixFile(std::fopen(pszMatrixPath, "rb"));
         if (!matrixFile)
-            return 0;
+            return FailLoad(ModelFault::NoMatrixFile, pszMatrixPath);
         // One read of the whole matrix; bytes beyond it are ignored.
-        if (std::fread(m_matrix, 1, kMatrixBytes, matrixFile.get()) != static_cast<std::size_t>(kMatrixBytes))
-            return 0;
+        const std::size_t nRead = std::fread(m_matrix, 1, kMatrixBytes, matrixFile.get());
+        if (nRead != static_cast<std::size_t>(kMatrixBytes))
+            return FailLoad(ModelFault::ShortMatrix, pszMatrixPath, -1, -1, static_cast<std::int64_t>(nRead));
         FloatsFromLittleEndian(m_matrix, kMatrixValues);
     }
+    // A value that is no number would turn every distance into one.
+    for (int i = 0; i < kMatrixValues; ++i)
+        if (!std::isfinite(m_matrix[i]))
+            return FailLoad(ModelFault::MatrixValue, pszMatrixPath, i, 4 * static_cast<std::int64_t>(i));
 
     FilePtr paramFile(std::fopen(pszParamPath, "rb"));
     if (!paramFile)
-        return 0;
+        return FailLoad(ModelFault::NoParamFile, pszParamPath);
 
     // Counting pass: the prototype count is the number of whole records.
     PrototypeRecord scratch;
     std::int32_t n = 0;
-    while (std::fread(&scratch, 1, sizeof scratch, paramFile.get()) == sizeof scratch)
+    std::size_t nPiece = 0;
+    while ((nPiece = std::fread(&scratch, 1, sizeof scratch, paramFile.get())) == sizeof scratch)
     {
         if (std::ferror(paramFile.get()))
-            return 0;
+            return FailLoad(ModelFault::UnreadableParam, pszParamPath);
         // A count that no longer fits is not a model this engine can hold.
         if (n == std::numeric_limits<std::int32_t>::max())
-            return 0;
+            return FailLoad(ModelFault::TooManyPrototypes, pszParamPath);
         ++n;
     }
+    if (std::ferror(paramFile.get()))
+        return FailLoad(ModelFault::UnreadableParam, pszParamPath);
 
     const std::size_t nCount = static_cast<std::size_t>(n);
     const std::size_t nBlocks = (nCount + kRankBlock - 1) / kRankBlock;
@@ -107,16 +245,44 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
     std::unique_ptr<std::uint16_t[]> flags(new (std::nothrow) std::uint16_t[nCount]);
     std::unique_ptr<Candidate[]> entries(new (std::nothrow) Candidate[nCount]);
     if (!prototypes || !blocked || !flags || !entries)
-        return 0;
+        return FailLoad(ModelFault::OutOfMemory, pszParamPath);
 
     // One bulk read of the records counted above; fseek keeps a read error set.
     if (std::fseek(paramFile.get(), 0, SEEK_SET) != 0)
-        return 0;
+        return FailLoad(ModelFault::UnreadableParam, pszParamPath);
     if (std::fread(prototypes.get(), sizeof(PrototypeRecord), nCount, paramFile.get()) != nCount ||
         std::ferror(paramFile.get()))
-        return 0;
+        return FailLoad(ModelFault::UnreadableParam, pszParamPath);
     paramFile.reset();
     PrototypesFromLittleEndian(prototypes.get(), nCount);
+
+    // The first fault in file order: a record's code or values, a record cut short at the end,
+    // no record at all, then a count the note gives otherwise.
+    for (std::size_t j = 0; j < nCount; ++j)
+    {
+        const auto nRecord = static_cast<std::int64_t>(j);
+        const std::int64_t nOffset = nRecord * static_cast<std::int64_t>(sizeof(PrototypeRecord));
+        if (!IsCharacterCode(prototypes[j].code))
+            return FailLoad(ModelFault::PrototypeCode, pszParamPath, nRecord, nOffset, prototypes[j].code);
+        for (int k = 0; k < kProjectedDims; ++k)
+            if (!std::isfinite(prototypes[j].vector[k]))
+                return FailLoad(ModelFault::PrototypeValue, pszParamPath, nRecord, nOffset + 4 + 4 * k, k);
+    }
+    if (nPiece > 0)
+        return FailLoad(ModelFault::CutRecord, pszParamPath, n,
+                        static_cast<std::int64_t>(nCount) * static_cast<std::int64_t>(sizeof(PrototypeRecord)),
+                        static_cast<std::int64_t>(nPiece));
+    if (n == 0)
+        return FailLoad(ModelFault::NoPrototypes, pszParamPath);
+    if (pszNotePath != nullptr)
+    {
+        std::int64_t nLine = 0;
+        const std::int64_t nNoted = NoteCount(pszNotePath, &nLine);
+        if (nNoted == -2)
+            return FailLoad(ModelFault::NoteCountUnread, pszNotePath, nLine);
+        if (nNoted >= 0 && nNoted != n)
+            return FailLoad(ModelFault::NoteCountDiffers, pszNotePath, n, -1, nNoted);
+    }
 
     // Regroup the vectors by dimension so that the distances of a block of prototypes
     // advance together, each still summed in ascending dimension.
@@ -131,7 +297,7 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath)
 
     std::shared_ptr<const PagePrototypes> pagePrototypes = GroupPagePrototypes(prototypes.get(), nCount);
     if (!pagePrototypes || !AllocateWorkingStorage(nCount, static_cast<std::size_t>(pagePrototypes->nSlots)))
-        return 0;
+        return FailLoad(ModelFault::OutOfMemory, pszParamPath);
 
     m_prototypes = std::move(prototypes);
     m_blockedVectors = std::shared_ptr<const float[]>(std::move(blocked));

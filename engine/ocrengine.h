@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // One ranked result, exactly 8 bytes.
 struct Candidate
@@ -30,6 +31,41 @@ static_assert(sizeof(PrototypeRecord) == 400, "PrototypeRecord is a 400-byte rec
 inline constexpr std::uint16_t kCharsetSimplified = 1;
 inline constexpr std::uint16_t kCharsetTraditional = 2;
 
+// What made COcrEngine::LoadModel fail, for the message that reports it.
+enum class ModelFault
+{
+    None,
+    NoMatrixFile,     // the matrix file cannot be opened
+    ShortMatrix,      // fewer bytes than the matrix needs (nValue: the bytes there are)
+    MatrixValue,      // value nIndex of the matrix is not a finite number
+    NoParamFile,      // the prototype file cannot be opened
+    UnreadableParam,  // reading the prototype file failed
+    NoPrototypes,     // the prototype file holds no whole record
+    CutRecord,        // the file ends inside record nIndex (nValue: the bytes of it there are)
+    PrototypeCode,    // the code of record nIndex (nValue) is no character
+    PrototypeValue,   // value nValue of the vector of record nIndex is not a finite number
+    NoteCountDiffers, // the model note gives nValue prototypes, the file holds nIndex
+    NoteCountUnread,  // the note's line nIndex gives no count of prototypes
+    TooManyPrototypes,
+    OutOfMemory,
+};
+
+struct ModelLoadFault
+{
+    ModelFault kind = ModelFault::None;
+    std::string strFile;       // the file at fault, as its path was given
+    std::int64_t nIndex = -1;  // value, record or line number, from 0 (lines from 1)
+    std::int64_t nOffset = -1; // where in the file, in bytes
+    std::int64_t nValue = 0;
+};
+
+// One line for the user: the file, the fault and where it lies.
+std::string ModelFaultText(const ModelLoadFault& fault);
+
+// Whether a prototype's code can stand for a character: not a control character, not half of
+// a surrogate pair, not a noncharacter (the code of an empty candidate slot, 0, included).
+bool IsCharacterCode(std::uint16_t wCode);
+
 class COcrEngine
 {
 public:
@@ -52,9 +88,16 @@ public:
     COcrEngine& operator=(const COcrEngine&) = delete;
 
     // Loads "matrix.dat" (first path) and "param.dat" (second path). Returns nonzero on
-    // success, 0 on failure (missing or short matrix file, missing or unreadable prototype
-    // file, out of memory); a failure leaves the engine unloaded. Meant to be called once.
-    int LoadModel(const char* pszMatrixPath, const char* pszParamPath);
+    // success, 0 on failure, which leaves the engine unloaded and GetLoadFault telling the
+    // first fault found: a missing or short matrix file, a value that is not a finite number,
+    // a missing or unreadable prototype file, one without a whole record or ending inside a
+    // record, a prototype code that is no character, memory running out. pszNotePath, when
+    // given, names the trainer's "model.txt": when that file is there and says
+    // "Prototypes: N", the prototype file must hold exactly N records (one cut at a record
+    // boundary shows no other sign). Meant to be called once.
+    int LoadModel(const char* pszMatrixPath, const char* pszParamPath, const char* pszNotePath = nullptr);
+    // Why the last LoadModel failed; kind None after a success.
+    const ModelLoadFault& GetLoadFault() const { return m_loadFault; }
 
     // Normalizes the raster (width x height bytes, row-major, top row first, nonzero = ink),
     // writes "temp.raw" to the current directory, extracts the features, projects them and
@@ -180,6 +223,10 @@ private:
                                                                      std::size_t nCount);
     static constexpr int kMaxPageGroups = 8;
     std::shared_ptr<const PagePrototypes> m_pagePrototypes; // shared by ShareModelOf
+    ModelLoadFault m_loadFault;
+
+    int FailLoad(ModelFault kind, const char* pszFile, std::int64_t nIndex = -1, std::int64_t nOffset = -1,
+                 std::int64_t nValue = 0);
 };
 
 // Sum over k of (a[k] - b[k])^2 for 99 values, in double, in ascending k.

@@ -298,8 +298,9 @@ BilevelModelLoad LoadModelFolder(COcrEngine& engine, const std::string& strModel
     std::error_code error;
     if (!std::filesystem::exists(matrix, error) && !std::filesystem::exists(param, error))
         return BilevelModelLoad::Missing;
-    return engine.LoadModel(matrix.string().c_str(), param.string().c_str()) ? BilevelModelLoad::Loaded
-                                                                             : BilevelModelLoad::Unusable;
+    return engine.LoadModel(matrix.string().c_str(), param.string().c_str(), (dir / kModelNoteName).string().c_str())
+               ? BilevelModelLoad::Loaded
+               : BilevelModelLoad::Unusable;
 }
 
 } // namespace

@@ -83,15 +83,18 @@ inline constexpr const char* kThinModelFolder = "bilevel/thin";
 // page when it is loaded, else engine.
 COcrEngine& PageEngine(const CDib& dib, COcrEngine& engine, COcrEngine* pBilevel);
 
+// The trainer's note beside a model's files, which tells how many prototypes it has.
+inline constexpr const char* kModelNoteName = "model.txt";
+
 enum class BilevelModelLoad
 {
     Loaded,
     Missing,  // neither file is there: the model comes without it
-    Unusable, // the engine refuses the files
+    Unusable, // the engine refuses the files (engine.GetLoadFault() tells why)
 };
 
 // Loads the model for black-and-white scans from the folder kBilevelModelFolder in strModelDir
-// (the folder of the main model) into engine.
+// (the folder of the main model) into engine, with its note checked.
 BilevelModelLoad LoadBilevelModel(COcrEngine& engine, const std::string& strModelDir);
 
 // Loads the model of thin strokes from the folder kThinModelFolder in strModelDir into engine.

@@ -113,7 +113,8 @@ protected:
         }
     }
 
-    // The shipped model beside the program, or a model of two empty prototypes (enough to start).
+    // The shipped model beside the program, or a model of two prototypes at the origin, 一 and
+    // 丁 (enough to start).
     void PlaceModel(bool bShipped)
     {
         const QString strBuilt = QFileInfo(GLYRA_PROGRAM).absolutePath();
@@ -129,7 +130,15 @@ protected:
             {
                 QFile file(strTarget);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write(QByteArray(QByteArray(pszName) == "matrix.dat" ? 154044 : 800, '\0'));
+                QByteArray bytes(QByteArray(pszName) == "matrix.dat" ? 154044 : 800, '\0');
+                if (QByteArray(pszName) == "param.dat")
+                    for (int j = 0; j < 2; ++j)
+                    {
+                        bytes[400 * j] = static_cast<char>(j); // U+4E00 + j, little-endian, in both sets
+                        bytes[400 * j + 1] = 0x4E;
+                        bytes[400 * j + 2] = 3;
+                    }
+                file.write(bytes);
             }
         }
         // The shipped model reads pages with its frequency table and its models for

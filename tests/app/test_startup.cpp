@@ -185,7 +185,8 @@ TEST_F(StartupTest, ADamagedModelShowsTheSameMessageAndEndsSayingWhatIsWrong)
          strParam + " ends inside prototype 1 (at byte 400), after 300 of its 400 bytes"},
         {"a newline for a code", TwoPrototypes().replace(0, 2, QByteArray("\n\0", 2)), QByteArray(),
          strParam + ": prototype 0 (at byte 0): its code U+000A is a control character"},
-        {"cut at a record boundary", TwoPrototypes().left(400), "Prototypes: 2\n", "gives 2 prototypes, but the prototype file holds 1"},
+        {"cut at a record boundary", TwoPrototypes().left(400), "Prototypes: 2\n",
+         "gives 2 prototypes, but the prototype file holds 1"},
     };
     WriteFile(m_root.filePath("bin/matrix.dat"), 154044);
     for (const auto& c : cases)

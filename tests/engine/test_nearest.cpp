@@ -134,7 +134,8 @@ protected:
     // A random projection that sees the raster, so that different glyphs rank differently,
     // and nPrototypes random prototypes, prototype j in the sets flags[j % flags.size()]. With
     // bTwinsAndDamage every 37th (from the 6th) holds one shared vector, so that the file's
-    // order decides their ties, and every 53rd (from the 21st) a damaged one.
+    // order decides their ties, and every 53rd (from the 21st) one too far to measure (its
+    // distance overflows single precision; a model with values that are no numbers is refused).
     void WriteModelThatSeesTheRaster(std::mt19937& rng, int nPrototypes,
                                      const std::vector<std::uint16_t>& flags = {1, 2, 3}, bool bTwinsAndDamage = false)
     {
@@ -154,7 +155,7 @@ protected:
                 p.vector = twin;
             else
                 for (int k = 0; k < kProjectedDims; ++k)
-                    p.vector.push_back(bTwinsAndDamage && j % 53 == 20 ? std::nanf("") : value(rng) * 40.0f);
+                    p.vector.push_back(bTwinsAndDamage && j % 53 == 20 ? 3e38f : value(rng) * 40.0f);
             prototypes.push_back(std::move(p));
         }
         testmodel::WriteModel(m_dir, matrix, prototypes);

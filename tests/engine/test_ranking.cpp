@@ -222,17 +222,20 @@ TEST(CompareCandidates, OrdersByDistanceAndTreatsNanAsEqual)
 
 TEST_F(RankingTest, DamagedPrototypesStillRank)
 {
-    // A NaN in a prototype must not upset the sort; the sound candidates stay in order.
+    // A prototype too far to measure (its distance overflows single precision: the most a
+    // model of finite values can go wrong) must not upset the sort; the sound candidates stay
+    // in order.
     std::vector<testmodel::Prototype> prototypes;
     for (int j = 0; j < 40; ++j)
         prototypes.push_back(
-            {static_cast<std::uint16_t>(0x4E00 + j), 1, {j % 3 == 0 ? std::nanf("") : static_cast<float>(40 - j)}});
+            {static_cast<std::uint16_t>(0x4E00 + j), 1, {j % 3 == 0 ? 3e38f : static_cast<float>(40 - j)}});
     Load(prototypes);
     const std::vector<Candidate> ranking = Ranking(1);
     ASSERT_EQ(ranking.size(), 40u);
     for (std::size_t j = 1; j < ranking.size(); ++j)
         EXPECT_LE(CompareCandidates(ranking[j - 1], ranking[j]), 0);
     EXPECT_EQ(ranking[0].code, 0x4E00 + 38);
+    EXPECT_TRUE(std::isinf(ranking.back().distance));
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_F(EngineTest, LargeRankingIsSortedAndComplete)
     std::vector<testmodel::Prototype> prototypes;
     for (int j = 0; j < 5000; ++j)
     {
-        testmodel::Prototype p{static_cast<std::uint16_t>(j + 1), static_cast<std::uint16_t>(1 + j % 3), {}};
+        testmodel::Prototype p{static_cast<std::uint16_t>(0x4E00 + j), static_cast<std::uint16_t>(1 + j % 3), {}};
         for (int k = 0; k < kProjectedDims; ++k)
             p.vector.push_back(j % 50 == 0 ? 0.0f : value(rng)); // some ties at the origin
         prototypes.push_back(std::move(p));
@@ -78,11 +78,13 @@ TEST_F(EngineTest, LargeRankingIsSortedAndComplete)
     int n = 0;
     const Candidate* p = engine.GetCandidates(&n);
     ASSERT_EQ(n, 5000);
-    std::vector<int> seen(5001, 0);
+    std::vector<int> seen(5000, 0);
     for (int i = 0; i < n; ++i)
     {
-        ++seen[p[i].code];
-        const float* v = engine.GetPrototypes()[p[i].code - 1].vector;
+        ASSERT_GE(p[i].code, 0x4E00);
+        ASSERT_LT(p[i].code, 0x4E00 + 5000);
+        ++seen[p[i].code - 0x4E00];
+        const float* v = engine.GetPrototypes()[p[i].code - 0x4E00].vector;
         const std::vector<float> zero(kProjectedDims, 0.0f);
         EXPECT_EQ(p[i].distance, static_cast<float>(SquaredDistance(zero.data(), v)));
         if (i > 0)
@@ -90,8 +92,8 @@ TEST_F(EngineTest, LargeRankingIsSortedAndComplete)
             ASSERT_LE(CompareCandidates(p[i - 1], p[i]), 0) << "at " << i;
         }
     }
-    for (int c = 1; c <= 5000; ++c)
-        ASSERT_EQ(seen[c], 1) << "code " << c;
+    for (int c = 0; c < 5000; ++c)
+        ASSERT_EQ(seen[c], 1) << "code " << 0x4E00 + c;
 }
 
 } // namespace

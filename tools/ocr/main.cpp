@@ -11,6 +11,7 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
+#include "imageview/pagereading.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/exedir.h"
 #include "tools/ocr/pagemode.h"
@@ -377,11 +378,12 @@ int main(int argc, char** argv)
     const std::filesystem::path modelDir = options.modelDir ? *options.modelDir : ExecutableDirectory(argv[0]);
     const std::string strMatrix = (modelDir / "matrix.dat").string();
     const std::string strParam = (modelDir / "param.dat").string();
+    const std::string strNote = (modelDir / kModelNoteName).string();
     auto pEngine = std::make_unique<COcrEngine>();
-    if (!pEngine->LoadModel(strMatrix.c_str(), strParam.c_str()))
+    if (!pEngine->LoadModel(strMatrix.c_str(), strParam.c_str(), strNote.c_str()))
     {
-        std::cerr << "glyra-ocr: Unable to initialize OCR engine ! (no usable matrix.dat and param.dat in '"
-                  << modelDir.string() << "')\n";
+        std::cerr << "glyra-ocr: Unable to initialize OCR engine ! (" << ModelFaultText(pEngine->GetLoadFault())
+                  << ")\n";
         return kExitUnusable;
     }
 

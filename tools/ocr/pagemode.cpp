@@ -287,19 +287,17 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
         modelDir = options.modelDir;
     const std::string strMatrix = (modelDir / "matrix.dat").string();
     const std::string strParam = (modelDir / "param.dat").string();
+    const std::string strNote = (modelDir / kModelNoteName).string();
     // The first engine is loaded here, so that a missing model is reported before any job;
     // the others take its model in their own threads and share its prototype vectors, which
     // then stay in the cache once for all of them.
     std::vector<std::unique_ptr<COcrEngine>> engines;
     for (int i = 0; i < nThreads; ++i)
         engines.push_back(std::make_unique<COcrEngine>());
-    const auto reportNoModel = [&options] {
-        std::cerr << "glyra-ocr: Unable to initialize OCR engine ! (no usable matrix.dat and param.dat in '"
-                  << options.modelDir.string() << "')\n";
-    };
-    if (!engines.front()->LoadModel(strMatrix.c_str(), strParam.c_str()))
+    if (!engines.front()->LoadModel(strMatrix.c_str(), strParam.c_str(), strNote.c_str()))
     {
-        reportNoModel();
+        std::cerr << "glyra-ocr: Unable to initialize OCR engine ! (" << ModelFaultText(engines.front()->GetLoadFault())
+                  << ")\n";
         return kExitUnusable;
     }
     // Without the model's frequencies the pages are read all the same, by the ink alone; a
@@ -320,7 +318,7 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
         const BilevelModelLoad result = load(*optional.front(), modelDir.string());
         if (result == BilevelModelLoad::Unusable)
             std::cerr << "glyra-ocr: no usable matrix.dat and param.dat in '" << (options.modelDir / pszFolder).string()
-                      << "'; " << strInstead << "\n";
+                      << "' (" << ModelFaultText(optional.front()->GetLoadFault()) << "); " << strInstead << "\n";
         if (result != BilevelModelLoad::Loaded)
             optional.clear();
         return optional;

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -315,6 +317,8 @@ const BadInputCase kBadInputs[] = {
      "image.bmp: no characters found"},
     {"BlockOutside", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); }, "--block 50,0,10,10 image.bmp", 1,
      "image.bmp 50,0,10,10: the block lies outside the image"},
+    {"PageZeroWidth", [] { return CBmpBuilder(0, 5, 8).Colors(GreyRamp()); }, "--page image.bmp", 1,
+     "image.bmp: the image has no pixels: it is 0 x 5"},
     {"BadBlock", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--block 1,2,3 image.bmp", 2,
      "--block needs X,Y,W,H"},
     {"EmptyBlock", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--block 0,0,0,5 image.bmp", 2,
@@ -474,6 +478,106 @@ TEST_F(OcrTool, OneBitPagesAreReadWithTheBlackAndWhiteModel)
     EXPECT_EQ(none.strOut, page(strMain));
     EXPECT_TRUE(none.strErr.empty()) << none.strErr;
 }
+
+// A model of one prototype, wCode in both sets, in dir.
+void WriteOneCharacterModel(const fs::path& dir, std::uint16_t wCode)
+{
+    fs::create_directories(dir);
+    WriteFile(dir / "matrix.dat", std::vector<std::uint8_t>(static_cast<std::size_t>(COcrEngine::kMatrixBytes), 0));
+    PrototypeRecord record{wCode, 3, {}};
+    const auto* pBytes = reinterpret_cast<const std::uint8_t*>(&record);
+    WriteFile(dir / "param.dat", std::vector<std::uint8_t>(pBytes, pBytes + sizeof record));
+}
+
+struct DamagedModelCase
+{
+    const char* pszName;
+    const char* pszFolder; // the model damaged: "" the main one, "bilevel", "bilevel/thin"
+    std::function<void(std::vector<std::uint8_t>& param)> damage;
+    const char* pszNote; // model.txt written beside it; null: none
+    const char* pszArgs;
+    int nExit;
+    const char* pszError; // part of standard error
+    const char* pszOut;   // standard output
+};
+
+void PrintTo(const DamagedModelCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+void SetFloat(std::vector<std::uint8_t>& bytes, std::size_t nOffset, float f)
+{
+    std::memcpy(&bytes[nOffset], &f, 4);
+}
+
+// The two lines of TwoLines as the main model reads them (二) and as the black-and-white one does (百).
+constexpr const char* kMainLines = "\xE4\xBA\x8C\xE4\xBA\x8C\xE4\xBA\x8C\n\xE4\xBA\x8C\xE4\xBA\x8C\n";
+constexpr const char* kBilevelLines = "\xE7\x99\xBE\xE7\x99\xBE\xE7\x99\xBE\n\xE7\x99\xBE\xE7\x99\xBE\n";
+
+const DamagedModelCase kDamagedModels[] = {
+    {"MainEmptySquare", "", [](auto& p) { p.clear(); }, nullptr, "--square 8,6,12 page.bmp", 2,
+     "glyra-ocr: Unable to initialize OCR engine ! (model/param.dat holds no prototype)", ""},
+    {"MainEmptyPage", "", [](auto& p) { p.clear(); }, nullptr, "--page bw.bmp", 2,
+     "/model/param.dat holds no prototype)", ""},
+    {"MainCutRecord", "", [](auto& p) { p.resize(p.size() - 1); }, nullptr, "--square 8,6,12 page.bmp", 2,
+     "(model/param.dat ends inside prototype 14 (at byte 5600), after 399 of its 400 bytes)", ""},
+    {"MainNewlineCode", "",
+     [](auto& p) {
+         p[2 * 400] = 0x0A;
+         p[2 * 400 + 1] = 0;
+     },
+     nullptr, "--tsv --square 8,6,12 page.bmp", 2,
+     "(model/param.dat: prototype 2 (at byte 800): its code U+000A is a control character)", ""},
+    {"MainNaN", "", [](auto& p) { SetFloat(p, 5 * 400 + 4 + 4 * 7, std::nanf("")); }, nullptr,
+     "--square 8,6,12 page.bmp", 2,
+     "(model/param.dat: prototype 5 (at byte 2000): value 7 of its vector (at byte 2032) is not a finite number)", ""},
+    {"MainCutAtARecord", "", [](auto& p) { p.resize(p.size() - 400); }, "Prototypes: 15\n", "--square 8,6,12 page.bmp",
+     2, "(model/model.txt gives 15 prototypes, but the prototype file holds 14)", ""},
+    {"MainNoteAgrees", "", nullptr, "Prototypes: 15\n", "--page bw.bmp", 0, "", kBilevelLines},
+    {"BilevelEmpty", "bilevel", [](auto& p) { p.clear(); }, nullptr, "--page bw.bmp", 0,
+     "/model/bilevel/param.dat holds no prototype); 1-bit pages are read with the main model", kMainLines},
+    {"BilevelInfinity", "bilevel", [](auto& p) { SetFloat(p, 4, std::numeric_limits<float>::infinity()); }, nullptr,
+     "--page bw.bmp", 0,
+     "value 0 of its vector (at byte 4) is not a finite number); 1-bit pages are read with the main model", kMainLines},
+    {"ThinEmpty", "bilevel/thin", [](auto& p) { p.clear(); }, nullptr, "--page bw.bmp", 0,
+     "/model/bilevel/thin/param.dat holds no prototype); 1-bit pages of thin strokes are read with the model in",
+     kBilevelLines},
+};
+
+class OcrToolDamagedModel : public OcrTool, public testing::WithParamInterface<DamagedModelCase>
+{
+};
+
+TEST_P(OcrToolDamagedModel, IsRefusedWithItsFault)
+{
+    const DamagedModelCase& c = GetParam();
+    WriteFile(m_dir / "bw.bmp", TwoLines(1).File());
+    WriteOneCharacterModel(m_dir / "model" / "bilevel", 0x767E);
+    WriteOneCharacterModel(m_dir / "model" / "bilevel" / "thin", 0x4E00);
+    const fs::path folder = m_dir / "model" / c.pszFolder;
+    std::vector<std::uint8_t> param;
+    {
+        const std::string strParam = ReadText(folder / "param.dat");
+        param.assign(strParam.begin(), strParam.end());
+    }
+    if (c.damage)
+        c.damage(param);
+    WriteFile(folder / "param.dat", param);
+    if (c.pszNote != nullptr)
+        WriteFile(folder / "model.txt", std::vector<std::uint8_t>(c.pszNote, c.pszNote + std::strlen(c.pszNote)));
+    const RunResult result = Run(std::string("--model model ") + c.pszArgs);
+    EXPECT_EQ(result.nExit, c.nExit) << result.strErr;
+    EXPECT_NE(result.strErr.find(c.pszError), std::string::npos) << result.strErr;
+    if (*c.pszError == '\0')
+    {
+        EXPECT_TRUE(result.strErr.empty()) << result.strErr;
+    }
+    EXPECT_EQ(result.strOut, c.pszOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(OcrTool, OcrToolDamagedModel, testing::ValuesIn(kDamagedModels),
+                         [](const auto& info) { return std::string(info.param.pszName); });
 
 TEST_F(OcrTool, PageTsvGivesEachCellItsSquareAndTenCandidates)
 {
