@@ -56,37 +56,59 @@ public:
 constexpr int kDashOn = 6;
 constexpr int kDashPeriod = 9;
 
-// Calls fn(rect) for each dash of the outline with corner (x, y) and side nSide: columns x and
-// x + nSide, rows y and y + nSide, every pixel in exactly one rectangle so that inverting
-// them all inverts each outline pixel once.
+// Calls fn(rect) for each dash of the outline with corner (x, y) and side nSide that meets
+// rcVisible: columns x and x + nSide, rows y and y + nSide, every pixel in exactly one rectangle
+// so that inverting them all inverts each outline pixel once. Only the visible part of each side
+// is walked, in 64 bits, so that a large square or a corner far out costs no more than the pane.
 template <typename Fn>
-void ForEachDash(int x, int y, int nSide, Fn fn)
+void ForEachDash(int x, int y, int nSide, const QRect& rcVisible, Fn fn)
 {
-    if (nSide < 1)
+    if (nSide < 1 || rcVisible.isEmpty())
         return;
+    const std::int64_t s = nSide;
     // The four sides in drawing order, each from its start up to but not including its end.
     const struct
     {
-        int x0, y0, dx, dy;
-    } sides[] = {{x, y, 1, 0}, {x + nSide, y, 0, 1}, {x + nSide, y + nSide, -1, 0}, {x, y + nSide, 0, -1}};
-    int nPerimeter = 0;
+        std::int64_t x0, y0;
+        int dx, dy;
+    } sides[] = {{x, y, 1, 0}, {x + s, y, 0, 1}, {x + s, y + s, -1, 0}, {x, y + s, 0, -1}};
+    const std::int64_t nLeft = rcVisible.left(), nRight = rcVisible.right();
+    const std::int64_t nTop = rcVisible.top(), nBottom = rcVisible.bottom();
+    std::int64_t nPerimeter = 0;
     for (const auto& side : sides)
     {
-        for (int k = 0; k < nSide;)
+        // The steps k of this side whose pixel lies in rcVisible.
+        std::int64_t kFirst = 0, kLast = s - 1;
+        auto limit = [&](std::int64_t n0, int d, std::int64_t nLow, std::int64_t nHigh) {
+            if (d == 0)
+            {
+                if (n0 < nLow || n0 > nHigh)
+                    kLast = -1;
+                return;
+            }
+            kFirst = std::max(kFirst, d > 0 ? nLow - n0 : n0 - nHigh);
+            kLast = std::min(kLast, d > 0 ? nHigh - n0 : n0 - nLow);
+        };
+        limit(side.x0, side.dx, nLeft, nRight);
+        limit(side.y0, side.dy, nTop, nBottom);
+        for (std::int64_t k = kFirst; k <= kLast;)
         {
-            const int nPhase = (nPerimeter + k) % kDashPeriod;
-            const int nRun = std::min(nSide - k, nPhase < kDashOn ? kDashOn - nPhase : kDashPeriod - nPhase);
+            const std::int64_t nPhase = (nPerimeter + k) % kDashPeriod;
+            const std::int64_t nRun =
+                std::min(kLast + 1 - k, nPhase < kDashOn ? kDashOn - nPhase : kDashPeriod - nPhase);
             if (nPhase < kDashOn)
             {
-                const int xa = side.x0 + side.dx * k;
-                const int ya = side.y0 + side.dy * k;
-                const int xb = side.x0 + side.dx * (k + nRun - 1);
-                const int yb = side.y0 + side.dy * (k + nRun - 1);
-                fn(QRect(QPoint(std::min(xa, xb), std::min(ya, yb)), QPoint(std::max(xa, xb), std::max(ya, yb))));
+                const std::int64_t xa = side.x0 + side.dx * k;
+                const std::int64_t ya = side.y0 + side.dy * k;
+                const std::int64_t xb = side.x0 + side.dx * (k + nRun - 1);
+                const std::int64_t yb = side.y0 + side.dy * (k + nRun - 1);
+                // Both ends lie in rcVisible, so they are ints.
+                fn(QRect(QPoint(static_cast<int>(std::min(xa, xb)), static_cast<int>(std::min(ya, yb))),
+                         QPoint(static_cast<int>(std::max(xa, xb)), static_cast<int>(std::max(ya, yb)))));
             }
             k += nRun;
         }
-        nPerimeter += nSide;
+        nPerimeter += s;
     }
 }
 
@@ -98,9 +120,12 @@ CImageView::CImageView(QWidget* pParent)
       m_wCharSet(static_cast<std::uint16_t>(GetProfileInt(kSettings, kCharSetKey, kDefaultCharSet)))
 {
     // A side below 1 shows no square and can recognize nothing, and mask 0 ranks no
-    // prototype: a profile holding either would leave the pane silently useless.
+    // prototype: a profile holding either would leave the pane silently useless. A side
+    // larger than any image only costs drawing and wraps the outline's coordinates.
     if (m_nSquareSize < 1)
         m_nSquareSize = kDefaultSquareSize;
+    else if (m_nSquareSize > kMaxSquareSize)
+        m_nSquareSize = kMaxSquareSize;
     if (m_wCharSet == 0)
         m_wCharSet = kDefaultCharSet;
 
@@ -202,7 +227,13 @@ void CImageView::DrawSquare(QPainter& painter) const
     painter.save();
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.setPen(Qt::NoPen);
-    ForEachDash(m_ptSquare.x(), m_ptSquare.y(), m_nSquareSize,
+    // Only what the device shows: the painter maps logical coordinates onto it.
+    const QPaintDevice* pDevice = painter.device();
+    const QRect rcVisible =
+        pDevice != nullptr
+            ? painter.worldTransform().inverted().mapRect(QRect(0, 0, pDevice->width(), pDevice->height()))
+            : QRect();
+    ForEachDash(m_ptSquare.x(), m_ptSquare.y(), m_nSquareSize, rcVisible,
                 [&](const QRect& rect) { painter.fillRect(rect, m_penSquare.color()); });
     painter.restore();
 }
@@ -256,7 +287,7 @@ void CImageView::ResizeSquare(std::int32_t nStep)
     if (pDoc == nullptr)
         return;
     const DibSize size = pDoc->m_dib.GetImageSize();
-    const std::int32_t nLimit = std::max(size.cx, size.cy);
+    const std::int32_t nLimit = std::min(std::max(size.cx, size.cy), kMaxSquareSize);
     if (nLimit == 0)
         return;
     InvalidateSquare();

@@ -25,6 +25,10 @@ class CImageView : public CScrollView
 {
     Q_OBJECT
 public:
+    // The largest side the square takes, from the profile or the keys: larger than any page's
+    // pixels, and within the 16-bit coordinates every drawing path takes.
+    static constexpr std::int32_t kMaxSquareSize = 32767;
+
     // Reads "Settings"/"SquareSize" and "Settings"/"CharSet" (low 16 bits) from the profile.
     explicit CImageView(QWidget* pParent = nullptr);
     // Writes the square's side and the mask back to the profile.
@@ -49,8 +53,8 @@ public:
     // The capture: recognizes the square under the mask and shows the ranking in the main
     // window's result controls. The point is not used: the square is where the pointer left it.
     void OnLButtonDown();
-    // Changes the side by nStep, kept within 1 … the larger image dimension. Nothing happens
-    // without an image.
+    // Changes the side by nStep, kept within 1 … the larger image dimension (at most
+    // kMaxSquareSize). Nothing happens without an image.
     void ResizeSquare(std::int32_t nStep);
 
     void OnCharsetSimplified();

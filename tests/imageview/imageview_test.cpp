@@ -166,6 +166,8 @@ const ProfileCase kProfileCases[] = {
     {"SideZero", "[Settings]\nSquareSize=0\n", 32, 1, true, false},
     {"SideNegative", "[Settings]\nSquareSize=-7\n", 32, 1, true, false},
     {"NotANumber", "[Settings]\nSquareSize=big\nCharSet=x\n", 32, 1, true, false},
+    // A side no image can hold.
+    {"SideOfTheIntRange", "[Settings]\nSquareSize=2147483647\n", CImageView::kMaxSquareSize, 1, true, false},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ImageViewProfileTest, testing::ValuesIn(kProfileCases),
                          [](const testing::TestParamInfo<ProfileCase>& info) { return info.param.pszName; });
@@ -464,6 +466,38 @@ TEST_F(ImageViewTest, ExactlyOneInvertedOutlineAfterMovesAndPartialRepaints)
     EXPECT_GT(CountOutlinePixels(grown, page, QPoint(60, 70), 42, &nStray), nPixels);
     EXPECT_EQ(nStray, 0) << "the smaller outline must be gone";
     EXPECT_EQ(grown, Painted(pViewport));
+}
+
+TEST_F(ImageViewTest, ASquareFarLargerThanThePaneShowsTheDashesOfItsVisibleSides)
+{
+    m_profile.Write("[Settings]\nSquareSize=2147483647\n");
+    constexpr std::uint32_t kPage = 0x204080;
+    CBmpBuilder bmp(200, 200, 24);
+    bmp.Fill(kPage);
+    Show();
+    Load(bmp);
+    MoveTo(QPoint(20, 30));
+    Settle();
+    const QRgb page = qRgb(0x20, 0x40, 0x80);
+    const QImage shown = OnScreen(Pane().viewport());
+    int nStray = 0;
+    CountOutlinePixels(shown, page, QPoint(20, 30), Pane().GetSquareSize(), &nStray);
+    EXPECT_EQ(nStray, 0);
+    // The top side from x = 20 and the left side from y = 30 run out of the image, dashed: about
+    // two pixels in three inverted.
+    int nTop = 0;
+    int nLeft = 0;
+    for (int k = 20; k < 200; ++k)
+        nTop += shown.pixel(k, 30) != page ? 1 : 0;
+    for (int k = 30; k < 200; ++k)
+        nLeft += shown.pixel(20, k) != page ? 1 : 0;
+    EXPECT_NEAR(nTop, 180 * 2 / 3, 6);
+    EXPECT_NEAR(nLeft, 170 * 2 / 3, 6);
+    EXPECT_EQ(shown, Painted(Pane().viewport()));
+
+    // The next resize brings it within the image.
+    Key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(Pane().GetSquareSize(), 200);
 }
 
 TEST_F(ImageViewTest, ANewImageRepaintsWithoutMovingTheSquare)
