@@ -1407,7 +1407,7 @@ const char* LayoutMessage(LayoutOutcome outcome)
     switch (outcome)
     {
     case LayoutOutcome::Ready: return nullptr;
-    case LayoutOutcome::NoImage: return "the image is empty";
+    case LayoutOutcome::NoImage: return "the image has no pixels";
     case LayoutOutcome::Compressed: return "compressed bitmap (RLE or bit fields) not supported";
     case LayoutOutcome::UnsupportedDepth: return "unsupported resolution (1, 8 and 24 bits per pixel are recognized)";
     case LayoutOutcome::EmptyRectangle: return "the block lies outside the image";
@@ -1422,7 +1422,8 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
 {
     layout = PageLayout{};
     const DibSize size = dib.GetImageSize();
-    if ((size.cx == 0 && size.cy == 0) || !dib.HasHeader())
+    // A page of no width or no height has nothing to lay out, whatever block is asked for.
+    if (size.cx == 0 || size.cy == 0 || !dib.HasHeader())
         return LayoutOutcome::NoImage;
     if (dib.GetCompression() != kBiRgb)
         return LayoutOutcome::Compressed;

@@ -79,7 +79,7 @@ struct PageLayout
 enum class LayoutOutcome
 {
     Ready,            // the layout holds the cells (none on a blank block)
-    NoImage,          // no image is loaded
+    NoImage,          // no image is loaded, or it is 0 pixels wide or high
     Compressed,       // biCompression is not BI_RGB
     UnsupportedDepth, // bits per pixel other than 1, 8 and 24
     EmptyRectangle,   // the clipped block holds no pixel

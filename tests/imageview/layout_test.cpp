@@ -731,6 +731,13 @@ const RefusalCase kRefusals[] = {
      [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); },
      {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
      LayoutOutcome::EmptyRectangle},
+    // Nothing to lay out, which is not a block outside the image.
+    {"ZeroWidthPage", [] { return CBmpBuilder(0, 5, 8).Colors(GreyRamp()); }, {}, LayoutOutcome::NoImage},
+    {"ZeroHeightPage", [] { return CBmpBuilder(5, 0, 8).Colors(GreyRamp()); }, {}, LayoutOutcome::NoImage},
+    {"BlockOfAZeroWidthPage",
+     [] { return CBmpBuilder(0, 5, 8).Colors(GreyRamp()); },
+     {0, 0, 4, 4},
+     LayoutOutcome::NoImage},
     {"HugePage",
      [] {
          return CBmpBuilder(9000, 8000, 1).Colors({0, 0xFFFFFF});

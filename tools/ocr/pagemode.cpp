@@ -79,6 +79,9 @@ std::string LayoutReason(LayoutOutcome outcome, const CDib& dib)
     if (outcome == LayoutOutcome::UnsupportedDepth)
         return "unsupported resolution: " + std::to_string(dib.GetBitCount()) +
                " bits per pixel (1, 8 and 24 are recognized)";
+    if (outcome == LayoutOutcome::NoImage)
+        return std::string(LayoutMessage(outcome)) + ": it is " + std::to_string(dib.GetImageSize().cx) + " x " +
+               std::to_string(dib.GetImageSize().cy);
     const char* pszMessage = LayoutMessage(outcome);
     return pszMessage != nullptr ? pszMessage : std::string();
 }
