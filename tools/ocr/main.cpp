@@ -34,6 +34,8 @@ constexpr int kExitRecognized = 0;
 constexpr int kExitSomeFailed = 1;
 constexpr int kExitUnusable = 2;
 constexpr int kShownCandidates = 10;
+// A batch line is a square and a few columns; a longer one is no batch (a device, a binary file).
+constexpr std::size_t kMaxBatchLine = 4096;
 
 const char* const kUsage =
     "usage: glyra-ocr [--model DIR] [--charset N] [--tsv] (--square X,Y,S | --batch FILE|-) IMAGE.bmp\n"
@@ -101,6 +103,33 @@ std::vector<std::string_view> Split(std::string_view text, char chSeparator)
         if (nPos == std::string_view::npos)
             return fields;
         text.remove_prefix(nPos + 1);
+    }
+}
+
+enum class BatchLine
+{
+    Read,
+    End,
+    TooLong, // more than kMaxBatchLine bytes before the end of the line
+};
+
+// Reads one line without its newline, never more than kMaxBatchLine bytes of it.
+BatchLine ReadBatchLine(std::istream& in, std::string& strLine)
+{
+    strLine.clear();
+    std::streambuf* pBuffer = in.rdbuf();
+    if (pBuffer == nullptr)
+        return BatchLine::End;
+    for (;;)
+    {
+        const int nChar = pBuffer->sbumpc();
+        if (nChar == std::char_traits<char>::eof())
+            return strLine.empty() ? BatchLine::End : BatchLine::Read;
+        if (nChar == '\n')
+            return BatchLine::Read;
+        if (strLine.size() == kMaxBatchLine)
+            return BatchLine::TooLong;
+        strLine.push_back(static_cast<char>(nChar));
     }
 }
 
@@ -268,6 +297,16 @@ public:
         return false;
     }
 
+    // A line too long to be a square ends the batch: nothing after it can be told apart.
+    void RefuseLongLine(int nIndex, int nLine)
+    {
+        const std::string strReason = "line " + std::to_string(nLine) + " is longer than " +
+                                      std::to_string(kMaxBatchLine) + " bytes; the batch ends there";
+        std::cerr << "glyra-ocr: batch " << strReason << '\n';
+        if (m_options.bTsv)
+            std::cout << nIndex << "\t-\t" << strReason << '\n';
+    }
+
 private:
     std::string OutcomeReason(RecognizeOutcome outcome) const
     {
@@ -397,8 +436,15 @@ int main(int argc, char** argv)
     {
         std::string strLine;
         int nIndex = 0;
-        while (std::getline(*pBatch, strLine))
+        BatchLine read = BatchLine::End;
+        for (int nLine = 1; (read = ReadBatchLine(*pBatch, strLine)) != BatchLine::End; ++nLine)
         {
+            if (read == BatchLine::TooLong)
+            {
+                tool.RefuseLongLine(nIndex, nLine);
+                std::cout.flush();
+                return kExitUnusable;
+            }
             if (!strLine.empty() && strLine.back() == '\r')
                 strLine.pop_back();
             if (strLine.find_first_not_of(" \t") == std::string::npos)

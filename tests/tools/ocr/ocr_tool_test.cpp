@@ -242,6 +242,50 @@ TEST_F(OcrTool, BatchGoesOnPastBadSquares)
     }
 }
 
+TEST_F(OcrTool, ABatchLineWithoutEndIsRefusedAtItsLength)
+{
+    // A line of 4096 bytes is still a square with its further columns.
+    const std::string strLongest = "28\t18\t5\t" + std::string(4096 - 8, 'x');
+    ASSERT_EQ(strLongest.size(), 4096u);
+    const struct
+    {
+        const char* pszName;
+        std::string strBatch;
+        std::size_t nSquares;  // squares recognized
+        const char* pszReason; // why the batch ends early; null: it does not
+    } cases[] = {
+        {"LongestLine", "8\t6\t12\n" + strLongest + "\n", 2, nullptr},
+        {"OneByteLonger", "8\t6\t12\n\n" + strLongest + "y\n28\t18\t5\n", 1,
+         "line 3 is longer than 4096 bytes; the batch ends there"},
+        // As a device without newlines gives it.
+        {"NoNewlineAtAll", "8\t6\t12\n" + std::string(100000, '\0'), 1,
+         "line 2 is longer than 4096 bytes; the batch ends there"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteFile(m_dir / "squares.tsv", std::vector<std::uint8_t>(c.strBatch.begin(), c.strBatch.end()));
+        for (const char* pszSource : {"squares.tsv", "-"})
+        {
+            SCOPED_TRACE(std::string(c.pszName) + " from " + pszSource);
+            const RunResult result =
+                Run(std::string("--model model --tsv --batch ") + pszSource + " page.bmp", c.strBatch);
+            const std::vector<std::string> lines = Lines(result.strOut);
+            ASSERT_EQ(lines.size(), 10 * c.nSquares + (c.pszReason != nullptr ? 1 : 0)) << result.strOut;
+            EXPECT_EQ(lines[0], TsvLine(0, 0, Ranked(1)[0]));
+            if (c.pszReason == nullptr)
+            {
+                EXPECT_EQ(result.nExit, 0) << result.strErr;
+                EXPECT_TRUE(result.strErr.empty()) << result.strErr;
+                continue;
+            }
+            // The batch cannot be used past it, as an unreadable input cannot.
+            EXPECT_EQ(result.nExit, 2) << result.strErr;
+            EXPECT_EQ(lines.back(), std::to_string(c.nSquares) + "\t-\t" + c.pszReason);
+            EXPECT_EQ(result.strErr, std::string("glyra-ocr: batch ") + c.pszReason + "\n");
+        }
+    }
+}
+
 TEST_F(OcrTool, FindsTheModelBesideItself)
 {
     fs::create_directories(m_dir / "bin");
