@@ -120,7 +120,7 @@ int CMainFrame::OnCreate(CGlyraDoc& document)
 
 bool CMainFrame::OnCreateClient(CGlyraDoc& document)
 {
-    const int nImageWidth = GetProfileInt(QStringLiteral("Settings"), QStringLiteral("ImageWidth"), 200);
+    const int nImageWidth = StoredImageWidth();
 
     auto* pClient = new QWidget(this);
     auto* pLayout = new QVBoxLayout(pClient);

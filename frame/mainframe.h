@@ -66,7 +66,11 @@ private:
     void OnBarCheck(int nId);
     void OnUpdateControlBarMenu(CCmdUI& cmdUI);
     void OnNextPane(int nStep);
-    void ApplyPlacement(const CWindowPlacement& placement);
+    // Puts the window's frame on the stored normal rectangle; false when no window can take
+    // that rectangle (inverted, empty or larger than all screens), which then stays unused.
+    bool ApplyPlacement(const CWindowPlacement& placement);
+    // "Settings"/"ImageWidth", or its default when no pane can have that width.
+    static int StoredImageWidth();
     // Moves and sizes the window so that its frame covers rcOuter.
     void SetOuterGeometry(const QRect& rcOuter);
 

@@ -12,12 +12,16 @@
 #include <QSplitter>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kDockState = QStringLiteral("DockState");
+const QString kImageWidth = QStringLiteral("ImageWidth");
+constexpr int kDefaultImageWidth = 200;
 constexpr quint32 kDockStateMagic = 0x474C5901; // "GLY" and the layout's version
 
 // The frame's decoration around the client area, known once the window system has shown it.
@@ -29,7 +33,35 @@ QMargins FrameMargins(const QWidget& window)
                     frame.bottom() - client.bottom());
 }
 
+// The stored normal rectangle as the window's outer frame, or a null one when no window can
+// take it: inverted or empty, or larger than all screens together (such a window costs its
+// pixels in memory, and would be stored again on closing). Computed in 64 bits: any ten
+// numbers may be stored.
+QRect StoredOuterRect(const CWindowPlacement& placement)
+{
+    const std::int32_t* rc = placement.rcNormalPosition;
+    const std::int64_t nWidth = std::int64_t{rc[2]} - rc[0];
+    const std::int64_t nHeight = std::int64_t{rc[3]} - rc[1];
+    if (nWidth < 1 || nHeight < 1)
+        return QRect();
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    const QSize desktop = pScreen != nullptr ? pScreen->virtualGeometry().size() : QSize();
+    const std::int64_t nMaxWidth = desktop.isValid() ? desktop.width() : QWIDGETSIZE_MAX;
+    const std::int64_t nMaxHeight = desktop.isValid() ? desktop.height() : QWIDGETSIZE_MAX;
+    if (nWidth > nMaxWidth || nHeight > nMaxHeight)
+        return QRect();
+    // Right and bottom are ints, so the rectangle's last pixels are too.
+    return QRect(rc[0], rc[1], static_cast<int>(nWidth), static_cast<int>(nHeight));
+}
+
 } // namespace
+
+int CMainFrame::StoredImageWidth()
+{
+    // No pane can be narrower than nothing or wider than a widget may be.
+    const int nWidth = GetProfileInt(kSettings, kImageWidth, kDefaultImageWidth);
+    return nWidth >= 0 && nWidth <= QWIDGETSIZE_MAX ? nWidth : kDefaultImageWidth;
+}
 
 CWindowPlacement CMainFrame::GetWindowPlacement() const
 {
@@ -51,23 +83,29 @@ CWindowPlacement CMainFrame::GetWindowPlacement() const
     return placement;
 }
 
-void CMainFrame::ApplyPlacement(const CWindowPlacement& placement)
+bool CMainFrame::ApplyPlacement(const CWindowPlacement& placement)
 {
-    QRect outer(QPoint(placement.rcNormalPosition[0], placement.rcNormalPosition[1]),
-                QPoint(placement.rcNormalPosition[2] - 1, placement.rcNormalPosition[3] - 1));
-    // A stored rectangle that is empty or on no screen (a monitor since unplugged) must not
-    // hide the window: it keeps its size where possible and comes back onto the primary screen.
+    QRect outer = StoredOuterRect(placement);
+    if (outer.isNull())
+        return false;
+    // A stored rectangle on no screen (a monitor since unplugged) must not hide the window: it
+    // keeps its size and comes back onto the primary screen; a small one grows.
     const QScreen* pScreen = QGuiApplication::primaryScreen();
     const QRect available = pScreen != nullptr ? pScreen->availableGeometry() : QRect();
-    if (outer.width() < 100 || outer.height() < 100)
-        outer.setSize(QSize(std::max(outer.width(), 640), std::max(outer.height(), 480)));
     bool bOnScreen = false;
     for (const QScreen* pEach : QGuiApplication::screens())
         bOnScreen = bOnScreen || pEach->availableGeometry().intersects(outer);
     if (!bOnScreen && available.isValid())
         outer.moveTopLeft(available.topLeft());
+    if (bOnScreen || available.isValid())
+    {
+        // Now near a screen, so growing cannot leave the int range.
+        if (outer.width() < 100 || outer.height() < 100)
+            outer.setSize(QSize(std::max(outer.width(), 640), std::max(outer.height(), 480)));
+    }
     SetOuterGeometry(outer);
     m_rcPendingNormal = outer;
+    return true;
 }
 
 void CMainFrame::SetOuterGeometry(const QRect& rcOuter)
@@ -112,16 +150,19 @@ void CMainFrame::ShowWithSavedPlacement(int nCmdShow)
     if (m_splitter != nullptr)
     {
         // Column 0 gets the stored width once the splitter has its real size.
-        const int nImageWidth = GetProfileInt(kSettings, QStringLiteral("ImageWidth"), 200);
+        const int nImageWidth = StoredImageWidth();
         m_splitter->setSizes({nImageWidth, std::max(1, m_splitter->width() - nImageWidth)});
     }
     CWindowPlacement placement;
     unsigned nShow = static_cast<unsigned>(nCmdShow);
+    bool bPlaced = false;
     if (LoadWindowPos(placement))
     {
         if (nShow != SW_SHOWNORMAL)
             placement.showCmd = nShow;
-        ApplyPlacement(placement);
+        // A rectangle no window can take leaves the window where a new one goes; the show
+        // command and the bars still come back.
+        bPlaced = ApplyPlacement(placement);
         const QByteArray stored = QByteArray::fromBase64(GetProfileString(kSettings, kDockState).toLatin1());
         QDataStream stream(stored);
         quint32 nMagic = 0;
@@ -133,7 +174,7 @@ void CMainFrame::ShowWithSavedPlacement(int nCmdShow)
             m_statusBar->setVisible(bStatusBar);
         nShow = placement.showCmd;
     }
-    else if (!isVisible())
+    if (!bPlaced && !isVisible())
     {
         // No stored placement: the size a new window gets, wide enough for the whole result
         // bar, where the window system puts it.
@@ -165,7 +206,7 @@ void CMainFrame::ShowWithSavedPlacement(int nCmdShow)
         SetOuterGeometry(std::exchange(m_rcPendingNormal, QRect()));
     if (m_splitter != nullptr)
     {
-        const int nImageWidth = GetProfileInt(kSettings, QStringLiteral("ImageWidth"), 200);
+        const int nImageWidth = StoredImageWidth();
         m_splitter->setSizes({nImageWidth, std::max(1, m_splitter->width() - nImageWidth)});
     }
 }
@@ -180,7 +221,7 @@ void CMainFrame::OnClose()
     stream << kDockStateMagic << saveState() << (m_statusBar == nullptr || !m_statusBar->isHidden());
     WriteProfileString(kSettings, kDockState, QString::fromLatin1(stored.toBase64()));
     if (m_bSplitterReady && m_splitter->count() > 0)
-        WriteProfileInt(kSettings, QStringLiteral("ImageWidth"), m_splitter->sizes().value(0));
+        WriteProfileInt(kSettings, kImageWidth, m_splitter->sizes().value(0));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)

@@ -169,6 +169,60 @@ TEST_F(MainFrameTest, ImageWidthIsReadAtStartAndWrittenOnClose)
     EXPECT_EQ(GetProfileInt("Settings", "ImageWidth", 0), 250);
 }
 
+TEST_F(MainFrameTest, AnImageWidthNoPaneCanHaveGivesTheDefaultWidth)
+{
+    for (const char* pszWidth : {"-2147483648", "-1", "2147483647"})
+    {
+        WriteProfileString("Settings", "ImageWidth", pszWidth);
+        EXPECT_EQ(Start().GetSplitter()->sizes().value(0), 200) << pszWidth;
+    }
+}
+
+struct UnusablePlacementCase
+{
+    const char* pszName;
+    const char* pszWindowPos;
+};
+
+class MainFramePlacementTest : public MainFrameTest, public testing::WithParamInterface<UnusablePlacementCase>
+{
+};
+
+// A stored rectangle no window can take: the window comes up where and as large as a new one,
+// with the stored show command, and closing stores that window, not the rectangle.
+TEST_P(MainFramePlacementTest, AnUnusableRectangleGivesTheNewWindowsPlace)
+{
+    const QRect rcNew = Start().frameGeometry();
+    m_app.CloseFrame();
+    ASSERT_FALSE(rcNew.isEmpty());
+
+    WriteProfileString("Settings", "WindowPos", GetParam().pszWindowPos);
+    CMainFrame& frame = Start();
+    EXPECT_FALSE(frame.isMaximized());
+    EXPECT_FALSE(frame.isMinimized());
+    EXPECT_EQ(frame.frameGeometry(), rcNew);
+    m_app.CloseFrame();
+    CWindowPlacement stored;
+    ASSERT_TRUE(ParseWindowPos(Stored("WindowPos"), stored)) << Stored("WindowPos").toStdString();
+    EXPECT_EQ(QRect(QPoint(stored.rcNormalPosition[0], stored.rcNormalPosition[1]),
+                    QPoint(stored.rcNormalPosition[2] - 1, stored.rcNormalPosition[3] - 1)),
+              rcNew)
+        << Stored("WindowPos").toStdString();
+}
+
+const UnusablePlacementCase kUnusablePlacements[] = {
+    {"TenTimesTheLargestInt",
+     "2147483647,2147483647,2147483647,2147483647,2147483647,2147483647,2147483647,2147483647,2147483647,2147483647"},
+    {"TheSmallestInt", "0,1,-1,-1,-1,-1,-2147483648,-2147483648,-2147483648,-2147483648"},
+    {"TheWholeIntRange", "0,1,-1,-1,-1,-1,-2147483648,0,2147483647,600"},
+    {"LargeAndOffEveryScreen", "4294967295,4294967295,-1,-1,-1,-1,-32000,-32000,-10,-10"},
+    {"LargerThanTheScreens", "0,1,-1,-1,-1,-1,0,0,100000,80000"},
+    {"Inverted", "0,1,-1,-1,-1,-1,700,500,100,50"},
+    {"Empty", "0,1,-1,-1,-1,-1,100,100,100,100"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MainFramePlacementTest, testing::ValuesIn(kUnusablePlacements),
+                         [](const testing::TestParamInfo<UnusablePlacementCase>& info) { return info.param.pszName; });
+
 TEST_F(MainFrameTest, BarLayoutComesBackWithThePlacement)
 {
     CMainFrame& frame = Start();
