@@ -37,6 +37,10 @@ constexpr std::int32_t kDefaultSquareSize = 32;
 constexpr std::uint16_t kDefaultCharSet = 1;
 constexpr int kResultSlots = IDC_RESULT_LAST - IDC_RESULT_FIRST + 1;
 constexpr std::uint16_t kReplacementChar = 0xFFFD; // a cell that could not be recognized
+// A ranking of no candidate is no recognition: the character set in force has no prototype.
+const char* const kNoCandidateMessage =
+    "The recognition model holds no character of the selected character set. Choose another in the Character Set "
+    "menu.";
 
 // The selection: a light wash over the block and a line round it.
 const QColor kSelectionFill(0, 120, 215, 48);
@@ -327,6 +331,12 @@ void CImageView::OnLButtonDown()
         return;
     default: return; // no image, an empty rectangle or no ink: the results stay
     }
+    if (ranking.nCount == 0)
+    {
+        // The results stay too, and the digits still insert them.
+        AfxMessageBox(QString::fromUtf8(kNoCandidateMessage), MB_ICONHAND);
+        return;
+    }
     pDoc->OnImageClick();
     m_bShowingRemembered = false;
     ShowCandidates(pDoc->GetClickRanking());
@@ -448,6 +458,14 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
     std::vector<CellReading> readings;
     ReadCells(engine, pDoc->m_dib, pDoc->m_greyLevels, layout, m_wCharSet, readings, kContextAll,
               pServices->GetCharacterShares(), pDoc->m_dib.GetBitCount() == 1 ? pServices->GetThinEngine() : nullptr);
+    // Rather than a page of U+FFFD, nothing goes in.
+    if (std::any_of(readings.begin(), readings.end(), [](const CellReading& reading) {
+            return reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount == 0;
+        }))
+    {
+        AfxMessageBox(QString::fromUtf8(kNoCandidateMessage), MB_ICONHAND);
+        return;
+    }
     std::vector<CRecognizedChar> chars(layout.cells.size());
     for (std::size_t i = 0; i < layout.cells.size(); ++i)
     {

@@ -31,6 +31,17 @@ RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels
     return RecognizeOutcome::Ready;
 }
 
+int CountSelectedPrototypes(const COcrEngine& engine, std::uint16_t wMask)
+{
+    const PrototypeRecord* pPrototypes = engine.GetPrototypes();
+    if (!engine.IsLoaded() || pPrototypes == nullptr)
+        return 0;
+    int nSelected = 0;
+    for (int j = 0; j < engine.GetPrototypeCount(); ++j)
+        nSelected += (pPrototypes[j].flags & wMask) != 0 ? 1 : 0;
+    return nSelected;
+}
+
 std::string DistanceText(float fSquaredDistance)
 {
     char szText[64];

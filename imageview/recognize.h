@@ -34,6 +34,10 @@ enum class RecognizeOutcome
 RecognizeOutcome RecognizeSquare(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide,
                                  std::uint16_t wMask, GlyphRaster& raster, SquareRanking& ranking);
 
+// How many of the engine's prototypes the mask selects (0 before loading). A mask that selects
+// none ranks nothing, however the square looks.
+int CountSelectedPrototypes(const COcrEngine& engine, std::uint16_t wMask);
+
 // The capture RecognizeSquare starts with, its outcome in the same terms (Ready when the raster
 // is there for the engine).
 RecognizeOutcome CaptureSquare(CDib& dib, const GreyLevels& greyLevels, int nX, int nY, int nSide, GlyphRaster& raster);

@@ -449,6 +449,37 @@ TEST_F(PageRecognizeTest, BlankPagesAndBlocksAreReportedAndChangeNothing)
     EXPECT_EQ(Pane().GetSquareSize(), 32);
 }
 
+TEST_F(PageRecognizeTest, ASetTheModelLacksIsReportedAndInsertsNothing)
+{
+    // A model of simplified characters alone, read under the traditional set.
+    m_pApp.reset();
+    m_pApp = std::make_unique<CPaneApp>(12, 0);
+    Frame().resize(800, 500);
+    Load(BoxPage({4, 4}));
+    TextPane().setPlainText(QStringLiteral("keep"));
+    Doc().SetModifiedFlag(false);
+    Command(ID_CHARSET_TRADITIONAL);
+    for (int nId : {ID_RECOGNIZE_PAGE, ID_RECOGNIZE_SELECTION})
+    {
+        if (nId == ID_RECOGNIZE_SELECTION)
+            Drag(Qt::RightButton, Qt::NoModifier, QPoint(10, 10), QPoint(90, 70));
+        Command(nId);
+    }
+    ASSERT_EQ(m_messages.Messages().size(), 2u);
+    for (const auto& message : m_messages.Messages())
+    {
+        EXPECT_EQ(message.strText, QStringLiteral("The recognition model holds no character of the selected "
+                                                  "character set. Choose another in the Character Set menu."));
+        EXPECT_EQ(message.nType, MB_ICONHAND);
+    }
+    EXPECT_EQ(Text(), QStringLiteral("keep"));
+    EXPECT_FALSE(Doc().IsModified());
+    // Under the set it has, the page is read.
+    Command(ID_CHARSET_SIMPLIFIED);
+    Command(ID_RECOGNIZE_PAGE);
+    EXPECT_TRUE(Text().contains(QString(4, kSimplified))) << Text().toStdString();
+}
+
 TEST_F(PageRecognizeTest, WithoutAnImageTheCommandsAreGreyed)
 {
     EXPECT_FALSE(Update(ID_RECOGNIZE_PAGE).IsEnabled());

@@ -204,15 +204,39 @@ TEST_F(PaneCaptureTest, AModelOfFewerThanTenPrototypesFillsWhatItHas)
     EXPECT_EQ(Text(), QString(QChar(kSimplifiedBase + 3)));
 }
 
-TEST_F(PaneCaptureTest, AMaskWithoutPrototypesEmptiesEveryControl)
+TEST_F(PaneCaptureTest, AMaskWithoutPrototypesSaysSoAndLeavesTheResults)
 {
+    const QString strMessage = QStringLiteral("The recognition model holds no character of the selected character "
+                                              "set. Choose another in the Character Set menu.");
     m_profile.Write("[Settings]\nCharSet=4\n");
     LoadInkPage();
     ClickInk();
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].strText, strMessage);
+    EXPECT_EQ(m_messages.Messages()[0].nType, MB_ICONHAND);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(Code(i), 0);
     Key(Qt::Key_0);
     EXPECT_EQ(Text(), QString());
+    // A blank square still says nothing.
+    Click(QPoint(120, 120));
+    EXPECT_EQ(m_messages.Messages().size(), 1u);
+}
+
+TEST_F(PaneCaptureTest, ASetTheModelLacksKeepsTheLastRankingShownAndInForce)
+{
+    m_nTraditional = 0;
+    LoadInkPage();
+    ClickInk();
+    App().Frame().ExecuteCommand(ID_CHARSET_TRADITIONAL);
+    ClickInk();
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].nType, MB_ICONHAND);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Code(i), kSimplifiedBase + i) << "slot " << i;
+    EXPECT_EQ(Tip(3), QStringLiteral("400.000"));
+    Key(Qt::Key_2);
+    EXPECT_EQ(Text(), QString(QChar(kSimplifiedBase + 2)));
 }
 
 TEST_F(PaneCaptureTest, ControlsAreEmptyAndInsertNothingBeforeARecognition)

@@ -202,8 +202,9 @@ std::string ParseArguments(int argc, char** argv, Options& options)
             else if (arg == "--charset")
             {
                 int nMask = 0;
-                if (!ParseInt(*text, nMask) || nMask < 0 || nMask > 0xFFFF)
-                    return "--charset needs a number from 0 to 65535, not '" + std::string(*text) + "'";
+                // Mask 0 selects no prototype of any model.
+                if (!ParseInt(*text, nMask) || nMask < 1 || nMask > 0xFFFF)
+                    return "--charset needs a number from 1 to 65535, not '" + std::string(*text) + "'";
                 options.wCharset = static_cast<std::uint16_t>(nMask);
             }
             else if (arg == "--square")
@@ -423,6 +424,11 @@ int main(int argc, char** argv)
     {
         std::cerr << "glyra-ocr: Unable to initialize OCR engine ! (" << ModelFaultText(pEngine->GetLoadFault())
                   << ")\n";
+        return kExitUnusable;
+    }
+    if (CountSelectedPrototypes(*pEngine, options.wCharset) == 0)
+    {
+        std::cerr << "glyra-ocr: " << CharsetSelectsNothing(options.wCharset, modelDir.string()) << '\n';
         return kExitUnusable;
     }
 

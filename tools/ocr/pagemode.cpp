@@ -303,6 +303,11 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
                   << ")\n";
         return kExitUnusable;
     }
+    if (CountSelectedPrototypes(*engines.front(), options.wCharset) == 0)
+    {
+        std::cerr << "glyra-ocr: " << CharsetSelectsNothing(options.wCharset, options.modelDir.string()) << '\n';
+        return kExitUnusable;
+    }
     // Without the model's frequencies the pages are read all the same, by the ink alone; a
     // damaged table is reported.
     CharacterShares shares;
@@ -344,6 +349,15 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     const auto thinEngine = [&thinEngines](std::size_t i) {
         return i < thinEngines.size() ? thinEngines[i].get() : nullptr;
     };
+    // The models of 1-bit pages read under the same mask.
+    for (const auto& [pEngines, pszFolder] :
+         {std::pair{&bilevelEngines, kBilevelModelFolder}, std::pair{&thinEngines, kThinModelFolder}})
+        if (!pEngines->empty() && CountSelectedPrototypes(*pEngines->front(), options.wCharset) == 0)
+        {
+            std::cerr << "glyra-ocr: "
+                      << CharsetSelectsNothing(options.wCharset, (options.modelDir / pszFolder).string()) << '\n';
+            return kExitUnusable;
+        }
 
     std::vector<JobResult> results(jobs.size());
     int nExit = kExitRecognized;

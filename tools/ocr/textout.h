@@ -1,5 +1,6 @@
 #pragma once
-// How glyra-ocr writes characters and fields: UTF-8, U+XXXX, one TSV field.
+// How glyra-ocr writes characters and fields: UTF-8, U+XXXX, one TSV field; and a message
+// both of its modes give.
 
 #include <cstdint>
 #include <cstdio>
@@ -50,4 +51,11 @@ inline std::string OneField(std::string_view text)
         if (static_cast<unsigned char>(ch) < 0x20)
             ch = ' ';
     return out;
+}
+
+// A --charset mask under which the model in strModelDir ranks nothing: a usage error, since
+// every square would come out without a candidate.
+inline std::string CharsetSelectsNothing(std::uint16_t wMask, const std::string& strModelDir)
+{
+    return "--charset " + std::to_string(wMask) + " selects no prototype of the model in '" + strModelDir + "'";
 }

@@ -343,6 +343,19 @@ const BadInputCase kBadInputs[] = {
      "--square needs X,Y,S"},
     {"BadCharset", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--charset x --square 0,0,4 image.bmp", 2,
      "--charset needs a number"},
+    // A mask that selects no prototype of the model would leave every square without a candidate.
+    {"CharsetZero", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--charset 0 --square 0,0,4 image.bmp", 2,
+     "--charset needs a number from 1 to 65535, not '0'"},
+    {"CharsetOfNoPrototype", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); },
+     "--charset 4 --square 0,0,4 image.bmp", 2,
+     "glyra-ocr: --charset 4 selects no prototype of the model in 'model'\n"},
+    {"PageCharsetOfNoPrototype", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); },
+     "--charset 8 --page image.bmp", 2, "glyra-ocr: --charset 8 selects no prototype of the model in 'model'\n"},
+    {"PageCharsetZero", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); }, "--charset 0 --page image.bmp", 2,
+     "--charset needs a number from 1 to 65535, not '0'"},
+    {"BlockCharsetOfNoPrototype", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); },
+     "--charset 65532 --block 0,0,9,9 image.bmp", 2,
+     "glyra-ocr: --charset 65532 selects no prototype of the model in '"},
     {"MissingBatch", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--batch none.tsv image.bmp", 2,
      "cannot open batch file 'none.tsv'"},
     {"EmptyModelDir", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 0,0,4 image.bmp", 2,
@@ -622,6 +635,28 @@ TEST_P(OcrToolDamagedModel, IsRefusedWithItsFault)
 
 INSTANTIATE_TEST_SUITE_P(OcrTool, OcrToolDamagedModel, testing::ValuesIn(kDamagedModels),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST_F(OcrTool, AMaskThatSelectsNoPrototypeOfTheBlackAndWhiteModelIsRefused)
+{
+    WriteFile(m_dir / "bw.bmp", TwoLines(1).File());
+    WriteFile(m_dir / "grey.bmp", TwoLines().File());
+    // Its one prototype belongs to the simplified set only.
+    const fs::path bilevel = m_dir / "model" / "bilevel";
+    fs::create_directories(bilevel);
+    WriteFile(bilevel / "matrix.dat", std::vector<std::uint8_t>(static_cast<std::size_t>(COcrEngine::kMatrixBytes), 0));
+    PrototypeRecord record{0x767E, 1, {}};
+    const auto* pBytes = reinterpret_cast<const std::uint8_t*>(&record);
+    WriteFile(bilevel / "param.dat", std::vector<std::uint8_t>(pBytes, pBytes + sizeof record));
+
+    const RunResult refused = Run("--model model --charset 2 --page grey.bmp bw.bmp");
+    EXPECT_EQ(refused.nExit, 2);
+    EXPECT_EQ(refused.strErr, "glyra-ocr: --charset 2 selects no prototype of the model in 'model/bilevel'\n");
+    EXPECT_TRUE(refused.strOut.empty()) << refused.strOut;
+    // A run without a 1-bit page does not read with it.
+    const RunResult grey = Run("--model model --charset 2 --page grey.bmp");
+    EXPECT_EQ(grey.nExit, 0) << grey.strErr;
+    EXPECT_FALSE(grey.strOut.empty());
+}
 
 TEST_F(OcrTool, PageTsvGivesEachCellItsSquareAndTenCandidates)
 {
