@@ -208,4 +208,42 @@ TEST_F(AboutTest, TheModelForBlackAndWhiteScansIsLoadedWhenItIsThere)
         << s_strWarning.toStdString();
 }
 
+// A model for black-and-white scans, or of thin strokes, without prototypes is damaged like
+// any other: told on the console with its fault, and the model before it reads the pages.
+TEST_F(AboutTest, EmptyModelsForBlackAndWhiteScansAreDamaged)
+{
+    CTempProfile profile;
+    const std::string strBilevel = m_dir.filePath("bilevel").toStdString();
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("bilevel/thin"));
+    testmodel::WriteModel(strBilevel, {}, {});
+    testmodel::WriteModel(strBilevel + "/thin", {}, {{0x4E00, 3, {}}});
+    static QString s_strWarning;
+    s_strWarning.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& strText) { s_strWarning += strText + "\n"; });
+    {
+        CTestApp app(m_dir.path());
+        EXPECT_TRUE(app.LoadOcrModel());
+        EXPECT_EQ(app.GetBilevelEngine(), nullptr);
+        EXPECT_EQ(app.GetThinEngine(), nullptr);
+    }
+    EXPECT_TRUE(
+        s_strWarning.contains("bilevel/param.dat holds no prototype); 1-bit pages are read with the main model"))
+        << s_strWarning.toStdString();
+
+    testmodel::WriteModel(strBilevel, {}, {{0x767E, 3, {}}});
+    testmodel::WriteModel(strBilevel + "/thin", {}, {});
+    s_strWarning.clear();
+    {
+        CTestApp app(m_dir.path());
+        EXPECT_TRUE(app.LoadOcrModel());
+        EXPECT_NE(app.GetBilevelEngine(), nullptr);
+        EXPECT_EQ(app.GetThinEngine(), nullptr);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(s_strWarning.contains("bilevel/thin/param.dat holds no prototype); 1-bit pages of thin strokes are "
+                                      "read with the model in"))
+        << s_strWarning.toStdString();
+}
+
 } // namespace
