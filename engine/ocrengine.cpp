@@ -153,6 +153,7 @@ std::string ModelFaultText(const ModelLoadFault& fault)
                std::to_string(COcrEngine::kMatrixBytes);
     case ModelFault::MatrixValue:
         return f + ": value " + std::to_string(fault.nIndex) + strAt + " is not a finite number";
+    case ModelFault::UnreadableMatrix:
     case ModelFault::UnreadableParam: return "cannot read " + f;
     case ModelFault::NoPrototypes: return f + " holds no prototype";
     case ModelFault::CutRecord:
@@ -209,6 +210,8 @@ int COcrEngine::LoadModel(const char* pszMatrixPath, const char* pszParamPath, c
             return FailLoad(ModelFault::NoMatrixFile, pszMatrixPath);
         // One read of the whole matrix; bytes beyond it are ignored.
         const std::size_t nRead = std::fread(m_matrix, 1, kMatrixBytes, matrixFile.get());
+        if (std::ferror(matrixFile.get()))
+            return FailLoad(ModelFault::UnreadableMatrix, pszMatrixPath);
         if (nRead != static_cast<std::size_t>(kMatrixBytes))
             return FailLoad(ModelFault::ShortMatrix, pszMatrixPath, -1, -1, static_cast<std::int64_t>(nRead));
         FloatsFromLittleEndian(m_matrix, kMatrixValues);

@@ -36,6 +36,7 @@ enum class ModelFault
 {
     None,
     NoMatrixFile,     // the matrix file cannot be opened
+    UnreadableMatrix, // reading the matrix file failed
     ShortMatrix,      // fewer bytes than the matrix needs (nValue: the bytes there are)
     MatrixValue,      // value nIndex of the matrix is not a finite number
     NoParamFile,      // the prototype file cannot be opened

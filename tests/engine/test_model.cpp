@@ -222,7 +222,7 @@ TEST_F(EngineTest, ReadsLittleEndianValues)
     EXPECT_EQ(p.vector[98], 0.0f);
 }
 
-TEST_F(EngineTest, UnreadablePrototypeFileFails)
+TEST_F(EngineTest, UnreadableModelFilesFail)
 {
     testmodel::WriteFile(PathOf("matrix.dat"), std::string(154044, '\0'));
     // A directory opens on some systems but every read of it fails.
@@ -230,6 +230,14 @@ TEST_F(EngineTest, UnreadablePrototypeFileFails)
     COcrEngine engine;
     EXPECT_EQ(engine.LoadModel(PathOf("matrix.dat").c_str(), PathOf("param.dat").c_str()), 0);
     EXPECT_FALSE(engine.IsLoaded());
+    const std::filesystem::path other = m_dir / "other";
+    std::filesystem::create_directories(other / "matrix.dat");
+    EXPECT_EQ(engine.LoadModel((other / "matrix.dat").string().c_str(), PathOf("param.dat").c_str()), 0);
+#if defined(__unix__)
+    EXPECT_EQ(ModelFaultText(engine.GetLoadFault()), "cannot read " + (other / "matrix.dat").string());
+    EXPECT_EQ(engine.LoadModel(PathOf("matrix.dat").c_str(), PathOf("param.dat").c_str()), 0);
+    EXPECT_EQ(ModelFaultText(engine.GetLoadFault()), "cannot read " + PathOf("param.dat"));
+#endif
 }
 
 TEST_F(EngineTest, UnloadedEngineRecognizesNothing)
