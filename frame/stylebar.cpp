@@ -116,6 +116,15 @@ int FindPrefix(const QComboBox& combo, const QString& strPrefix, Qt::CaseSensiti
     return -1;
 }
 
+// Selects item nIndex (-1: none) when it is not already selected: the box repaints whenever it
+// is told to show no item, even while it shows none, and the idle update that follows each
+// repaint would never let the program sleep.
+void SelectItem(QComboBox& combo, int nIndex)
+{
+    if (combo.currentIndex() != nIndex)
+        combo.setCurrentIndex(nIndex);
+}
+
 } // namespace
 
 CStyleBar::CStyleBar(CFrameWnd* pFrame, QWidget* pParent)
@@ -327,8 +336,8 @@ void CStyleBar::OnUpdateCmdUI()
     if (pView == nullptr)
     {
         // No selection to follow, and a choice now would reach no text.
-        m_fontNameCombo.setCurrentIndex(-1);
-        m_fontSizeCombo.setCurrentIndex(-1);
+        SelectItem(m_fontNameCombo, -1);
+        SelectItem(m_fontSizeCombo, -1);
         return;
     }
     QString strFace;
@@ -344,7 +353,7 @@ void CStyleBar::FollowFace(const QString& strFace)
         return;
     // An empty face is a selection of several faces.
     const int nIndex = strFace.isEmpty() ? -1 : FindPrefix(m_fontNameCombo, strFace, Qt::CaseInsensitive);
-    m_fontNameCombo.setCurrentIndex(nIndex);
+    SelectItem(m_fontNameCombo, nIndex);
 }
 
 void CStyleBar::FollowSize(std::int32_t nTwips)
@@ -356,5 +365,5 @@ void CStyleBar::FollowSize(std::int32_t nTwips)
         return;
     // -1 is a selection of several sizes.
     const int nIndex = nTwips == -1 ? -1 : FindPrefix(m_fontSizeCombo, QString::number(nPoints), Qt::CaseSensitive);
-    m_fontSizeCombo.setCurrentIndex(nIndex);
+    SelectItem(m_fontSizeCombo, nIndex);
 }

@@ -158,6 +158,45 @@ TEST_F(MainFrameTest, NineNumbersAreIgnoredAsIfAbsent)
     EXPECT_NE(frame.frameGeometry().topLeft(), QPoint(10, 20));
 }
 
+// Counts the repaints the application's windows ask for while it lives.
+class CRepaintCounter : public QObject
+{
+public:
+    CRepaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~CRepaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Count() const { return m_nCount; }
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::UpdateRequest || pEvent->type() == QEvent::Paint)
+            ++m_nCount;
+        return false;
+    }
+
+private:
+    int m_nCount = 0;
+};
+
+// The idle update runs whenever the event loop is about to wait: one that repaints something
+// wakes the loop for the next, and the program never sleeps.
+TEST_F(MainFrameTest, AnIdleUpdateWithNothingChangedRepaintsNothing)
+{
+    CMainFrame& frame = Start();
+    for (CView* pView : {static_cast<CView*>(frame.GetImageView()), static_cast<CView*>(frame.GetTextView())})
+    {
+        frame.SetActiveView(pView);
+        frame.UpdateAllActions();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        CRepaintCounter repaints;
+        for (int i = 0; i < 5; ++i)
+        {
+            frame.UpdateAllActions();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(repaints.Count(), 0) << (pView == frame.GetImageView() ? "image pane" : "text pane");
+    }
+}
+
 TEST_F(MainFrameTest, ImageWidthIsReadAtStartAndWrittenOnClose)
 {
     WriteProfileInt("Settings", "ImageWidth", 350);
