@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <bit>
@@ -178,8 +179,31 @@ int CDib::Paint(QPainter& painter, int nLeft, int nTop, int nRight, int nBottom,
 
 bool ClipboardHoldsImage()
 {
-    const QMimeData* pMime = QGuiApplication::clipboard()->mimeData();
-    return pMime && (pMime->hasFormat(kBmpMime) || pMime->hasImage());
+    // Asked at every idle update, but the clipboard is asked only after its contents changed:
+    // on X11 each question is a round trip to the program that owns the clipboard, whose
+    // answer wakes the event loop for the next idle update.
+    struct CState
+    {
+        QPointer<QClipboard> pWatched;
+        bool bKnown = false;
+        bool bHoldsImage = false;
+    };
+    static CState s_state;
+    QClipboard* pClipboard = QGuiApplication::clipboard();
+    if (pClipboard == nullptr)
+        return false;
+    if (s_state.pWatched != pClipboard)
+    {
+        s_state = CState{pClipboard, false, false};
+        QObject::connect(pClipboard, &QClipboard::dataChanged, pClipboard, [] { s_state.bKnown = false; });
+    }
+    if (!s_state.bKnown)
+    {
+        const QMimeData* pMime = pClipboard->mimeData();
+        s_state.bHoldsImage = pMime && (pMime->hasFormat(kBmpMime) || pMime->hasImage());
+        s_state.bKnown = true;
+    }
+    return s_state.bHoldsImage;
 }
 
 bool CDib::PasteFromClipboard()

@@ -10,5 +10,6 @@ class CDib;
 // does not hold are drawn as 0.
 QImage DibToQImage(const CDib& dib);
 
-// True when the clipboard offers an image that CDib::PasteFromClipboard can take.
+// True when the clipboard offers an image that CDib::PasteFromClipboard can take. The answer
+// is kept until the clipboard reports new contents.
 bool ClipboardHoldsImage();

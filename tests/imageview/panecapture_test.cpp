@@ -6,7 +6,9 @@
 #include "tests/imageview/paneharness.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 #include <QTextCursor>
 
@@ -319,6 +321,48 @@ TEST_F(PanePasteTest, WithTheTextPaneActivePasteGoesToTheText)
     OfferImage(77, 33);
     App().Frame().ExecuteCommand(ID_EDIT_PASTE);
     EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 200);
+}
+
+// Clipboard contents that count how often they are asked what they hold.
+class CCountingMimeData : public QMimeData
+{
+public:
+    explicit CCountingMimeData(int* pnAsked) : m_pnAsked(pnAsked) {}
+    bool hasFormat(const QString& strType) const override
+    {
+        ++*m_pnAsked;
+        return QMimeData::hasFormat(strType);
+    }
+    QStringList formats() const override
+    {
+        ++*m_pnAsked;
+        return QMimeData::formats();
+    }
+
+private:
+    int* m_pnAsked;
+};
+
+TEST_F(PanePasteTest, TheClipboardIsAskedAfterItChangesNotAtEveryIdleUpdate)
+{
+    LoadInkPage();
+    QAction* pPaste = App().Frame().GetAction(ID_EDIT_PASTE);
+    int nAsked = 0;
+    auto* pMime = new CCountingMimeData(&nAsked);
+    pMime->setImageData(QImage(8, 8, QImage::Format_RGB32));
+    QApplication::clipboard()->setMimeData(pMime);
+    App().Frame().UpdateAllActions();
+    EXPECT_TRUE(pPaste->isEnabled());
+    const int nFirst = nAsked;
+    EXPECT_GT(nFirst, 0);
+    for (int i = 0; i < 10; ++i)
+        App().Frame().UpdateAllActions();
+    EXPECT_EQ(nAsked, nFirst) << "asked again with nothing changed";
+    EXPECT_TRUE(pPaste->isEnabled());
+    // New contents are looked at by the next idle update.
+    QApplication::clipboard()->setText(QStringLiteral("just text"));
+    App().Frame().UpdateAllActions();
+    EXPECT_FALSE(pPaste->isEnabled());
 }
 
 TEST_F(PanePasteTest, WithoutAnImageOnTheClipboardPasteIsGreyedAndSaysSo)
