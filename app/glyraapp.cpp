@@ -11,7 +11,7 @@
 #include "framework/recentfilelist.h"
 #include "framework/stdids.h"
 #include "image/dib.h"
-#include "imageview/pagereading.h"
+#include "reading/pagereading.h"
 #include "resources/resource.h"
 #include "resources/resourcefiles.h"
 #include "resources/strings.h"

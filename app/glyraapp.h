@@ -5,7 +5,7 @@
 
 #include "document/glyraservices.h"
 #include "engine/ocrengine.h"
-#include "imageview/charshares.h"
+#include "reading/charshares.h"
 #include "framework/winapp.h"
 
 #include <QString>

@@ -11,7 +11,7 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
-#include "imageview/pagereading.h"
+#include "reading/pagereading.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/exedir.h"
 #include "tools/ocr/pagemode.h"

@@ -3,9 +3,9 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
-#include "imageview/charshares.h"
-#include "imageview/pagecontext.h"
-#include "imageview/pagereading.h"
+#include "reading/charshares.h"
+#include "reading/pagecontext.h"
+#include "reading/pagereading.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/textout.h"
 

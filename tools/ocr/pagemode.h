@@ -2,7 +2,7 @@
 // glyra-ocr --page and --block: lays out whole pages or blocks of them and recognizes every
 // character cell, several pages or blocks side by side with one engine per thread.
 
-#include "imageview/layout.h"
+#include "reading/layout.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // glyra-frequencies: writes the table of how common each hanzi of the model is in running text
-// ("frequencies.txt", read by imageview/charshares.h), from the word lists of the Rime input
+// ("frequencies.txt", read by reading/charshares.h), from the word lists of the Rime input
 // method that Debian packages.
 #include "tools/train/atomicfile.h"
 #include "tools/train/charset.h"

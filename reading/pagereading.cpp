@@ -1,7 +1,7 @@
-#include "imageview/pagereading.h"
+#include "reading/pagereading.h"
 
 #include "image/dib.h"
-#include "imageview/pagecontext.h"
+#include "reading/pagecontext.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // reading order and keeps its nearest candidates, so that a wrong character is put right
 // with one choice. The window, glyra-ocr and the measurements all read pages through here.
 
-#include "imageview/layout.h"
+#include "reading/layout.h"
 #include "imageview/recognize.h"
 
 #include <cstdint>
@@ -104,7 +104,7 @@ BilevelModelLoad LoadThinModel(COcrEngine& engine, const std::string& strModelDi
 // a click on it would capture it (on a 1-bit page of thin strokes ranked also with its ink
 // grown, and read as whichever is nearer a prototype), under
 // wMask; then the page-context rules of the mask rules
-// (imageview/pagecontext.h; all of them unless a measurement asks for fewer) reorder them,
+// (reading/pagecontext.h; all of them unless a measurement asks for fewer) reorder them,
 // with how common the hanzi are when pShares is given (and not empty). A 1-bit page of thin
 // strokes is ranked with pThinEngine instead of engine when it is given and loaded.
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,

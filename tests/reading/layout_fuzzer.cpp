@@ -4,8 +4,8 @@
 
 #include "image/dib.h"
 #include "image/greylevels.h"
-#include "imageview/layout.h"
-#include "imageview/pagereading.h"
+#include "reading/layout.h"
+#include "reading/pagereading.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 # Renders test pages from the sample texts (AR PL UMing, a font the model was not trained on),
 # horizontal and vertical, clean and degraded, at 1, 8 and 24 bits and 24 to 48 pixels, and
 # prints how well the layout finds and reads them:
-#   bench/imageview/layout-pages.sh [BUILD_DIR] [SCRATCH_DIR]   (default build, /dev/shm/glyra-layout)
+#   bench/reading/layout-pages.sh [BUILD_DIR] [SCRATCH_DIR]   (default build, /dev/shm/glyra-layout)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../../build}" && pwd)"

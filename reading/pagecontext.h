@@ -8,8 +8,8 @@
 // (a comma or a full stop read as a hanzi), that character is put first, with the distance of
 // the engine's first candidate.
 
-#include "imageview/layout.h"
-#include "imageview/pagereading.h"
+#include "reading/layout.h"
+#include "reading/pagereading.h"
 
 #include <cstdint>
 #include <vector>

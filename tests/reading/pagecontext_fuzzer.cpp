@@ -6,10 +6,10 @@
 // the ink grown) get a raster of the bytes and each cell's box, anywhere against the raster;
 // the frequency table is read from the bytes too.
 
-#include "imageview/charshares.h"
-#include "imageview/layout.h"
-#include "imageview/pagecontext.h"
-#include "imageview/pagereading.h"
+#include "reading/charshares.h"
+#include "reading/layout.h"
+#include "reading/pagecontext.h"
+#include "reading/pagereading.h"
 
 #include <array>
 #include <cstdint>

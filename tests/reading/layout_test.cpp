@@ -1,4 +1,4 @@
-#include "imageview/layout.h"
+#include "reading/layout.h"
 
 #include "image/dib.h"
 #include "tests/image/bmpbuilder.h"

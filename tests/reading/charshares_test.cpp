@@ -1,4 +1,4 @@
-#include "imageview/charshares.h"
+#include "reading/charshares.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
-#include "imageview/charshares.h"
-#include "imageview/layout.h"
-#include "imageview/pagecontext.h"
-#include "imageview/pagereading.h"
+#include "reading/charshares.h"
+#include "reading/layout.h"
+#include "reading/pagecontext.h"
+#include "reading/pagereading.h"
 
 #include <benchmark/benchmark.h>
 

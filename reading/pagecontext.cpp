@@ -1,6 +1,6 @@
-#include "imageview/pagecontext.h"
+#include "reading/pagecontext.h"
 
-#include "imageview/charshares.h"
+#include "reading/charshares.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,7 +7,7 @@
 # layout's cell recall and precision, the character error rate of each page's text and pages
 # per second for each condition, then the time of a 1000-character page at 300 dpi (44 pixels)
 # through glyra-ocr --page on one core, and of several such pages with --jobs.
-#   bench/imageview/page-measure.sh [BUILD_DIR] [SCRATCH_DIR] [CORES] [MODEL_DIR]
+#   bench/reading/page-measure.sh [BUILD_DIR] [SCRATCH_DIR] [CORES] [MODEL_DIR]
 #     (default build, /dev/shm/glyra-pages, the cores 2-9, the shipped model)
 #   PAGE_MEASURE_RULES=N scores with only the page-context rules of the mask N (layout_score --rules).
 #   PAGE_MEASURE_BOTH_SETS=1 reads every page under both character sets, not only its own.
