@@ -1,0 +1,337 @@
+// The searchable PDF, read back with poppler's tools as a reader would: pdftotext gives the
+// recognized text, each character where its cell is, and pdfimages lists one image per page at
+// the page's resolution, kept without loss. Skipped where poppler-utils or a font is missing.
+
+#include "image/dib.h"
+#include "reading/output/outputfile.h"
+#include "reading/pdf/searchablepdf.h"
+#include "tests/image/bmpbuilder.h"
+#include "tests/reading/output/commandrun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+OutputCell Cell(OutputBox box, std::uint16_t wCode, OutputBreak afterBreak = OutputBreak::None)
+{
+    OutputCell cell;
+    cell.box = box;
+    cell.afterBreak = afterBreak;
+    cell.candidates[0] = {wCode, 1000.0f};
+    cell.nCount = 1;
+    return cell;
+}
+
+// A line (or column) of the characters, one cell of nPitch pixels each from (nLeft, nTop); last
+// is the break after the last.
+OutputArea Line(const std::vector<std::uint16_t>& codes, int nLeft, int nTop, int nPitch, bool bVertical = false,
+                OutputBreak last = OutputBreak::None)
+{
+    OutputArea area;
+    area.bVertical = bVertical;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+    {
+        const int nOffset = static_cast<int>(i) * nPitch;
+        const OutputBox box = bVertical ? OutputBox{nLeft, nTop + nOffset, nLeft + nPitch, nTop + nOffset + nPitch}
+                                        : OutputBox{nLeft + nOffset, nTop, nLeft + nOffset + nPitch, nTop + nPitch};
+        area.cells.push_back(Cell(box, codes[i], i + 1 == codes.size() ? last : OutputBreak::None));
+    }
+    return area;
+}
+
+PdfPageImage GreyImage(int nWidth, int nHeight, double dDpi)
+{
+    PdfPageImage image;
+    image.kind = PdfPageImage::Kind::Grey;
+    image.nWidth = nWidth;
+    image.nHeight = nHeight;
+    image.dDpiX = dDpi;
+    image.dDpiY = dDpi;
+    image.data.assign(static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight), 200);
+    return image;
+}
+
+std::string WithoutWhitespace(const std::string& strText)
+{
+    std::string out;
+    for (const char ch : strText)
+        if (ch != ' ' && ch != '\n' && ch != '\f' && ch != '\t' && ch != '\r')
+            out += ch;
+    return out;
+}
+
+std::string PageText(const OutputPage& page)
+{
+    std::string strText;
+    AppendPageText(page, strText);
+    return strText;
+}
+
+struct ImageRow
+{
+    int nPage = 0;
+    int nWidth = 0;
+    int nHeight = 0;
+    std::string strColour;
+    int nBits = 0;
+    std::string strEncoding;
+    int nPpiX = 0;
+    int nPpiY = 0;
+};
+
+// The rows of pdfimages -list.
+std::vector<ImageRow> ListImages(const std::string& strPath)
+{
+    std::vector<ImageRow> rows;
+    std::istringstream in(RunCommand("pdfimages -list " + ShellQuoted(strPath) + " 2>/dev/null").strOut);
+    std::string strLine;
+    while (std::getline(in, strLine))
+    {
+        std::istringstream fields(strLine);
+        ImageRow row;
+        int nNumber = 0;
+        std::string strType, strComponents, strInterpolate, strObject, strGeneration;
+        if (!(fields >> row.nPage >> nNumber >> strType >> row.nWidth >> row.nHeight >> row.strColour >>
+              strComponents >> row.nBits >> row.strEncoding >> strInterpolate >> strObject >> strGeneration >>
+              row.nPpiX >> row.nPpiY))
+            continue;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+class SearchablePdfTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasProgram("pdftotext") || !HasProgram("pdfimages"))
+            GTEST_SKIP() << "poppler-utils is not installed";
+        if (!m_pdf.Begin())
+            GTEST_SKIP() << m_pdf.Error();
+        m_dir = fs::temp_directory_path() / ("glyra-pdf-" + std::to_string(::getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        if (!m_dir.empty())
+            fs::remove_all(m_dir, error);
+    }
+
+    std::string Save()
+    {
+        const std::string strPath = (m_dir / "out.pdf").string();
+        COutputFile file;
+        EXPECT_TRUE(file.Open(strPath)) << file.Error();
+        EXPECT_TRUE(m_pdf.Save(file)) << m_pdf.Error();
+        EXPECT_TRUE(file.Commit()) << file.Error();
+        return strPath;
+    }
+
+    CSearchablePdf m_pdf;
+    fs::path m_dir;
+};
+
+const std::vector<std::uint16_t> kDao = {0x9053, 0x53EF, 0x9053, 0xFF0C, 0x975E, 0x5E38, 0x9053}; // 道可道，非常道
+
+TEST_F(SearchablePdfTest, PdftotextGivesTheRecognizedText)
+{
+    OutputPage page;
+    page.nWidth = 600;
+    page.nHeight = 400;
+    OutputArea first = Line(kDao, 40, 40, 40, false, OutputBreak::Line);
+    OutputArea second = Line({'Q', 't', '6'}, 40, 90, 20);
+    second.cells[1].afterBreak = OutputBreak::Space;
+    second.cells[2].box.nLeft += 10;
+    second.cells[2].box.nRight += 10;
+    first.cells.insert(first.cells.end(), second.cells.begin(), second.cells.end());
+    page.areas = {first};
+    ASSERT_TRUE(m_pdf.AddPage(GreyImage(600, 400, 200.0), page)) << m_pdf.Error();
+    const std::string strPath = Save();
+    EXPECT_EQ(WithoutWhitespace(RunCommand("pdftotext " + ShellQuoted(strPath) + " - 2>/dev/null").strOut),
+              WithoutWhitespace(PageText(page)));
+}
+
+TEST_F(SearchablePdfTest, EachCharacterLiesOnItsCell)
+{
+    // Characters a word space apart, so that pdftotext gives each its own box.
+    OutputPage page;
+    page.nWidth = 600;
+    page.nHeight = 300;
+    OutputArea area = Line({0x4E00, 0x4E8C, 0x4E09}, 0, 0, 1);
+    const int nBoxes[3][4] = {{60, 100, 120, 160}, {200, 100, 260, 160}, {400, 100, 460, 160}};
+    for (int i = 0; i < 3; ++i)
+    {
+        area.cells[static_cast<std::size_t>(i)].box = {nBoxes[i][0], nBoxes[i][1], nBoxes[i][2], nBoxes[i][3]};
+        area.cells[static_cast<std::size_t>(i)].afterBreak = i < 2 ? OutputBreak::Space : OutputBreak::None;
+    }
+    page.areas = {area};
+    const double dDpi = 150.0;
+    ASSERT_TRUE(m_pdf.AddPage(GreyImage(600, 300, dDpi), page)) << m_pdf.Error();
+    const std::string strPath = Save();
+    const std::string strBoxes = RunCommand("pdftotext -bbox " + ShellQuoted(strPath) + " - 2>/dev/null").strOut;
+    const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<std::vector<double>> found;
+    for (auto it = std::sregex_iterator(strBoxes.begin(), strBoxes.end(), word); it != std::sregex_iterator(); ++it)
+        found.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    ASSERT_EQ(found.size(), 3u) << strBoxes;
+    // In points: 72 / 150 of a pixel; within a point, since the space follows in the gap.
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(found[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)], nBoxes[i][k] * 72.0 / dDpi,
+                        1.0)
+                << "character " << i << ", side " << k << "\n"
+                << strBoxes;
+}
+
+TEST_F(SearchablePdfTest, ColumnsReadFromTheRight)
+{
+    OutputPage page;
+    page.nWidth = 400;
+    page.nHeight = 400;
+    OutputArea right = Line({0x9053, 0x53EF, 0x9053}, 300, 40, 40, true, OutputBreak::Line);
+    const OutputArea left = Line({0x975E, 0x5E38, 0x9053}, 250, 40, 40, true);
+    right.cells.insert(right.cells.end(), left.cells.begin(), left.cells.end());
+    page.areas = {right};
+    ASSERT_TRUE(m_pdf.AddPage(GreyImage(400, 400, 300.0), page)) << m_pdf.Error();
+    const std::string strPath = Save();
+    // In the order of the content, as written: column by column from the right.
+    EXPECT_EQ(WithoutWhitespace(RunCommand("pdftotext -raw " + ShellQuoted(strPath) + " - 2>/dev/null").strOut),
+              WithoutWhitespace(PageText(page)));
+}
+
+TEST_F(SearchablePdfTest, OneImagePerPageAtItsResolution)
+{
+    OutputPage page;
+    page.areas = {Line(kDao, 10, 10, 20)};
+    PdfPageImage bilevel;
+    bilevel.kind = PdfPageImage::Kind::Bilevel;
+    bilevel.nWidth = 203; // not a whole number of bytes a row
+    bilevel.nHeight = 100;
+    bilevel.dDpiX = 300.0;
+    bilevel.dDpiY = 300.0;
+    bilevel.data.assign(26 * 100, 0x0F);
+    PdfPageImage rgb = GreyImage(320, 240, 0.0);
+    rgb.kind = PdfPageImage::Kind::Rgb;
+    rgb.data.resize(rgb.data.size() * 3, 90);
+    for (const PdfPageImage* pImage : {&bilevel, &rgb})
+        ASSERT_TRUE(m_pdf.AddPage(*pImage, page)) << m_pdf.Error();
+    ASSERT_TRUE(m_pdf.AddPage(GreyImage(500, 700, 200.0), page)) << m_pdf.Error();
+    EXPECT_EQ(m_pdf.PageCount(), 3);
+    const std::vector<ImageRow> rows = ListImages(Save());
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::tuple<int, int, int, std::string, int, int>> expected = {
+        {1, 203, 100, "gray", 1, 300}, {2, 320, 240, "rgb", 8, 300}, {3, 500, 700, "gray", 8, 200}};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto& [nPage, nWidth, nHeight, strColour, nBits, nPpi] = expected[i];
+        EXPECT_EQ(rows[i].nPage, nPage);
+        EXPECT_EQ(rows[i].nWidth, nWidth);
+        EXPECT_EQ(rows[i].nHeight, nHeight);
+        EXPECT_EQ(rows[i].strColour, strColour);
+        EXPECT_EQ(rows[i].nBits, nBits);
+        // Without a resolution of its own a page is placed at 300 dpi.
+        EXPECT_EQ(rows[i].nPpiX, nPpi);
+        EXPECT_EQ(rows[i].nPpiY, nPpi);
+        // Without loss: G4 for black and white, Flate for the rest.
+        EXPECT_EQ(rows[i].strEncoding, i == 0 ? "ccitt" : "image") << i;
+    }
+}
+
+TEST_F(SearchablePdfTest, ImagesWithoutPixelsAreRefused)
+{
+    PdfPageImage image = GreyImage(10, 10, 300.0);
+    image.data.pop_back();
+    EXPECT_FALSE(m_pdf.AddPage(image, OutputPage()));
+    EXPECT_FALSE(m_pdf.Error().empty());
+    // The document goes on with the next page.
+    EXPECT_TRUE(m_pdf.AddPage(GreyImage(10, 10, 300.0), OutputPage())) << m_pdf.Error();
+    EXPECT_EQ(ListImages(Save()).size(), 1u);
+}
+
+// The image of a BMP page as the PDF keeps it.
+struct DibCase
+{
+    const char* pszName;
+    std::uint16_t nBits;
+    std::vector<std::uint32_t> colours;
+    PdfPageImage::Kind kind;
+};
+
+class PdfImageFromDibTest : public testing::TestWithParam<DibCase>
+{
+};
+
+TEST_P(PdfImageFromDibTest, KeepsEveryPixel)
+{
+    const DibCase& test = GetParam();
+    CBmpBuilder builder(11, 3, test.nBits);
+    builder.Colors(test.colours).ClrUsed(static_cast<std::uint32_t>(test.colours.size()));
+    // Pixel (x, y): index or colour 1 where x + y is odd.
+    const std::uint32_t nOn = test.nBits == 24 ? 0x336699 : 1;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 11; ++x)
+            builder.Pixel(x, y, (x + y) % 2 == 1 ? nOn : 0);
+    std::vector<std::uint8_t> bytes = builder.File();
+    // 11811 pixels a metre horizontally (300 dpi), 7874 vertically (200 dpi).
+    for (const auto& [nOffset, nValue] : {std::pair{38u, 11811u}, std::pair{42u, 7874u}})
+        for (unsigned k = 0; k < 4; ++k)
+            bytes[nOffset + k] = static_cast<std::uint8_t>(nValue >> (8 * k));
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    CDib dib;
+    ASSERT_TRUE(dib.Read(in));
+    PdfPageImage image;
+    ASSERT_TRUE(PdfImageFromDib(dib, image));
+    EXPECT_EQ(image.kind, test.kind);
+    EXPECT_EQ(image.nWidth, 11);
+    EXPECT_EQ(image.nHeight, 3);
+    EXPECT_DOUBLE_EQ(image.dDpiX, 300.0);
+    EXPECT_DOUBLE_EQ(image.dDpiY, 200.0);
+    const std::uint32_t nOffColour = test.nBits == 24 ? 0 : test.colours[0];
+    const std::uint32_t nOnColour = test.nBits == 24 ? nOn : test.colours[1];
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 11; ++x)
+        {
+            const std::uint32_t nColour = (x + y) % 2 == 1 ? nOnColour : nOffColour;
+            const std::size_t nPixel = static_cast<std::size_t>(y * 11 + x);
+            switch (image.kind)
+            {
+            case PdfPageImage::Kind::Bilevel:
+                EXPECT_EQ((image.data[static_cast<std::size_t>(y * 2 + x / 8)] >> (7 - x % 8)) & 1,
+                          nColour == 0 ? 1 : 0)
+                    << x << "," << y;
+                break;
+            case PdfPageImage::Kind::Grey: EXPECT_EQ(image.data[nPixel], nColour & 0xFF) << x << "," << y; break;
+            default:
+                EXPECT_EQ(image.data[nPixel * 3], nColour >> 16 & 0xFF) << x << "," << y;
+                EXPECT_EQ(image.data[nPixel * 3 + 1], nColour >> 8 & 0xFF) << x << "," << y;
+                EXPECT_EQ(image.data[nPixel * 3 + 2], nColour & 0xFF) << x << "," << y;
+                break;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PdfImageFromDibTest,
+                         testing::Values(DibCase{"BlackWhite", 1, {0x000000, 0xFFFFFF}, PdfPageImage::Kind::Bilevel},
+                                         DibCase{"WhiteBlack", 1, {0xFFFFFF, 0x000000}, PdfPageImage::Kind::Bilevel},
+                                         DibCase{"TwoGreys", 1, {0x404040, 0xC0C0C0}, PdfPageImage::Kind::Grey},
+                                         DibCase{"GreyTable", 8, {0x101010, 0xEEEEEE}, PdfPageImage::Kind::Grey},
+                                         DibCase{"Colours", 8, {0x102030, 0xFF8000}, PdfPageImage::Kind::Rgb},
+                                         DibCase{"TrueColour", 24, {}, PdfPageImage::Kind::Rgb}),
+                         [](const testing::TestParamInfo<DibCase>& info) { return std::string(info.param.pszName); });
+
+} // namespace
