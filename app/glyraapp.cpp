@@ -11,7 +11,6 @@
 #include "framework/recentfilelist.h"
 #include "framework/stdids.h"
 #include "image/dib.h"
-#include "reading/pagereading.h"
 #include "resources/resource.h"
 #include "resources/resourcefiles.h"
 #include "resources/strings.h"
@@ -22,6 +21,7 @@
 #include <QStringList>
 
 CGlyraApp::CGlyraApp()
+    : m_models([](const std::string& strText) { qWarning("%s", strText.c_str()); })
 {
     AfxSetAppName(LoadResString(AFX_IDS_APP_TITLE));
     // The window title, from the document string.
@@ -99,63 +99,14 @@ QString CGlyraApp::ModuleDirectory() const
 bool CGlyraApp::LoadOcrModel()
 {
     m_strModuleDir = QDir::toNativeSeparators(QDir(ModuleDirectory()).absolutePath() + QLatin1Char('/'));
-    const QByteArray matrixPath = QFile::encodeName(m_strModuleDir + QStringLiteral("matrix.dat"));
-    const QByteArray paramPath = QFile::encodeName(m_strModuleDir + QStringLiteral("param.dat"));
-    const QByteArray notePath = QFile::encodeName(m_strModuleDir + QLatin1String(kModelNoteName));
-    if (!m_engine.LoadModel(matrixPath.constData(), paramPath.constData(), notePath.constData()))
+    if (!m_models.LoadMain(QFile::encodeName(m_strModuleDir).toStdString()))
     {
         // The message box says what it always says; what is wrong goes to standard error.
-        qWarning("%s", ModelFaultText(m_engine.GetLoadFault()).c_str());
+        qWarning("%s", ModelFaultText(m_models.GetMain().GetLoadFault()).c_str());
         AfxMessageBox(QStringLiteral("Unable to initialize OCR engine !"), MB_ICONHAND | MB_OK);
         return false;
     }
-    // Optional: without it pages are read by the ink alone.
-    const std::string strShares = QFile::encodeName(m_strModuleDir + QLatin1String(kFrequencyFileName)).toStdString();
-    int nBadLine = 0;
-    if (const SharesError e = m_shares.Load(strShares, &nBadLine); e != SharesError::None && e != SharesError::Missing)
-        qWarning("%s", SharesErrorText(e, strShares, nBadLine).c_str());
     return true;
-}
-
-COcrEngine* CGlyraApp::GetBilevelEngine()
-{
-    // Loaded when a 1-bit page is first read, so that starting the program does not wait for it.
-    if (m_bBilevelTried)
-        return m_pBilevelEngine.get();
-    m_bBilevelTried = true;
-    auto pBilevel = std::make_unique<COcrEngine>();
-    switch (LoadBilevelModel(*pBilevel, QFile::encodeName(m_strModuleDir).toStdString()))
-    {
-    case BilevelModelLoad::Loaded: m_pBilevelEngine = std::move(pBilevel); break;
-    case BilevelModelLoad::Missing: break;
-    case BilevelModelLoad::Unusable:
-        qWarning("no usable matrix.dat and param.dat in %s%s (%s); 1-bit pages are read with the main model",
-                 qPrintable(m_strModuleDir), kBilevelModelFolder, ModelFaultText(pBilevel->GetLoadFault()).c_str());
-        break;
-    }
-    return m_pBilevelEngine.get();
-}
-
-COcrEngine* CGlyraApp::GetThinEngine()
-{
-    if (m_bThinTried)
-        return m_pThinEngine.get();
-    m_bThinTried = true;
-    if (GetBilevelEngine() == nullptr)
-        return nullptr;
-    auto pThin = std::make_unique<COcrEngine>();
-    switch (LoadThinModel(*pThin, QFile::encodeName(m_strModuleDir).toStdString()))
-    {
-    case BilevelModelLoad::Loaded: m_pThinEngine = std::move(pThin); break;
-    case BilevelModelLoad::Missing: break;
-    case BilevelModelLoad::Unusable:
-        qWarning("no usable matrix.dat and param.dat in %s%s (%s); 1-bit pages of thin strokes are read with the "
-                 "model in %s%s",
-                 qPrintable(m_strModuleDir), kThinModelFolder, ModelFaultText(pThin->GetLoadFault()).c_str(),
-                 qPrintable(m_strModuleDir), kBilevelModelFolder);
-        break;
-    }
-    return m_pThinEngine.get();
 }
 
 void CGlyraApp::WriteRecentImageList()
@@ -175,7 +126,7 @@ QString CGlyraApp::CommandLineDescription()
 
 void CGlyraApp::OnAppAbout()
 {
-    CAboutDlg dialog(SummarizeModel(m_engine, m_strModuleDir), GetMainWnd());
+    CAboutDlg dialog(SummarizeModel(m_models.GetMain(), m_strModuleDir), GetMainWnd());
     dialog.exec();
 }
 

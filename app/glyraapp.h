@@ -5,7 +5,7 @@
 
 #include "document/glyraservices.h"
 #include "engine/ocrengine.h"
-#include "reading/charshares.h"
+#include "reading/modelset.h"
 #include "framework/winapp.h"
 
 #include <QString>
@@ -37,8 +37,9 @@ public:
     void CreateRecentImageList();
     // Loads "matrix.dat" and "param.dat" from the executable's directory, whatever the
     // current directory; on failure shows "Unable to initialize OCR engine !" with the stop
-    // icon and returns false. Then loads the frequencies of the hanzi when they are there (a
-    // damaged table is reported on the console and left aside).
+    // icon and returns false. Then loads the frequencies of the hanzi when they are there; the
+    // models of 1-bit pages are loaded when a page first needs them (a damaged table or model
+    // is reported on the console and left aside).
     bool LoadOcrModel();
     // Writes the recent-image list to the profile and deletes it (nothing when there is none).
     void WriteRecentImageList();
@@ -53,24 +54,10 @@ public:
     // Help > Help Index: the contents of the help.
     void OnHelpIndex();
 
-    COcrEngine& GetEngine() override { return m_engine; }
-    const CharacterShares* GetCharacterShares() override { return m_shares.IsEmpty() ? nullptr : &m_shares; }
-    // Loads the model for black-and-white scans from "bilevel" beside the program on the first
-    // call; null when there is none, or a damaged one (reported on the console, once).
-    COcrEngine* GetBilevelEngine() override;
-    // Loads the model of thin strokes from "bilevel/thin" in the same way, with the model for
-    // black-and-white scans.
-    COcrEngine* GetThinEngine() override;
+    CModelSet& GetModels() override { return m_models; }
     CRecentFileList* GetRecentImageList() override { return m_pRecentImageList.get(); }
-
-    QString m_strModuleDir;                              // the executable's directory, with separator
-    COcrEngine m_engine;                                 // the recognition engine
-    CharacterShares m_shares;                            // how common each hanzi is, when the model has it
-    std::unique_ptr<COcrEngine> m_pBilevelEngine;        // for 1-bit pages, when the model has one
-    bool m_bBilevelTried = false;                        // GetBilevelEngine has looked for it
-    std::unique_ptr<COcrEngine> m_pThinEngine;           // for 1-bit pages of thin strokes, when there is one
-    bool m_bThinTried = false;                           // GetThinEngine has looked for it
-    std::unique_ptr<CRecentFileList> m_pRecentImageList; // null until start-up creates it
+    // The executable's directory, with separator, once LoadOcrModel has looked there.
+    const QString& GetModuleDir() const { return m_strModuleDir; }
 
 protected:
     // The main window over the document; null when it could not be built.
@@ -79,6 +66,9 @@ protected:
     virtual QString ModuleDirectory() const;
 
 private:
+    QString m_strModuleDir;                              // the executable's directory, with separator
+    CModelSet m_models;                                  // the engine and the models pages are read with
+    std::unique_ptr<CRecentFileList> m_pRecentImageList; // null until start-up creates it
     std::function<void(const std::string&)> m_previousDibSink;
 };
 

@@ -14,6 +14,7 @@
 #include "reading/layout.h"
 #include "reading/pagecontext.h"
 #include "reading/pagereading.h"
+#include "reading/readpage.h"
 #include "imageview/recognize.h"
 #include "imageview/resultdisplay.h"
 #include "resources/resource.h"
@@ -36,7 +37,6 @@ const QString kCharSetKey = QStringLiteral("CharSet");
 constexpr std::int32_t kDefaultSquareSize = 32;
 constexpr std::uint16_t kDefaultCharSet = 1;
 constexpr int kResultSlots = IDC_RESULT_LAST - IDC_RESULT_FIRST + 1;
-constexpr std::uint16_t kReplacementChar = 0xFFFD; // a cell that could not be recognized
 // A ranking of no candidate is no recognition: the character set in force has no prototype.
 const char* const kNoCandidateMessage =
     "The recognition model holds no character of the selected character set. Choose another in the Character Set "
@@ -391,20 +391,30 @@ bool CImageView::HasImage() const
            pDoc->m_dib.GetImageSize().cy > 0;
 }
 
+namespace {
+LayoutBlock BlockOf(const QRect& rect)
+{
+    return LayoutBlock{rect.x(), rect.y(), rect.width(), rect.height()};
+}
+} // namespace
+
 bool CImageView::FindLayout(const QRect* pBlock, PageLayout& layout)
 {
     CGlyraDoc* pDoc = GetGlyraDoc();
     if (pDoc == nullptr || !HasImage())
         return false;
-    LayoutBlock block;
-    if (pBlock != nullptr)
-        block = LayoutBlock{pBlock->x(), pBlock->y(), pBlock->width(), pBlock->height()};
+    const LayoutBlock block = pBlock != nullptr ? BlockOf(*pBlock) : LayoutBlock{};
     LayoutOutcome outcome = LayoutOutcome::Ready;
     {
         CWaitCursor wait;
         outcome = FindPageLayout(pDoc->m_dib, pDoc->m_greyLevels, pBlock != nullptr ? &block : nullptr, LayoutOptions{},
                                  layout);
     }
+    return ReportLayout(outcome, layout, pBlock);
+}
+
+bool CImageView::ReportLayout(LayoutOutcome outcome, const PageLayout& layout, const QRect* pBlock)
+{
     const char* pszWhere = pBlock != nullptr ? "selection" : "page";
     QString strMessage;
     switch (outcome)
@@ -444,55 +454,52 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
     CGlyraDoc* pDoc = GetGlyraDoc();
     IGlyraServices* pServices = GetGlyraServices();
     CGlyraView* pText = pDoc != nullptr ? pDoc->GetTextView() : nullptr;
-    if (pText == nullptr || pServices == nullptr)
+    if (pText == nullptr || pServices == nullptr || !HasImage())
         return;
-    PageLayout layout;
-    if (!FindLayout(pBlock, layout))
+    PageReading page;
+    {
+        CWaitCursor wait;
+        const LayoutBlock block = pBlock != nullptr ? BlockOf(*pBlock) : LayoutBlock{};
+        ReadPage(pServices->GetModels(), pDoc->m_dib, pDoc->m_greyLevels, pBlock != nullptr ? &block : nullptr,
+                 LayoutOptions{}, m_wCharSet, page);
+    }
+    if (!ReportLayout(page.outcome, page.layout, pBlock))
         return;
 
     CWaitCursor wait;
     // What the digits insert stays the click's ranking.
     pDoc->KeepClickRanking();
-    COcrEngine& engine = PageEngine(pDoc->m_dib, pServices->GetEngine(),
-                                    pDoc->m_dib.GetBitCount() == 1 ? pServices->GetBilevelEngine() : nullptr);
-    std::vector<CellReading> readings;
-    ReadCells(engine, pDoc->m_dib, pDoc->m_greyLevels, layout, m_wCharSet, readings, kContextAll,
-              pServices->GetCharacterShares(), pDoc->m_dib.GetBitCount() == 1 ? pServices->GetThinEngine() : nullptr);
     // Rather than a page of U+FFFD, nothing goes in.
-    if (std::any_of(readings.begin(), readings.end(), [](const CellReading& reading) {
+    if (std::any_of(page.readings.begin(), page.readings.end(), [](const CellReading& reading) {
             return reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount == 0;
         }))
     {
         AfxMessageBox(QString::fromUtf8(kNoCandidateMessage), MB_ICONHAND);
         return;
     }
-    std::vector<CRecognizedChar> chars(layout.cells.size());
-    for (std::size_t i = 0; i < layout.cells.size(); ++i)
+    std::vector<CRecognizedChar> chars(page.readings.size());
+    for (std::size_t i = 0; i < chars.size(); ++i)
     {
-        const LayoutCell& cell = layout.cells[i];
+        const CellReading& reading = page.readings[i];
         CRecognizedChar& ch = chars[i];
-        const SquareNearest& nearest = readings[i].nearest;
-        if (readings[i].outcome == RecognizeOutcome::Ready)
+        // A cell without a ranking keeps its place in the text, marked for the reader to fix.
+        ch.wCode = CellCharacter(reading);
+        if (ch.wCode != kUnreadCell)
         {
-            ch.candidates.nCount = std::min(nearest.nCount, kResultSlots);
+            ch.candidates.nCount = std::min(reading.nearest.nCount, kResultSlots);
             for (int k = 0; k < ch.candidates.nCount; ++k)
             {
-                ch.candidates.codes[static_cast<std::size_t>(k)] = nearest.candidates[static_cast<std::size_t>(k)].code;
-                ch.candidates.distances[static_cast<std::size_t>(k)] =
-                    nearest.candidates[static_cast<std::size_t>(k)].distance;
+                const Candidate& candidate = reading.nearest.candidates[static_cast<std::size_t>(k)];
+                ch.candidates.codes[static_cast<std::size_t>(k)] = candidate.code;
+                ch.candidates.distances[static_cast<std::size_t>(k)] = candidate.distance;
             }
         }
-        // A cell without a ranking keeps its place in the text, marked for the reader to fix.
-        ch.wCode = ch.candidates.nCount > 0 && ch.candidates.codes[0] != 0 ? ch.candidates.codes[0] : kReplacementChar;
-        if (ch.wCode == kReplacementChar)
-            ch.candidates.nCount = 0;
-        switch (cell.afterBreak)
+        switch (CellBreak(page.layout.cells[i], reading))
         {
-        case LayoutBreak::None:
-            ch.afterBreak = readings[i].bSpaceAfter ? CRecognizedChar::Break::Space : CRecognizedChar::Break::None;
-            break;
-        case LayoutBreak::Line: ch.afterBreak = CRecognizedChar::Break::Line; break;
-        case LayoutBreak::Paragraph: ch.afterBreak = CRecognizedChar::Break::Paragraph; break;
+        case PageBreak::None: ch.afterBreak = CRecognizedChar::Break::None; break;
+        case PageBreak::Space: ch.afterBreak = CRecognizedChar::Break::Space; break;
+        case PageBreak::Line: ch.afterBreak = CRecognizedChar::Break::Line; break;
+        case PageBreak::Paragraph: ch.afterBreak = CRecognizedChar::Break::Paragraph; break;
         }
     }
     pText->InsertRecognizedText(chars);

@@ -20,6 +20,7 @@ class CCmdUI;
 class CGlyraDoc;
 struct CRememberedCandidates;
 struct PageLayout;
+enum class LayoutOutcome;
 
 class CImageView : public CScrollView
 {
@@ -107,6 +108,9 @@ private:
     // Lays out the block (the page when null); false, after telling the user why, when it
     // cannot be laid out or holds no characters.
     bool FindLayout(const QRect* pBlock, PageLayout& layout);
+    // Says why a layout of the page or of the block pBlock found nothing to read; true when
+    // it found cells.
+    bool ReportLayout(LayoutOutcome outcome, const PageLayout& layout, const QRect* pBlock);
     void RecognizeBlock(const QRect* pBlock);
     // The selection from the drag's start to ptLogical, clipped to the image.
     void DragSelection(QPoint ptLogical);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <system_error>
 #include <array>
@@ -281,38 +280,6 @@ CellReading VacantReading()
         reading.nearest.candidates[static_cast<std::size_t>(reading.nearest.nCount++)] =
             Candidate{wCode, 3, std::numeric_limits<float>::infinity()};
     return reading;
-}
-
-COcrEngine& PageEngine(const CDib& dib, COcrEngine& engine, COcrEngine* pBilevel)
-{
-    return dib.GetBitCount() == 1 && pBilevel != nullptr && pBilevel->IsLoaded() ? *pBilevel : engine;
-}
-
-namespace {
-
-BilevelModelLoad LoadModelFolder(COcrEngine& engine, const std::string& strModelDir, const char* pszFolder)
-{
-    const std::filesystem::path dir = std::filesystem::path(strModelDir) / pszFolder;
-    const std::filesystem::path matrix = dir / "matrix.dat";
-    const std::filesystem::path param = dir / "param.dat";
-    std::error_code error;
-    if (!std::filesystem::exists(matrix, error) && !std::filesystem::exists(param, error))
-        return BilevelModelLoad::Missing;
-    return engine.LoadModel(matrix.string().c_str(), param.string().c_str(), (dir / kModelNoteName).string().c_str())
-               ? BilevelModelLoad::Loaded
-               : BilevelModelLoad::Unusable;
-}
-
-} // namespace
-
-BilevelModelLoad LoadBilevelModel(COcrEngine& engine, const std::string& strModelDir)
-{
-    return LoadModelFolder(engine, strModelDir, kBilevelModelFolder);
-}
-
-BilevelModelLoad LoadThinModel(COcrEngine& engine, const std::string& strModelDir)
-{
-    return LoadModelFolder(engine, strModelDir, kThinModelFolder);
 }
 
 void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,

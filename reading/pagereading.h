@@ -68,38 +68,6 @@ LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch);
 // first, without a distance (infinity).
 CellReading VacantReading();
 
-// The folder, beside the model, of a second model trained on black-and-white scans alone (its
-// own matrix.dat and param.dat), which reads 1-bit pages better: a model trained for every
-// kind of scan has to place its prototypes between the whole strokes of grey scans and the
-// broken or merged ones of a 1-bit threshold.
-inline constexpr const char* kBilevelModelFolder = "bilevel";
-
-// The folder, beside the model, of a third model trained on black-and-white scans of thin
-// strokes alone (their runs along the rows under kThinStrokeRun on average), which reads 1-bit
-// pages of thin strokes: there the hairlines of Ming type are broken or gone.
-inline constexpr const char* kThinModelFolder = "bilevel/thin";
-
-// The engine a page is read with: pBilevel, holding the black-and-white model, for a 1-bit
-// page when it is loaded, else engine.
-COcrEngine& PageEngine(const CDib& dib, COcrEngine& engine, COcrEngine* pBilevel);
-
-// The trainer's note beside a model's files, which tells how many prototypes it has.
-inline constexpr const char* kModelNoteName = "model.txt";
-
-enum class BilevelModelLoad
-{
-    Loaded,
-    Missing,  // neither file is there: the model comes without it
-    Unusable, // the engine refuses the files (engine.GetLoadFault() tells why)
-};
-
-// Loads the model for black-and-white scans from the folder kBilevelModelFolder in strModelDir
-// (the folder of the main model) into engine, with its note checked.
-BilevelModelLoad LoadBilevelModel(COcrEngine& engine, const std::string& strModelDir);
-
-// Loads the model of thin strokes from the folder kThinModelFolder in strModelDir into engine.
-BilevelModelLoad LoadThinModel(COcrEngine& engine, const std::string& strModelDir);
-
 // One reading per cell of layout, in its order. Each cell's recognition square is captured as
 // a click on it would capture it (on a 1-bit page of thin strokes ranked also with its ink
 // grown, and read as whichever is nearer a prototype), under

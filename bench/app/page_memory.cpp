@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
         }
     });
     QApplication::exec();
-    std::printf("model %s\n", theApp.m_engine.IsLoaded() ? "loaded" : "missing");
+    std::printf("model %s\n", theApp.GetEngine().IsLoaded() ? "loaded" : "missing");
     std::printf("resident memory, idle window: %.1f MB\n", ResidentMegabytes());
 
     const std::vector<std::uint8_t> page = A4Page();

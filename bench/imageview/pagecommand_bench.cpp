@@ -70,7 +70,7 @@ void BM_RecognizePage(benchmark::State& state)
     CMessageRecorder messages;
     testpane::CPaneApp app(-1, 0);
     const std::string strModel = GLYRA_MODEL_DIR;
-    if (app.m_engine.LoadModel((strModel + "/matrix.dat").c_str(), (strModel + "/param.dat").c_str()) == 0)
+    if (!app.LoadMainEngine(strModel))
     {
         state.SkipWithError("the model cannot be loaded");
         return;

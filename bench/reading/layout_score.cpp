@@ -27,7 +27,9 @@
 #include "reading/charshares.h"
 #include "reading/layout.h"
 #include "reading/pagecontext.h"
+#include "reading/modelset.h"
 #include "reading/pagereading.h"
+#include "reading/readpage.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/textout.h"
 
@@ -250,26 +252,19 @@ int main(int argc, char** argv)
         else
             pages.emplace_back(arg, wMask);
     }
-    COcrEngine engine;
-    if (pages.empty() || !engine.LoadModel((strModel + "/matrix.dat").c_str(), (strModel + "/param.dat").c_str()))
+    // The pages are read with every model DIR holds: 1-bit pages with the models for
+    // black-and-white scans, and common hanzi preferred when the frequencies are there.
+    CModelSet models([](const std::string& strText) { std::fprintf(stderr, "layout_score: %s\n", strText.c_str()); });
+    if (pages.empty() || !models.LoadMain(strModel))
     {
         std::fprintf(stderr,
                      "usage: layout_score [--model DIR] [--charset N] [--rules N] [--total LABEL] [--only-total] "
                      "PAGE.bmp ... (squares in PAGE.tsv, text in PAGE.txt)\n");
         return 2;
     }
-    // 1-bit pages are read with the model for black-and-white scans when DIR has one.
-    COcrEngine bilevel;
-    LoadBilevelModel(bilevel, strModel);
-    COcrEngine thin;
-    LoadThinModel(thin, strModel);
-    // Reading pages prefers common hanzi when the model comes with their frequencies.
-    CharacterShares shares;
-    int nBadLine = 0;
-    const std::string strShares = strModel + "/" + kFrequencyFileName;
-    if (const SharesError e = shares.Load(strShares, &nBadLine); e != SharesError::None)
-        std::fprintf(stderr, "layout_score: %s; reading without them\n",
-                     SharesErrorText(e, strShares, nBadLine).c_str());
+    COcrEngine& engine = models.GetMain();
+    // Loaded before any page is timed.
+    models.GetThin();
     std::printf("%-34s %5s %5s %7s %7s %7s %7s %7s %7s %7s %7s %8s %6s\n", "page", "true", "cells", "matched", "recall",
                 "prec", "order", "right", "at-true", "cer", "cer-hz", "ms/page", "page/s");
     Tally total;
@@ -296,11 +291,11 @@ int main(int argc, char** argv)
         }
 
         const auto start = std::chrono::steady_clock::now();
-        PageLayout layout;
-        FindPageLayout(dib, levels, nullptr, {}, layout);
-        std::vector<CellReading> readings;
-        ReadCells(PageEngine(dib, engine, &bilevel), dib, levels, layout, wPageMask, readings,
-                  nRules < 0 ? unsigned{kContextAll} : static_cast<unsigned>(nRules), &shares, &thin);
+        PageReading page;
+        ReadPage(models, dib, levels, nullptr, {}, wPageMask, page,
+                 nRules < 0 ? unsigned{kContextAll} : static_cast<unsigned>(nRules));
+        const PageLayout& layout = page.layout;
+        const std::vector<CellReading>& readings = page.readings;
         std::vector<std::string> read;
         for (const CellReading& reading : readings)
             read.push_back(reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount > 0

@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
             AfxGetMainWnd()->close();
     });
     const int nCode = theApp.Run();
-    std::printf("exit|%d|%s|%d|%d\n", nCode, theApp.m_strModuleDir.toUtf8().constData(),
-                theApp.m_engine.IsLoaded() ? 1 : 0, theApp.m_pRecentImageList ? 1 : 0);
+    std::printf("exit|%d|%s|%d|%d\n", nCode, theApp.GetModuleDir().toUtf8().constData(),
+                theApp.GetEngine().IsLoaded() ? 1 : 0, theApp.GetRecentImageList() != nullptr ? 1 : 0);
     return nCode;
 }

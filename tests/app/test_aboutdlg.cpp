@@ -155,7 +155,7 @@ TEST_F(AboutTest, TheModelForBlackAndWhiteScansIsLoadedWhenItIsThere)
     {
         CTestApp app(m_dir.path());
         ASSERT_TRUE(app.LoadOcrModel());
-        EXPECT_EQ(app.GetBilevelEngine(), nullptr);
+        EXPECT_EQ(app.GetModels().GetBilevel(), nullptr);
     }
     const std::string strBilevel = m_dir.filePath("bilevel").toStdString();
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("bilevel"));
@@ -163,10 +163,10 @@ TEST_F(AboutTest, TheModelForBlackAndWhiteScansIsLoadedWhenItIsThere)
     {
         CTestApp app(m_dir.path());
         ASSERT_TRUE(app.LoadOcrModel());
-        EXPECT_EQ(app.m_pBilevelEngine, nullptr) << "not loaded at start-up";
-        ASSERT_NE(app.GetBilevelEngine(), nullptr);
-        EXPECT_EQ(app.GetBilevelEngine()->GetPrototypeCount(), 1);
-        EXPECT_EQ(app.GetThinEngine(), nullptr) << "its model of thin strokes is optional";
+        EXPECT_EQ(app.GetModels().LoadedBilevel(), nullptr) << "not loaded at start-up";
+        ASSERT_NE(app.GetModels().GetBilevel(), nullptr);
+        EXPECT_EQ(app.GetModels().GetBilevel()->GetPrototypeCount(), 1);
+        EXPECT_EQ(app.GetModels().GetThin(), nullptr) << "its model of thin strokes is optional";
     }
     // Its model of thin strokes, in its own folder inside it.
     const std::string strThin = strBilevel + "/thin";
@@ -175,9 +175,9 @@ TEST_F(AboutTest, TheModelForBlackAndWhiteScansIsLoadedWhenItIsThere)
     {
         CTestApp app(m_dir.path());
         ASSERT_TRUE(app.LoadOcrModel());
-        EXPECT_EQ(app.m_pThinEngine, nullptr) << "not loaded at start-up";
-        ASSERT_NE(app.GetThinEngine(), nullptr);
-        EXPECT_EQ(app.GetThinEngine()->GetPrototypeCount(), 2);
+        EXPECT_EQ(app.GetModels().LoadedThin(), nullptr) << "not loaded at start-up";
+        ASSERT_NE(app.GetModels().GetThin(), nullptr);
+        EXPECT_EQ(app.GetModels().GetThin()->GetPrototypeCount(), 2);
     }
     ASSERT_TRUE(QFile::remove(QString::fromStdString(strThin + "/matrix.dat")));
     ASSERT_TRUE(QFile::remove(QString::fromStdString(strBilevel + "/param.dat")));
@@ -188,7 +188,7 @@ TEST_F(AboutTest, TheModelForBlackAndWhiteScansIsLoadedWhenItIsThere)
     {
         CTestApp app(m_dir.path());
         EXPECT_TRUE(app.LoadOcrModel()) << "the program starts without it";
-        EXPECT_EQ(app.GetBilevelEngine(), nullptr);
+        EXPECT_EQ(app.GetModels().GetBilevel(), nullptr);
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(s_strWarning.contains("1-bit pages are read with the main model")) << s_strWarning.toStdString();
@@ -200,8 +200,8 @@ TEST_F(AboutTest, TheModelForBlackAndWhiteScansIsLoadedWhenItIsThere)
     {
         CTestApp app(m_dir.path());
         EXPECT_TRUE(app.LoadOcrModel());
-        EXPECT_NE(app.GetBilevelEngine(), nullptr);
-        EXPECT_EQ(app.GetThinEngine(), nullptr);
+        EXPECT_NE(app.GetModels().GetBilevel(), nullptr);
+        EXPECT_EQ(app.GetModels().GetThin(), nullptr);
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(s_strWarning.contains("1-bit pages of thin strokes are read with the model in"))
@@ -224,8 +224,8 @@ TEST_F(AboutTest, EmptyModelsForBlackAndWhiteScansAreDamaged)
     {
         CTestApp app(m_dir.path());
         EXPECT_TRUE(app.LoadOcrModel());
-        EXPECT_EQ(app.GetBilevelEngine(), nullptr);
-        EXPECT_EQ(app.GetThinEngine(), nullptr);
+        EXPECT_EQ(app.GetModels().GetBilevel(), nullptr);
+        EXPECT_EQ(app.GetModels().GetThin(), nullptr);
     }
     EXPECT_TRUE(
         s_strWarning.contains("bilevel/param.dat holds no prototype); 1-bit pages are read with the main model"))
@@ -237,8 +237,8 @@ TEST_F(AboutTest, EmptyModelsForBlackAndWhiteScansAreDamaged)
     {
         CTestApp app(m_dir.path());
         EXPECT_TRUE(app.LoadOcrModel());
-        EXPECT_NE(app.GetBilevelEngine(), nullptr);
-        EXPECT_EQ(app.GetThinEngine(), nullptr);
+        EXPECT_NE(app.GetModels().GetBilevel(), nullptr);
+        EXPECT_EQ(app.GetModels().GetThin(), nullptr);
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(s_strWarning.contains("bilevel/thin/param.dat holds no prototype); 1-bit pages of thin strokes are "

@@ -7,6 +7,7 @@
 #include "document/glyradoc.h"
 #include "document/glyraservices.h"
 #include "engine/ocrengine.h"
+#include "reading/modelset.h"
 #include "framework/docmanager.h"
 #include "framework/recentfilelist.h"
 #include "framework/winapp.h"
@@ -90,38 +91,55 @@ public:
     // Loads a model of known ranking; false when it could not be loaded.
     bool LoadKnownModel(int nSimplified, int nTraditional)
     {
-        const std::filesystem::path dir = m_modelDir.path().toStdString();
-        testmodel::WriteModel(dir, {}, KnownPrototypes(nSimplified, nTraditional));
-        return m_engine.LoadModel((dir / "matrix.dat").string().c_str(), (dir / "param.dat").string().c_str()) != 0;
+        testmodel::WriteModel(ModelDir(), {}, KnownPrototypes(nSimplified, nTraditional));
+        return Reload();
+    }
+    // Loads the model in strDir into the main engine alone (the set's other models and shares
+    // stay those of the known model's folder).
+    bool LoadMainEngine(const std::string& strDir)
+    {
+        return GetEngine().LoadModel((strDir + "/matrix.dat").c_str(), (strDir + "/param.dat").c_str()) != 0;
     }
 
     // Loads a model for black-and-white scans whose one prototype, in both sets, is wCode.
-    bool LoadBilevelModel(std::uint16_t wCode) { return LoadOneCharacterModel("bilevel", wCode, m_pBilevel); }
+    bool LoadBilevelModel(std::uint16_t wCode)
+    {
+        WriteOneCharacterModel("bilevel", wCode);
+        return Reload() && m_pModels->GetBilevel() != nullptr;
+    }
     // Loads its model of thin strokes, of wCode alone in the same way.
-    bool LoadThinModel(std::uint16_t wCode) { return LoadOneCharacterModel("bilevel/thin", wCode, m_pThin); }
+    bool LoadThinModel(std::uint16_t wCode)
+    {
+        WriteOneCharacterModel("bilevel/thin", wCode);
+        return Reload() && m_pModels->GetThin() != nullptr;
+    }
 
-    COcrEngine& GetEngine() override { return m_engine; }
-    COcrEngine* GetBilevelEngine() override { return m_pBilevel.get(); }
-    COcrEngine* GetThinEngine() override { return m_pThin.get(); }
+    CModelSet& GetModels() override { return *m_pModels; }
     CRecentFileList* GetRecentImageList() override { return m_pRecentImageList.get(); }
 
     CScriptedDoc& Doc() { return *static_cast<CScriptedDoc*>(GetDocManager()->GetDocument()); }
 
-    COcrEngine m_engine;
-    std::unique_ptr<COcrEngine> m_pBilevel; // null until LoadBilevelModel
-    std::unique_ptr<COcrEngine> m_pThin;    // null until LoadThinModel
     std::unique_ptr<CRecentFileList> m_pRecentImageList;
 
 private:
-    bool LoadOneCharacterModel(const char* pszFolder, std::uint16_t wCode, std::unique_ptr<COcrEngine>& pEngine)
+    std::filesystem::path ModelDir() const { return m_modelDir.path().toStdString(); }
+
+    // A new set over the model folder, as a start of the program would load it.
+    bool Reload()
     {
-        const std::filesystem::path dir = std::filesystem::path(m_modelDir.path().toStdString()) / pszFolder;
-        std::filesystem::create_directories(dir);
-        testmodel::WriteModel(dir, {}, {{wCode, 3, {1.0f}}});
-        pEngine = std::make_unique<COcrEngine>();
-        return pEngine->LoadModel((dir / "matrix.dat").string().c_str(), (dir / "param.dat").string().c_str()) != 0;
+        m_pModels = std::make_unique<CModelSet>([](const std::string& strText) { qWarning("%s", strText.c_str()); });
+        return m_pModels->LoadMain(ModelDir().string());
     }
 
+    void WriteOneCharacterModel(const char* pszFolder, std::uint16_t wCode)
+    {
+        const std::filesystem::path dir = ModelDir() / pszFolder;
+        std::filesystem::create_directories(dir);
+        testmodel::WriteModel(dir, {}, {{wCode, 3, {1.0f}}});
+    }
+
+    std::unique_ptr<CModelSet> m_pModels =
+        std::make_unique<CModelSet>([](const std::string& strText) { qWarning("%s", strText.c_str()); });
     QTemporaryDir m_modelDir;
 };
 

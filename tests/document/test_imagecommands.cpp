@@ -100,7 +100,7 @@ protected:
     void Recognize()
     {
         const std::vector<std::uint8_t> raster(16 * 16, 1);
-        ASSERT_NE(m_app.m_engine.Recognize(raster.data(), 16, 16, 1), 0);
+        ASSERT_NE(m_app.GetEngine().Recognize(raster.data(), 16, 16, 1), 0);
     }
 
     CTempProfile m_profile;

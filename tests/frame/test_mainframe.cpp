@@ -37,7 +37,7 @@ namespace {
 class CFrameTestApp : public CWinApp, public IGlyraServices
 {
 public:
-    COcrEngine& GetEngine() override { return m_engine; }
+    CModelSet& GetModels() override { return m_models; }
     CRecentFileList* GetRecentImageList() override { return nullptr; }
 
     // A new main window over the document, as start-up makes it (not yet shown).
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    COcrEngine m_engine;
+    CModelSet m_models{nullptr};
 };
 
 class MainFrameTest : public testing::Test

@@ -55,9 +55,7 @@ protected:
     {
         const std::vector<ListedSquare> squares = ReadList(m_strDir + "/samples/" + GetParam().pszName + ".tsv");
         EXPECT_GT(squares.size(), 100u);
-        EXPECT_NE(app.m_engine.LoadModel((m_strDir + "/model/matrix.dat").toLocal8Bit().constData(),
-                                         (m_strDir + "/model/param.dat").toLocal8Bit().constData()),
-                  0);
+        EXPECT_TRUE(app.LoadMainEngine((m_strDir + "/model").toLocal8Bit().toStdString()));
         return squares;
     }
 

@@ -11,6 +11,7 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
+#include "reading/modelset.h"
 #include "reading/pagereading.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/exedir.h"

@@ -3,9 +3,9 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
-#include "reading/charshares.h"
-#include "reading/pagecontext.h"
+#include "reading/modelset.h"
 #include "reading/pagereading.h"
+#include "reading/readpage.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/textout.h"
 
@@ -30,7 +30,6 @@ constexpr int kExitRecognized = 0;
 constexpr int kExitSomeFailed = 1;
 constexpr int kExitUnusable = 2;
 constexpr int kShownCandidates = 10;
-constexpr std::uint16_t kReplacement = 0xFFFD;
 
 // Where the image core's messages about the page a thread reads go.
 thread_local std::string* t_pMessages = nullptr;
@@ -110,12 +109,7 @@ bool IsOneBitBmp(const std::string& strPath)
 class CPageReader
 {
 public:
-    // pBilevel: the engine of the model for black-and-white scans, or null; pThin: that of its
-    // model of thin strokes, or null.
-    CPageReader(const PageRunOptions& options, COcrEngine& engine, COcrEngine* pBilevel, COcrEngine* pThin,
-                const CharacterShares& shares)
-        : m_options(options), m_engine(engine), m_pBilevel(pBilevel), m_pThin(pThin), m_shares(shares)
-    {}
+    CPageReader(const PageRunOptions& options, CModelSet& models) : m_options(options), m_models(models) {}
 
     // Reads, lays out and recognizes one job; strPath is where its image is read from.
     void Run(int nJob, const PageJob& job, const std::string& strPath, JobResult& result)
@@ -155,9 +149,10 @@ private:
         ComputeGreyLevels(dib, greyLevels, true);
         ComputeGreyLevels(dib, greyLevels, false);
 
-        PageLayout layout;
-        const LayoutOutcome outcome =
-            FindPageLayout(dib, greyLevels, job.block ? &*job.block : nullptr, m_options.layout, layout);
+        PageReading page;
+        const LayoutOutcome outcome = ReadPage(m_models, dib, greyLevels, job.block ? &*job.block : nullptr,
+                                               m_options.layout, m_options.wCharset, page);
+        const PageLayout& layout = page.layout;
         std::string strFailure;
         if (outcome != LayoutOutcome::Ready)
             strFailure = LayoutReason(outcome, dib);
@@ -172,15 +167,12 @@ private:
             return;
         }
 
-        std::vector<CellReading> readings;
-        ReadCells(PageEngine(dib, m_engine, m_pBilevel), dib, greyLevels, layout, m_options.wCharset, readings,
-                  kContextAll, &m_shares, m_pThin);
         std::string& out = result.strOut;
         int nLastRecognized = -1;
         for (std::size_t i = 0; i < layout.cells.size(); ++i)
         {
             const LayoutCell& cell = layout.cells[i];
-            const CellReading& reading = readings[i];
+            const CellReading& reading = page.readings[i];
             if (m_options.bTsv)
                 out += std::to_string(nJob) + "\t" + std::to_string(i) + "\t" + std::to_string(cell.nX) + "\t" +
                        std::to_string(cell.nY) + "\t" + std::to_string(cell.nSide) + "\t" +
@@ -197,8 +189,6 @@ private:
                         out += '\t';
                         out += DistanceText(reading.nearest.candidates[static_cast<std::size_t>(k)].distance);
                     }
-                else
-                    AppendUtf8(out, nShown > 0 ? reading.nearest.candidates[0].code : kReplacement);
             }
             else
             {
@@ -208,21 +198,13 @@ private:
                                  std::to_string(cell.nSide) + "): " + strReason + "\n";
                 if (m_options.bTsv)
                     out += "\t-\t" + strReason;
-                else
-                    AppendUtf8(out, kReplacement);
                 result.nExit = kExitSomeFailed;
             }
             if (m_options.bTsv)
                 out += "\n";
-            else if (cell.afterBreak == LayoutBreak::None && reading.bSpaceAfter)
-                out += ' ';
-            else if (cell.afterBreak == LayoutBreak::Line)
-                out += "\n";
-            else if (cell.afterBreak == LayoutBreak::Paragraph)
-                out += "\n\n";
         }
         if (!m_options.bTsv)
-            out += "\n";
+            out += PageText(page);
         // Kept so that temp.raw can be written afresh in the user's folder at the end.
         if (nLastRecognized >= 0)
         {
@@ -233,10 +215,7 @@ private:
     }
 
     const PageRunOptions& m_options;
-    COcrEngine& m_engine;
-    COcrEngine* m_pBilevel;
-    COcrEngine* m_pThin;
-    const CharacterShares& m_shares;
+    CModelSet& m_models;
 };
 
 // A folder of this run's own, for the temp.raw files the engines of parallel jobs write.
@@ -288,71 +267,33 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     fs::path modelDir = fs::absolute(options.modelDir, absoluteError);
     if (absoluteError)
         modelDir = options.modelDir;
-    const std::string strMatrix = (modelDir / "matrix.dat").string();
-    const std::string strParam = (modelDir / "param.dat").string();
-    const std::string strNote = (modelDir / kModelNoteName).string();
-    // The first engine is loaded here, so that a missing model is reported before any job;
-    // the others take its model in their own threads and share its prototype vectors, which
-    // then stay in the cache once for all of them.
-    std::vector<std::unique_ptr<COcrEngine>> engines;
+    // The first set is loaded here, so that a missing model is reported before any job; the
+    // sets of the other threads take its models and share their prototype vectors, which then
+    // stay in the cache once for all of them.
+    const auto report = [](const std::string& strText) { std::cerr << "glyra-ocr: " << strText << '\n'; };
+    std::vector<std::unique_ptr<CModelSet>> sets;
     for (int i = 0; i < nThreads; ++i)
-        engines.push_back(std::make_unique<COcrEngine>());
-    if (!engines.front()->LoadModel(strMatrix.c_str(), strParam.c_str(), strNote.c_str()))
+        sets.push_back(std::make_unique<CModelSet>(report));
+    CModelSet& models = *sets.front();
+    if (!models.LoadMain(modelDir.string(), options.modelDir.string()))
     {
-        std::cerr << "glyra-ocr: Unable to initialize OCR engine ! (" << ModelFaultText(engines.front()->GetLoadFault())
+        std::cerr << "glyra-ocr: Unable to initialize OCR engine ! (" << ModelFaultText(models.GetMain().GetLoadFault())
                   << ")\n";
         return kExitUnusable;
     }
-    if (CountSelectedPrototypes(*engines.front(), options.wCharset) == 0)
+    if (CountSelectedPrototypes(models.GetMain(), options.wCharset) == 0)
     {
         std::cerr << "glyra-ocr: " << CharsetSelectsNothing(options.wCharset, options.modelDir.string()) << '\n';
         return kExitUnusable;
     }
-    // Without the model's frequencies the pages are read all the same, by the ink alone; a
-    // damaged table is reported.
-    CharacterShares shares;
-    int nBadLine = 0;
-    const std::string strShares = (modelDir / kFrequencyFileName).string();
-    if (const SharesError e = shares.Load(strShares, &nBadLine); e != SharesError::None && e != SharesError::Missing)
-        std::cerr << "glyra-ocr: " << SharesErrorText(e, strShares, nBadLine) << "; common hanzi are not preferred\n";
-
-    // An optional model, one engine per thread, the first loaded: none when it is missing, or
-    // damaged (reported, and strInstead says what reads its pages).
-    using ModelLoader = BilevelModelLoad (*)(COcrEngine&, const std::string&);
-    const auto loadOptional = [&](ModelLoader load, const char* pszFolder, const std::string& strInstead) {
-        std::vector<std::unique_ptr<COcrEngine>> optional;
-        for (int i = 0; i < nThreads; ++i)
-            optional.push_back(std::make_unique<COcrEngine>());
-        const BilevelModelLoad result = load(*optional.front(), modelDir.string());
-        if (result == BilevelModelLoad::Unusable)
-            std::cerr << "glyra-ocr: no usable matrix.dat and param.dat in '" << (options.modelDir / pszFolder).string()
-                      << "' (" << ModelFaultText(optional.front()->GetLoadFault()) << "); " << strInstead << "\n";
-        if (result != BilevelModelLoad::Loaded)
-            optional.clear();
-        return optional;
-    };
-    // The model for black-and-white scans is optional too: without it 1-bit pages are read with
-    // the main model. It is loaded only when a page needs it, and its model of thin strokes
-    // with it.
-    std::vector<std::unique_ptr<COcrEngine>> bilevelEngines;
+    // The models of 1-bit pages are loaded only when a page of the run needs them, and before
+    // any job, so that the threads never load a model themselves.
     if (std::any_of(jobs.begin(), jobs.end(), [](const PageJob& job) { return IsOneBitBmp(job.strImage); }))
-        bilevelEngines =
-            loadOptional(LoadBilevelModel, kBilevelModelFolder, "1-bit pages are read with the main model");
-    std::vector<std::unique_ptr<COcrEngine>> thinEngines;
-    if (!bilevelEngines.empty())
-        thinEngines = loadOptional(LoadThinModel, kThinModelFolder,
-                                   "1-bit pages of thin strokes are read with the model in '" +
-                                       (options.modelDir / kBilevelModelFolder).string() + "'");
-    const auto bilevelEngine = [&bilevelEngines](std::size_t i) {
-        return i < bilevelEngines.size() ? bilevelEngines[i].get() : nullptr;
-    };
-    const auto thinEngine = [&thinEngines](std::size_t i) {
-        return i < thinEngines.size() ? thinEngines[i].get() : nullptr;
-    };
-    // The models of 1-bit pages read under the same mask.
-    for (const auto& [pEngines, pszFolder] :
-         {std::pair{&bilevelEngines, kBilevelModelFolder}, std::pair{&thinEngines, kThinModelFolder}})
-        if (!pEngines->empty() && CountSelectedPrototypes(*pEngines->front(), options.wCharset) == 0)
+        models.GetThin();
+    // They read under the same mask.
+    for (const auto& [pEngine, pszFolder] : {std::pair{models.LoadedBilevel(), kBilevelModelFolder},
+                                             std::pair{models.LoadedThin(), kThinModelFolder}})
+        if (pEngine != nullptr && CountSelectedPrototypes(*pEngine, options.wCharset) == 0)
         {
             std::cerr << "glyra-ocr: "
                       << CharsetSelectsNothing(options.wCharset, (options.modelDir / pszFolder).string()) << '\n';
@@ -388,8 +329,7 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
 
     if (!privateDir)
     {
-        engines.resize(1);
-        CPageReader reader(options, *engines.front(), bilevelEngine(0), thinEngine(0), shares);
+        CPageReader reader(options, models);
         for (std::size_t i = 0; i < jobs.size(); ++i)
         {
             reader.Run(static_cast<int>(i), jobs[i], jobs[i].strImage, results[i]);
@@ -410,18 +350,14 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     std::atomic<bool> bLoadFailed{false};
     for (int t = 0; t < nThreads; ++t)
         threads.emplace_back([&, t] {
-            COcrEngine& engine = *engines[static_cast<std::size_t>(t)];
-            COcrEngine* pBilevel = bilevelEngine(static_cast<std::size_t>(t));
-            COcrEngine* pThin = thinEngine(static_cast<std::size_t>(t));
-            if (t > 0 && (!engine.ShareModelOf(*engines.front()) ||
-                          (pBilevel != nullptr && !pBilevel->ShareModelOf(*bilevelEngines.front())) ||
-                          (pThin != nullptr && !pThin->ShareModelOf(*thinEngines.front()))))
+            CModelSet& threadModels = *sets[static_cast<std::size_t>(t)];
+            if (t > 0 && !threadModels.ShareModelsOf(models))
             {
                 // Out of memory: this thread takes no job, the others go on.
                 bLoadFailed = true;
                 return;
             }
-            CPageReader reader(options, engine, pBilevel, pThin, shares);
+            CPageReader reader(options, threadModels);
             for (std::size_t i = nNext++; i < jobs.size(); i = nNext++)
             {
                 JobResult result;
@@ -455,7 +391,7 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
         if (results[i].bHasGlyph)
         {
             const GlyphRaster& glyph = results[i].lastGlyph;
-            engines.front()->Recognize(glyph.pixels.data(), glyph.width, glyph.height, options.wCharset);
+            models.GetMain().Recognize(glyph.pixels.data(), glyph.width, glyph.height, options.wCharset);
             break;
         }
     std::cout.flush();

@@ -2,32 +2,12 @@
 // How glyra-ocr writes characters and fields: UTF-8, U+XXXX, one TSV field; and a message
 // both of its modes give.
 
+#include "reading/readpage.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
-
-inline void AppendUtf8(std::string& out, std::uint32_t nCode)
-{
-    // A lone surrogate is no character of its own.
-    if (nCode >= 0xD800 && nCode <= 0xDFFF)
-        nCode = 0xFFFD;
-    if (nCode < 0x80)
-    {
-        out += static_cast<char>(nCode);
-    }
-    else if (nCode < 0x800)
-    {
-        out += static_cast<char>(0xC0 | nCode >> 6);
-        out += static_cast<char>(0x80 | (nCode & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xE0 | nCode >> 12);
-        out += static_cast<char>(0x80 | (nCode >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (nCode & 0x3F));
-    }
-}
 
 inline std::string Character(std::uint16_t wCode)
 {

@@ -1,0 +1,128 @@
+// The models a page is read with, found and reported in one place, and the text of a page read.
+#include "reading/modelset.h"
+#include "reading/readpage.h"
+
+#include "engine/ocrengine.h"
+#include "tests/engine/modelbuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModelSetTest : public testing::Test
+{
+protected:
+    ModelSetTest()
+    {
+        m_dir = fs::temp_directory_path() /
+                ("glyra-modelset-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "bilevel" / "thin");
+        testmodel::WriteModel(m_dir, {}, {{0x4E00, 1, {1.0f}}, {0x4E01, 1, {2.0f}}});
+    }
+    ~ModelSetTest() override { fs::remove_all(m_dir); }
+
+    CModelSet::Report Recorder()
+    {
+        return [this](const std::string& strText) { m_reports.push_back(strText); };
+    }
+
+    fs::path m_dir;
+    std::vector<std::string> m_reports;
+};
+
+TEST_F(ModelSetTest, OptionalModelsAreLookedForOnceAndADamagedOneIsToldOnce)
+{
+    CModelSet models(Recorder());
+    ASSERT_TRUE(models.LoadMain(m_dir.string()));
+    EXPECT_EQ(models.GetShares(), nullptr) << "no frequencies.txt";
+    EXPECT_EQ(models.GetBilevel(), nullptr) << "an empty folder holds no model";
+    EXPECT_TRUE(m_reports.empty());
+
+    // A model for black-and-white scans without prototypes is damaged: told once, left aside.
+    std::ofstream(m_dir / "bilevel" / "matrix.dat", std::ios::binary) << testmodel::MatrixBytes({});
+    std::ofstream(m_dir / "bilevel" / "param.dat", std::ios::binary);
+    CModelSet again(Recorder());
+    ASSERT_TRUE(again.LoadMain(m_dir.string(), "shown"));
+    EXPECT_EQ(again.GetBilevel(), nullptr);
+    EXPECT_EQ(again.GetThin(), nullptr);
+    EXPECT_EQ(again.GetBilevel(), nullptr);
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_NE(m_reports[0].find("no usable matrix.dat and param.dat in 'shown/bilevel' ("), std::string::npos)
+        << m_reports[0];
+    EXPECT_NE(m_reports[0].find("; 1-bit pages are read with the main model"), std::string::npos) << m_reports[0];
+}
+
+TEST_F(ModelSetTest, ASharingSetReadsWithTheSourcesModelsAndLoadsNothingItself)
+{
+    testmodel::WriteModel(m_dir / "bilevel", {}, {{0x767E, 3, {1.0f}}});
+    testmodel::WriteModel(m_dir / "bilevel" / "thin", {}, {{0x767E, 3, {1.0f}}, {0x4E00, 3, {1.0f}}});
+    CModelSet source(Recorder());
+    ASSERT_TRUE(source.LoadMain(m_dir.string()));
+    EXPECT_EQ(source.LoadedBilevel(), nullptr) << "not loaded before a page asks for it";
+    ASSERT_NE(source.GetBilevel(), nullptr);
+
+    CModelSet shared(Recorder());
+    ASSERT_TRUE(shared.ShareModelsOf(source));
+    EXPECT_EQ(shared.GetMain().GetPrototypeCount(), 2);
+    ASSERT_NE(shared.GetBilevel(), nullptr);
+    EXPECT_EQ(shared.GetBilevel()->GetPrototypeCount(), 1);
+    EXPECT_NE(shared.GetBilevel(), source.GetBilevel()) << "an engine of its own";
+    EXPECT_EQ(shared.GetThin(), nullptr) << "the source had not looked for it";
+    ASSERT_NE(source.GetThin(), nullptr);
+    EXPECT_EQ(source.GetThin()->GetPrototypeCount(), 2);
+    EXPECT_TRUE(m_reports.empty());
+}
+
+TEST_F(ModelSetTest, AMissingMainModelLoadsNothingElse)
+{
+    CModelSet models(Recorder());
+    EXPECT_FALSE(models.LoadMain((m_dir / "elsewhere").string()));
+    EXPECT_NE(models.GetMain().GetLoadFault().kind, ModelFault::None);
+    EXPECT_EQ(models.GetBilevel(), nullptr);
+    EXPECT_EQ(models.GetShares(), nullptr);
+}
+
+CellReading Ranked(std::uint16_t wCode, bool bSpaceAfter = false)
+{
+    CellReading reading;
+    reading.outcome = RecognizeOutcome::Ready;
+    reading.nearest.nCount = 1;
+    reading.nearest.candidates[0] = Candidate{wCode, 1, 1.0f};
+    reading.bSpaceAfter = bSpaceAfter;
+    return reading;
+}
+
+TEST(PageText, CharactersWithTheirBreaksAndTheUnreadAsReplacement)
+{
+    PageReading page;
+    page.outcome = LayoutOutcome::Ready;
+    const LayoutBreak breaks[] = {LayoutBreak::None,      LayoutBreak::None, LayoutBreak::Line,
+                                  LayoutBreak::Paragraph, LayoutBreak::None, LayoutBreak::None};
+    for (const LayoutBreak afterBreak : breaks)
+    {
+        LayoutCell cell;
+        cell.afterBreak = afterBreak;
+        page.layout.cells.push_back(cell);
+    }
+    CellReading noInk;
+    noInk.outcome = RecognizeOutcome::NoInk;
+    CellReading noCandidate = Ranked('x');
+    noCandidate.nearest.nCount = 0;
+    // A word space counts only within a line.
+    page.readings = {Ranked('a', true), Ranked('b'), Ranked(0x4E00, true), noInk, Ranked(0x3002), noCandidate};
+    EXPECT_EQ(PageText(page), "a b\xE4\xB8\x80\n\xEF\xBF\xBD\n\n\xE3\x80\x82\xEF\xBF\xBD\n");
+    EXPECT_EQ(CellBreak(page.layout.cells[0], page.readings[0]), PageBreak::Space);
+    EXPECT_EQ(CellBreak(page.layout.cells[2], page.readings[2]), PageBreak::Line);
+    EXPECT_EQ(CellCharacter(page.readings[3]), kUnreadCell);
+}
+
+} // namespace
