@@ -4,6 +4,9 @@
 #include "reading/output/outputfile.h"
 
 #include <hpdf.h>
+#include <hpdf_doc.h>
+#include <hpdf_objects.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -180,6 +183,23 @@ bool PdfImageFromDib(const CDib& dib, PdfPageImage& image)
     return true;
 }
 
+bool DeflatePdfImage(PdfPageImage& image)
+{
+    if (image.bDeflated || (image.kind != PdfPageImage::Kind::Grey && image.kind != PdfPageImage::Kind::Rgb))
+        return true;
+    uLongf nSize = compressBound(static_cast<uLong>(image.data.size()));
+    std::vector<std::uint8_t> deflated(nSize);
+    // The default level: the higher ones gain little on scans' grain and take twice the time.
+    if (compress2(deflated.data(), &nSize, image.data.data(), static_cast<uLong>(image.data.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    deflated.resize(nSize);
+    deflated.shrink_to_fit();
+    image.data = std::move(deflated);
+    image.bDeflated = true;
+    return true;
+}
+
 std::vector<std::string> DefaultPdfFonts()
 {
     return {
@@ -266,8 +286,8 @@ bool CSearchablePdf::AddPage(const PdfPageImage& image, const OutputPage& page)
     case PdfPageImage::Kind::Jpeg: break;
     }
     nExpected *= static_cast<std::size_t>(std::max(nHeight, 0));
-    if (nWidth <= 0 || nHeight <= 0 || (image.kind != PdfPageImage::Kind::Jpeg && image.data.size() != nExpected) ||
-        image.data.empty())
+    const bool bRows = image.kind != PdfPageImage::Kind::Jpeg && !image.bDeflated;
+    if (nWidth <= 0 || nHeight <= 0 || (bRows && image.data.size() != nExpected) || image.data.empty())
     {
         m_strError = "the page has no image";
         return false;
@@ -291,11 +311,7 @@ bool CSearchablePdf::AddPage(const PdfPageImage& image, const OutputPage& page)
                                                       static_cast<HPDF_UINT>((nWidth + 7) / 8), HPDF_TRUE, HPDF_TRUE);
         break;
     case PdfPageImage::Kind::Grey:
-    case PdfPageImage::Kind::Rgb:
-        pdfImage = HPDF_LoadRawImageFromMem(
-            doc.pdf, image.data.data(), static_cast<HPDF_UINT>(nWidth), static_cast<HPDF_UINT>(nHeight),
-            image.kind == PdfPageImage::Kind::Grey ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB, 8);
-        break;
+    case PdfPageImage::Kind::Rgb: pdfImage = static_cast<HPDF_Image>(AddDeflatedImage(image)); break;
     case PdfPageImage::Kind::Jpeg:
         pdfImage = HPDF_LoadJpegImageFromMem(doc.pdf, image.data.data(), static_cast<HPDF_UINT>(image.data.size()));
         break;
@@ -408,6 +424,43 @@ bool CSearchablePdf::AddText(void* pPage, const OutputPage& page, double dScaleX
     }
     HPDF_Page_EndText(pdfPage);
     return doc.nError == 0;
+}
+
+void* CSearchablePdf::AddDeflatedImage(const PdfPageImage& image)
+{
+    // libharu keeps the pixels of a raw image as they are until the document is saved, 870 MB
+    // for 100 grey A4 pages at 300 dpi. The rows go to it compressed instead, as an image
+    // object made with its own object layer, which writes the dictionary and the stream.
+    PdfPageImage deflated;
+    const PdfPageImage* pImage = &image;
+    if (!image.bDeflated)
+    {
+        deflated = image;
+        if (!DeflatePdfImage(deflated))
+        {
+            m_strError = "cannot compress the page image";
+            return nullptr;
+        }
+        pImage = &deflated;
+    }
+    Document& doc = *m_pDocument;
+    HPDF_Dict pdfImage = HPDF_DictStream_New(doc.pdf->mmgr, doc.pdf->xref);
+    if (pdfImage == nullptr)
+        return nullptr;
+    pdfImage->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
+    // The data is compressed already: libharu is to write it as it is.
+    pdfImage->filter = HPDF_STREAM_FILTER_NONE;
+    const bool bGrey = image.kind == PdfPageImage::Kind::Grey;
+    const bool bMade = HPDF_Dict_AddName(pdfImage, "Type", "XObject") == HPDF_OK &&
+                       HPDF_Dict_AddName(pdfImage, "Subtype", "Image") == HPDF_OK &&
+                       HPDF_Dict_AddNumber(pdfImage, "Width", image.nWidth) == HPDF_OK &&
+                       HPDF_Dict_AddNumber(pdfImage, "Height", image.nHeight) == HPDF_OK &&
+                       HPDF_Dict_AddName(pdfImage, "ColorSpace", bGrey ? "DeviceGray" : "DeviceRGB") == HPDF_OK &&
+                       HPDF_Dict_AddNumber(pdfImage, "BitsPerComponent", 8) == HPDF_OK &&
+                       HPDF_Dict_AddName(pdfImage, "Filter", "FlateDecode") == HPDF_OK &&
+                       HPDF_Stream_Write(pdfImage->stream, pImage->data.data(),
+                                         static_cast<HPDF_UINT>(pImage->data.size())) == HPDF_OK;
+    return bMade ? pdfImage : nullptr;
 }
 
 bool CSearchablePdf::Save(COutputFile& file)

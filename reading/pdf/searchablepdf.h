@@ -27,6 +27,7 @@ struct PdfPageImage
     int nWidth = 0;
     int nHeight = 0;
     std::vector<std::uint8_t> data; // rows top first, without padding (or the JPEG file)
+    bool bDeflated = false;         // Grey and Rgb: data holds the rows zlib-compressed
     double dDpiX = 0.0;             // 0 when the image does not say
     double dDpiY = 0.0;
 };
@@ -38,6 +39,12 @@ inline constexpr double kDefaultPdfDpi = 300.0;
 // tables of greys as Grey, any other colours as Rgb; the resolution from its header. False
 // for an image without pixels or of another depth than 1, 8 and 24 bits per pixel.
 bool PdfImageFromDib(const CDib& dib, PdfPageImage& image);
+
+// Compresses a Grey or Rgb image's rows with zlib (without loss), as the PDF keeps them, so
+// that pages waiting for the document hold a fraction of their pixels' memory and the work
+// can be done beside the other pages'. Does nothing to other kinds or an image compressed
+// already; false when zlib fails (the image is left as it was).
+bool DeflatePdfImage(PdfPageImage& image);
 
 // The fonts looked for, in this order, for the text layer: any TrueType font with the
 // characters would do, since the text is never drawn; it is named in the PDF, not embedded.
@@ -70,6 +77,7 @@ public:
     struct Document;
 
 private:
+    void* AddDeflatedImage(const PdfPageImage& image);
     bool AddText(void* pPage, const OutputPage& page, double dScaleX, double dScaleY, double dPageHeight);
 
     std::unique_ptr<Document> m_pDocument;
