@@ -2,6 +2,7 @@
 
 #include "reading/layout.h"
 #include "reading/pagereading.h"
+#include "reading/readpage.h"
 
 #include <algorithm>
 
@@ -22,12 +23,12 @@ OutputArea AreaFromReading(const PageLayout& layout, const std::vector<CellReadi
         out.box.nTop = clip(cell.nY, nHeight);
         out.box.nRight = clip(static_cast<long long>(cell.nX) + cell.nSide, nWidth);
         out.box.nBottom = clip(static_cast<long long>(cell.nY) + cell.nSide, nHeight);
-        const bool bSpace = i < readings.size() && readings[i].bSpaceAfter;
-        switch (cell.afterBreak)
+        switch (CellBreak(cell, i < readings.size() ? readings[i] : CellReading()))
         {
-        case LayoutBreak::None: out.afterBreak = bSpace ? OutputBreak::Space : OutputBreak::None; break;
-        case LayoutBreak::Line: out.afterBreak = OutputBreak::Line; break;
-        case LayoutBreak::Paragraph: out.afterBreak = OutputBreak::Paragraph; break;
+        case PageBreak::None: out.afterBreak = OutputBreak::None; break;
+        case PageBreak::Space: out.afterBreak = OutputBreak::Space; break;
+        case PageBreak::Line: out.afterBreak = OutputBreak::Line; break;
+        case PageBreak::Paragraph: out.afterBreak = OutputBreak::Paragraph; break;
         }
         if (i < readings.size() && readings[i].outcome == RecognizeOutcome::Ready)
         {
@@ -41,4 +42,9 @@ OutputArea AreaFromReading(const PageLayout& layout, const std::vector<CellReadi
         area.cells.push_back(out);
     }
     return area;
+}
+
+OutputArea AreaFromReading(const PageReading& page, int nWidth, int nHeight)
+{
+    return AreaFromReading(page.layout, page.readings, nWidth, nHeight);
 }

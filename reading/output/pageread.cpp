@@ -1,4 +1,5 @@
 #include "reading/output/pageread.h"
+#include "reading/readpage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,28 +130,6 @@ OutputBox UnionBox(const std::vector<OutputCell>& cells, std::size_t nFirst, std
         box.nBottom = std::max(box.nBottom, cells[i].box.nBottom);
     }
     return box;
-}
-
-void AppendUtf8(std::string& out, std::uint16_t wCode)
-{
-    std::uint32_t nCode = wCode;
-    if (nCode >= 0xD800 && nCode <= 0xDFFF)
-        nCode = kOutputReplacement;
-    if (nCode < 0x80)
-    {
-        out += static_cast<char>(nCode);
-    }
-    else if (nCode < 0x800)
-    {
-        out += static_cast<char>(0xC0 | nCode >> 6);
-        out += static_cast<char>(0x80 | (nCode & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xE0 | nCode >> 12);
-        out += static_cast<char>(0x80 | (nCode >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (nCode & 0x3F));
-    }
 }
 
 void AppendPageText(const OutputPage& page, std::string& out)

@@ -123,9 +123,6 @@ std::vector<OutputParagraph> GroupArea(const OutputArea& area);
 // The box around cells [nFirst, nEnd) (all zero for none).
 OutputBox UnionBox(const std::vector<OutputCell>& cells, std::size_t nFirst, std::size_t nEnd);
 
-// Appends the UTF-8 of a UTF-16 code unit; a lone surrogate becomes U+FFFD.
-void AppendUtf8(std::string& out, std::uint16_t wCode);
-
 // The page's text as glyra-ocr --page writes it: each cell's character, a space after a word,
 // a line break after a line, an empty line between paragraphs, a line break after each area.
 void AppendPageText(const OutputPage& page, std::string& out);

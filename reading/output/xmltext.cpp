@@ -1,6 +1,7 @@
 #include "reading/output/xmltext.h"
 
 #include "reading/output/pageread.h"
+#include "reading/readpage.h"
 
 #include <charconv>
 #include <cmath>

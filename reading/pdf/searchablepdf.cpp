@@ -2,6 +2,7 @@
 
 #include "image/dib.h"
 #include "reading/output/outputfile.h"
+#include "reading/readpage.h"
 
 #include <hpdf.h>
 #include <hpdf_doc.h>

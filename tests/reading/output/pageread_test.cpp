@@ -5,6 +5,7 @@
 #include "reading/output/fromlayout.h"
 #include "reading/output/pageread.h"
 #include "reading/pagereading.h"
+#include "reading/readpage.h"
 
 #include <gtest/gtest.h>
 

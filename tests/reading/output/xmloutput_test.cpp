@@ -5,6 +5,7 @@
 #include "reading/output/alto.h"
 #include "reading/output/hocr.h"
 #include "reading/output/outputfile.h"
+#include "reading/readpage.h"
 #include "tests/reading/output/commandrun.h"
 
 #include <gtest/gtest.h>

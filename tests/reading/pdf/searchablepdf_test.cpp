@@ -5,6 +5,7 @@
 #include "image/dib.h"
 #include "reading/output/outputfile.h"
 #include "reading/pdf/searchablepdf.h"
+#include "reading/readpage.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/reading/output/commandrun.h"
 
