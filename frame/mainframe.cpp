@@ -16,6 +16,7 @@
 #include "resources/strings.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
@@ -92,6 +93,26 @@ int CMainFrame::OnCreate(CGlyraDoc& document)
     // The message pane: prompts replace the idle text while they are shown.
     m_pIdleText = new QLabel(LoadResString(AFX_IDS_IDLEMESSAGE), m_statusBar);
     m_statusBar->addWidget(m_pIdleText, 1);
+    // What the next click recognizes with: the character set and the square's side.
+    m_pCharSetPane = new QLabel(m_statusBar);
+    m_pCharSetPane->setObjectName(QStringLiteral("CharSetIndicator"));
+    m_pSquarePane = new QLabel(m_statusBar);
+    m_pSquarePane->setObjectName(QStringLiteral("SquareIndicator"));
+    for (QLabel* pPane : {m_pCharSetPane, m_pSquarePane})
+    {
+        pPane->setFrameShape(QFrame::Panel);
+        pPane->setFrameShadow(QFrame::Sunken);
+        pPane->setAlignment(Qt::AlignCenter);
+        m_statusBar->addPermanentWidget(pPane);
+    }
+    // Wide enough for the longest usual text, so that the panes do not jump as it changes.
+    const QFontMetrics metrics(m_pCharSetPane->font());
+    m_pCharSetPane->setMinimumWidth(metrics.horizontalAdvance(CharSetIndicatorText(3)) + metrics.averageCharWidth() * 2);
+    m_pSquarePane->setMinimumWidth(metrics.horizontalAdvance(SquareIndicatorText(999)) + metrics.averageCharWidth() * 2);
+    m_pCharSetPane->setToolTip(QStringLiteral("Character set of the recognition"));
+    m_pSquarePane->setToolTip(QStringLiteral("Side of the square"));
+    UpdateIndicators();
+    connect(this, &CFrameWnd::idleUpdate, this, [this] { UpdateIndicators(); });
     for (const char* pszIndicator : {"CAP", "NUM", "SCRL"})
     {
         auto* pIndicator = new QLabel(QString::fromLatin1(pszIndicator), m_statusBar);
@@ -173,6 +194,35 @@ void CMainFrame::ClearResultTip(int nIndex)
 {
     if (CResultCtrl* pControl = GetResultCtrl(nIndex))
         pControl->setToolTip(QString());
+}
+
+QString CharSetIndicatorText(std::uint16_t wCharSet)
+{
+    switch (wCharSet & 3)
+    {
+    case 1: return QStringLiteral("简");
+    case 2: return QStringLiteral("繁");
+    case 3: return QStringLiteral("简繁");
+    default: return QString::number(wCharSet); // a mask of neither set, as the profile holds it
+    }
+}
+
+QString SquareIndicatorText(std::int32_t nSide)
+{
+    return QStringLiteral("%1 px").arg(nSide);
+}
+
+void CMainFrame::UpdateIndicators()
+{
+    if (m_pImageView == nullptr || m_pCharSetPane == nullptr || m_pSquarePane == nullptr)
+        return;
+    // Set only when changed: a label set again repaints, and the idle update must not.
+    const QString strCharSet = CharSetIndicatorText(m_pImageView->GetCharSet());
+    if (m_pCharSetPane->text() != strCharSet)
+        m_pCharSetPane->setText(strCharSet);
+    const QString strSquare = SquareIndicatorText(m_pImageView->GetSquareSize());
+    if (m_pSquarePane->text() != strSquare)
+        m_pSquarePane->setText(strSquare);
 }
 
 void CMainFrame::OnBarCheck(int nId)

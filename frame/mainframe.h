@@ -8,7 +8,10 @@
 #include "framework/frame.h"
 #include "imageview/resultdisplay.h"
 
+#include <QString>
+
 #include <array>
+#include <cstdint>
 
 class QLabel;
 class QSplitter;
@@ -20,6 +23,11 @@ class CImageView;
 class CResultCtrl;
 class CStyleBar;
 struct CWindowPlacement;
+
+// The status bar's indicators: "简", "繁" or "简繁" for the mask (its number when it holds
+// neither set), and the square's side as "32 px".
+QString CharSetIndicatorText(std::uint16_t wCharSet);
+QString SquareIndicatorText(std::int32_t nSide);
 
 class CMainFrame : public CFrameWnd, public IResultDisplay
 {
@@ -66,6 +74,8 @@ private:
     void OnBarCheck(int nId);
     void OnUpdateControlBarMenu(CCmdUI& cmdUI);
     void OnNextPane(int nStep);
+    // The indicator panes follow the image pane's mask and square.
+    void UpdateIndicators();
     // Puts the window's frame on the stored normal rectangle; false when no window can take
     // that rectangle (inverted, empty or larger than all screens), which then stays unused.
     bool ApplyPlacement(const CWindowPlacement& placement);
@@ -84,6 +94,8 @@ private:
     CImageView* m_pImageView = nullptr;
     CGlyraView* m_pTextView = nullptr;
     QLabel* m_pIdleText = nullptr;
+    QLabel* m_pCharSetPane = nullptr;
+    QLabel* m_pSquarePane = nullptr;
     // The stored normal rectangle until the window has been shown normal once: its frame's
     // size is known only then.
     QRect m_rcPendingNormal;

@@ -147,6 +147,8 @@ CImageView::CImageView(QWidget* pParent)
     MapUpdate(ID_CHARSET_SIMPLIFIED, [this](CCmdUI& cmdUI) { OnUpdateCharsetSimplified(cmdUI); });
     MapCommand(ID_CHARSET_TRADITIONAL, [this] { OnCharsetTraditional(); });
     MapUpdate(ID_CHARSET_TRADITIONAL, [this](CCmdUI& cmdUI) { OnUpdateCharsetTraditional(cmdUI); });
+    MapCommand(ID_CHARSET_BOTH, [this] { OnCharsetBoth(); });
+    MapUpdate(ID_CHARSET_BOTH, [this](CCmdUI& cmdUI) { OnUpdateCharsetBoth(cmdUI); });
     MapCommand(ID_RECOGNIZE_PAGE, [this] { OnRecognizePage(); });
     MapUpdate(ID_RECOGNIZE_PAGE, [this](CCmdUI& cmdUI) { OnUpdateRecognizePage(cmdUI); });
     MapCommand(ID_RECOGNIZE_SELECTION, [this] { OnRecognizeSelection(); });
@@ -570,6 +572,11 @@ void CImageView::OnCharsetTraditional()
     m_wCharSet = 2;
 }
 
+void CImageView::OnCharsetBoth()
+{
+    m_wCharSet = 3;
+}
+
 void CImageView::OnUpdateCharsetSimplified(CCmdUI& cmdUI) const
 {
     cmdUI.SetRadio((m_wCharSet & 1) != 0);
@@ -578,6 +585,11 @@ void CImageView::OnUpdateCharsetSimplified(CCmdUI& cmdUI) const
 void CImageView::OnUpdateCharsetTraditional(CCmdUI& cmdUI) const
 {
     cmdUI.SetRadio((m_wCharSet & 2) != 0);
+}
+
+void CImageView::OnUpdateCharsetBoth(CCmdUI& cmdUI) const
+{
+    cmdUI.SetRadio((m_wCharSet & 3) == 3);
 }
 
 void CImageView::keyPressEvent(QKeyEvent* pEvent)

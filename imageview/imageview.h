@@ -60,8 +60,11 @@ public:
 
     void OnCharsetSimplified();
     void OnCharsetTraditional();
+    // Both sets at once (mask 3); marked when the mask holds both bits.
+    void OnCharsetBoth();
     void OnUpdateCharsetSimplified(CCmdUI& cmdUI) const;
     void OnUpdateCharsetTraditional(CCmdUI& cmdUI) const;
+    void OnUpdateCharsetBoth(CCmdUI& cmdUI) const;
 
     // Lays out the page, recognizes every cell under the mask and inserts the text at the
     // text pane's cursor as one step of undo. A page that cannot be laid out or holds no

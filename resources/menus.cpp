@@ -44,6 +44,7 @@ const CMenuItemDef g_viewMenu[] = {
 const CMenuItemDef g_charsetMenu[] = {
     {ID_CHARSET_SIMPLIFIED, "Simplified"},
     {ID_CHARSET_TRADITIONAL, "Traditional"},
+    {ID_CHARSET_BOTH, "Both"},
 };
 
 // Whole pages and blocks at once; the square's size from the page's own characters.

@@ -38,6 +38,8 @@ inline constexpr int ID_PARA_RIGHT = 2011;
 inline constexpr int ID_RECOGNIZE_PAGE = 2012;
 inline constexpr int ID_RECOGNIZE_SELECTION = 2013;
 inline constexpr int ID_FIT_SQUARE = 2014;
+// Recognition against both character sets at once (mask 3).
+inline constexpr int ID_CHARSET_BOTH = 2020;
 
 // Strings of the framework's range that the program defines.
 inline constexpr int AFX_IDS_APP_TITLE = 57344;

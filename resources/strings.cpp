@@ -51,6 +51,7 @@ const std::pair<int, const char*> g_strings[] = {
 
     {ID_CHARSET_SIMPLIFIED, "Select this command to OCRize a text written with simplified Chinese characters"},
     {ID_CHARSET_TRADITIONAL, "Select this command to OCRize a text written with traditional Chinese characters."},
+    {ID_CHARSET_BOTH, "Select this command to OCRize a text written with simplified and traditional Chinese characters"},
 
     {ID_RECOGNIZE_PAGE, "Recognize every character of the page and insert the text at the text cursor\nRecognize Page"},
     {ID_RECOGNIZE_SELECTION, "Recognize every character of the block dragged with the right button or Shift and insert "

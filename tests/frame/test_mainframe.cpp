@@ -477,3 +477,75 @@ TEST_F(MainFrameTest, TheRecognizeMenuFollowsTheCharacterSetAndServesTheImagePan
 }
 
 } // namespace
+
+namespace {
+
+QString IndicatorText(CMainFrame& frame, const char* pszName)
+{
+    const auto* pPane = frame.statusBar()->findChild<QLabel*>(QString::fromLatin1(pszName));
+    return pPane != nullptr && pPane->isVisible() ? pPane->text() : QStringLiteral("(no pane)");
+}
+
+TEST_F(MainFrameTest, TheStatusBarShowsTheCharacterSetAndTheSquaresSide)
+{
+    CMainFrame& frame = Start();
+    EXPECT_EQ(IndicatorText(frame, "CharSetIndicator"), QStringLiteral("简"));
+    EXPECT_EQ(IndicatorText(frame, "SquareIndicator"), QStringLiteral("32 px"));
+
+    QStringList items;
+    for (QAction* pMenu : frame.menuBar()->actions())
+        if (pMenu->text() == QStringLiteral("&Character Set"))
+            for (QAction* pItem : pMenu->menu()->actions())
+                items << pItem->text();
+    EXPECT_EQ(items.join('|'), QStringLiteral("Simplified|Traditional|Both"));
+
+    // Each choice: the mask, the pane's text and the marks of Simplified, Traditional, Both.
+    const struct
+    {
+        int nCommand;
+        int nMask;
+        const char* pszText;
+        bool bMarks[3];
+    } cases[] = {
+        {ID_CHARSET_BOTH, 3, "简繁", {true, true, true}},
+        {ID_CHARSET_TRADITIONAL, 2, "繁", {false, true, false}},
+        {ID_CHARSET_SIMPLIFIED, 1, "简", {true, false, false}},
+        {ID_CHARSET_BOTH, 3, "简繁", {true, true, true}},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(frame.ExecuteCommand(c.nCommand)) << c.pszText;
+        frame.UpdateAllActions();
+        EXPECT_EQ(frame.GetImageView()->GetCharSet(), c.nMask);
+        EXPECT_EQ(IndicatorText(frame, "CharSetIndicator"), QString::fromUtf8(c.pszText));
+        const int ids[] = {ID_CHARSET_SIMPLIFIED, ID_CHARSET_TRADITIONAL, ID_CHARSET_BOTH};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(frame.GetAction(ids[i])->isChecked(), c.bMarks[i]) << c.pszText << " item " << i;
+    }
+    EXPECT_EQ(frame.GetAction(ID_CHARSET_BOTH)->statusTip(),
+              QStringLiteral("Select this command to OCRize a text written with simplified and traditional Chinese "
+                             "characters"));
+
+    // The choice is kept, and the next start shows what it recognizes with.
+    m_app.CloseFrame();
+    EXPECT_EQ(GetProfileInt("Settings", "CharSet", 0), 3);
+    WriteProfileInt("Settings", "SquareSize", 47);
+    CMainFrame& again = Start();
+    EXPECT_EQ(IndicatorText(again, "CharSetIndicator"), QStringLiteral("简繁"));
+    EXPECT_EQ(IndicatorText(again, "SquareIndicator"), QStringLiteral("47 px"));
+    // The panes follow the image pane while the text pane has the keyboard.
+    QTest::keyClick(&again, Qt::Key_F6);
+    ASSERT_EQ(again.GetActiveView(), again.GetTextView());
+    again.GetImageView()->OnCharsetTraditional();
+    again.UpdateAllActions();
+    EXPECT_EQ(IndicatorText(again, "CharSetIndicator"), QStringLiteral("繁"));
+}
+
+TEST(MainFrameIndicators, MasksOfNeitherSetShowTheirNumber)
+{
+    EXPECT_EQ(CharSetIndicatorText(4), QStringLiteral("4"));
+    EXPECT_EQ(CharSetIndicatorText(7), QStringLiteral("简繁"));
+    EXPECT_EQ(SquareIndicatorText(1), QStringLiteral("1 px"));
+}
+
+} // namespace
