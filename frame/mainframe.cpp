@@ -63,6 +63,21 @@ CMainFrame::CMainFrame(QWidget* pParent) : CFrameWnd(pParent)
                 cmdUI.Enable(false);
         });
     }
+    // Undo, Redo and printing concern the text whichever pane has the keyboard: the text pane
+    // takes them from the image pane too (a digit's replacement is undone without F6 first).
+    for (int nId : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+    {
+        MapCommand(nId, [this, nId] {
+            if (m_pTextView != nullptr)
+                m_pTextView->OnCmdMsg(nId);
+        });
+        MapUpdate(nId, [this](CCmdUI& cmdUI) {
+            if (m_pTextView == nullptr)
+                cmdUI.Enable(false);
+            else if (!m_pTextView->OnUpdateCmdMsg(cmdUI))
+                cmdUI.Enable(m_pTextView->HasCommandHandler(cmdUI.GetId()));
+        });
+    }
 }
 
 CMainFrame::~CMainFrame()

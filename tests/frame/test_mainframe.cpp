@@ -549,3 +549,31 @@ TEST(MainFrameIndicators, MasksOfNeitherSetShowTheirNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, UndoRedoAndPrintingServeTheTextFromEitherPane)
+{
+    CMainFrame& frame = Start();
+    ASSERT_EQ(frame.GetActiveView(), frame.GetImageView());
+    frame.UpdateAllActions();
+    EXPECT_FALSE(frame.GetAction(ID_EDIT_UNDO)->isEnabled()) << "nothing to undo yet";
+    for (int nId : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+        EXPECT_TRUE(frame.GetAction(nId)->isEnabled()) << nId;
+
+    // A character put in while the image pane keeps the keyboard, as a digit puts it.
+    frame.GetTextView()->InsertChar(0x4E2D);
+    frame.UpdateAllActions();
+    ASSERT_EQ(frame.GetActiveView(), frame.GetImageView());
+    ASSERT_TRUE(frame.GetAction(ID_EDIT_UNDO)->isEnabled());
+    EXPECT_FALSE(frame.GetAction(ID_EDIT_REDO)->isEnabled());
+    ASSERT_TRUE(frame.ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_TRUE(frame.GetTextView()->toPlainText().isEmpty());
+    frame.UpdateAllActions();
+    ASSERT_TRUE(frame.GetAction(ID_EDIT_REDO)->isEnabled());
+    ASSERT_TRUE(frame.ExecuteCommand(ID_EDIT_REDO));
+    EXPECT_EQ(frame.GetTextView()->toPlainText(), QString(QChar(0x4E2D)));
+    EXPECT_EQ(frame.GetActiveView(), frame.GetImageView());
+}
+
+} // namespace
