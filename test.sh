@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure-packages.sh \
-  cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev \
+  cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev qt6-image-formats-plugins libpoppler-qt6-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libeigen3-dev \
   xvfb xauth xdotool imagemagick poppler-utils libreoffice-writer-nogui \
   fonts-wqy-zenhei fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai \
