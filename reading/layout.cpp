@@ -1400,6 +1400,435 @@ std::vector<double> RunSlots(const std::vector<Box>& cells, bool bVertical, doub
     return slots;
 }
 
+// The ink of the block, as a raster and its connected components. TooBusy when the ink
+// breaks into more runs than any text would, TooLarge when memory runs out.
+LayoutOutcome ReadInk(const CDib& dib, const GreyLevels& greyLevels, int nLeft, int nTop, LayoutThreshold threshold,
+                      Raster& raster, std::vector<Box>& components)
+{
+    try
+    {
+        raster.grey.resize(static_cast<std::size_t>(raster.w) * static_cast<std::size_t>(raster.h));
+        ReadGrey(dib, greyLevels, nLeft, nTop, raster);
+        Binarize(raster, dib.GetBitCount() == 1, threshold);
+        raster.grey = std::vector<std::uint8_t>();
+        if (!FindComponents(raster, components))
+            return LayoutOutcome::TooBusy;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return LayoutOutcome::TooLarge;
+    }
+    return LayoutOutcome::Ready;
+}
+
+// Specks far smaller than a character are dust, and boxes far larger are pictures or
+// frames; neither is text. The components left, for characters of dSize.
+std::vector<Box> KeepMarks(const std::vector<Box>& components, double dSize)
+{
+    std::vector<Box> marks;
+    for (const Box& b : components)
+    {
+        const int nLong = std::max(b.Along(), b.Across());
+        if (nLong < std::max(2.0, dSize / 20.0) || (b.Along() > 4 * dSize && b.Across() > 4 * dSize))
+            continue;
+        marks.push_back(b);
+    }
+    return marks;
+}
+
+// Whether the page reads in columns, from its two frames. Lines stand further apart than the
+// characters in them. Where the spacing does not tell, as on type set in a square grid, bands
+// of punctuation alone or holes do; failing all, the writing is taken to be horizontal.
+bool ReadsInColumns(const Frame& horizontal, const Frame& vertical)
+{
+    // Across a single line, every band is one character.
+    constexpr double kLineLength = 2.5;
+    // Two characters side by side make one short line, or two columns one character
+    // high; a single line is by far the likelier, and read as columns it would come out
+    // backwards.
+    if (vertical.dLength < kLineLength && horizontal.dLength < kLineLength && horizontal.bands.size() == 1 &&
+        vertical.bands.size() > 1)
+        return false;
+    if ((vertical.dLength < kLineLength) != (horizontal.dLength < kLineLength))
+        return horizontal.dLength < kLineLength;
+    if (vertical.dScore > 1.6 * horizontal.dScore + 0.1)
+        return true;
+    if (horizontal.dScore > 1.6 * vertical.dScore + 0.1)
+        return false;
+    // Read across the writing, lines that do not keep in step (Latin words, spaces and
+    // digits shift the characters after them) run together into bands that must be cut.
+    if (std::min(vertical.nMerged, horizontal.nMerged) == 0 && std::max(vertical.nMerged, horizontal.nMerged) >= 2)
+        return vertical.nMerged < horizontal.nMerged;
+    // Read across the writing, the short lines that end paragraphs leave holes, and the
+    // punctuation of lines that keep in step forms bands of its own.
+    if (std::max(vertical.nHoles, horizontal.nHoles) >= 3 &&
+        std::max(vertical.nHoles, horizontal.nHoles) >= 2 * std::min(vertical.nHoles, horizontal.nHoles) + 2)
+        return vertical.nHoles < horizontal.nHoles;
+    if (vertical.nThin != horizontal.nThin)
+        return vertical.nThin < horizontal.nThin;
+    return vertical.nHoles < horizontal.nHoles;
+}
+
+// The lines of the frame's bands, in band order: each box goes to the band of its deskewed
+// centre, or the nearest; bands left without boxes make no line.
+std::vector<Line> GatherLines(const Frame& frame)
+{
+    std::vector<std::vector<Box>> members(frame.bands.size());
+    for (const Box& b : frame.boxes)
+    {
+        const double v = Deskewed(b.CentreV(), b.CentreU(), frame.dTan);
+        const auto it = std::lower_bound(frame.bands.begin(), frame.bands.end(), v,
+                                         [](const Band& band, double d) { return band.dEnd < d; });
+        std::size_t k = static_cast<std::size_t>(it - frame.bands.begin());
+        if (k == frame.bands.size() || (k > 0 && v < it->dStart && it->dStart - v > v - frame.bands[k - 1].dEnd))
+            k = k == 0 ? 0 : k - 1;
+        // A mark well away from every line is a stray speck, not part of a character.
+        const Band& band = frame.bands[k];
+        const double dOutside = std::max(band.dStart - v, v - band.dEnd);
+        if (dOutside > 0.25 * (band.dEnd - band.dStart + 1))
+            continue;
+        members[k].push_back(b);
+    }
+    std::vector<Line> lines;
+    for (std::size_t k = 0; k < members.size(); ++k)
+        if (!members[k].empty())
+        {
+            Line line;
+            line.members = std::move(members[k]);
+            lines.push_back(std::move(line));
+        }
+    return lines;
+}
+
+// The first cut of every line, by the width of its characters; returns the width of the
+// page's lines. Characters broken into pieces make the component sizes small; the lines'
+// widths are not.
+double CutLines(const Raster& raster, bool bVertical, double dSize, std::vector<Line>& lines)
+{
+    std::vector<double> lineWidths;
+    for (Line& line : lines)
+    {
+        line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, line.shape);
+        lineWidths.push_back(line.dWidth);
+    }
+    const double dLineWidth = Median(lineWidths, dSize);
+    // Upright Latin letters and digits are narrower than the column they stand in: a column
+    // of them alone keeps the width of the page's columns.
+    // Where columns of letters are many, the width of the page's characters is that of its
+    // wider columns.
+    std::vector<double> sortedWidths = lineWidths;
+    std::sort(sortedWidths.begin(), sortedWidths.end());
+    const double dWideColumn = sortedWidths.empty() ? dSize : sortedWidths[sortedWidths.size() * 4 / 5];
+    if (bVertical)
+        for (Line& line : lines)
+        {
+            line.members = JoinDots(std::move(line.members), dWideColumn);
+            line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, line.shape,
+                                 line.dWidth < 0.8 * dLineWidth ? dLineWidth : 0.0);
+        }
+    return dLineWidth;
+}
+
+// The offset of the true peak from sums[k] toward its neighbours, from the parabola through
+// the three: a fraction of a lag, 0 where they do not bend down.
+double PeakOffset(const std::vector<double>& sums, std::size_t k)
+{
+    const double a = sums[k - 1];
+    const double b = sums[k];
+    const double c = sums[k + 1];
+    return a - 2 * b + c < 0.0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
+}
+
+// The pitch of the characters' grid from the periodicity of the lines: the lag, beyond
+// nearly a line's width, at which their coverage correlates best with itself; 0 when none
+// does.
+double FindGridPitch(const std::vector<Line>& lines, double dLineWidth)
+{
+    const int nMinLag = std::max(2, static_cast<int>(0.9 * dLineWidth));
+    std::vector<std::vector<double>> profiles;
+    for (const Line& line : lines)
+    {
+        int nStart = 0;
+        profiles.push_back(Coverage(line.members, nStart));
+    }
+    std::vector<double> correlation(static_cast<std::size_t>(nMinLag + 2), 0.0);
+    for (const std::vector<double>& profile : profiles)
+        AddAutocorrelation(profile, nMinLag, correlation);
+    // Characters that lost their thin strokes make the lines look narrower than their pitch:
+    // while the correlation still rises at the last lag, the pitch lies beyond it.
+    while (correlation.back() > correlation[correlation.size() - 2] &&
+           correlation.size() < static_cast<std::size_t>(2 * nMinLag + 2))
+    {
+        std::vector<double> next(1, 0.0);
+        for (const std::vector<double>& profile : profiles)
+            AddAutocorrelation(profile, nMinLag + static_cast<int>(correlation.size()), next);
+        correlation.push_back(next[0]);
+    }
+    double dGridPitch = 0.0;
+    double dBestCorrelation = 0.0;
+    for (std::size_t k = 0; k < correlation.size(); ++k)
+        if (correlation[k] > dBestCorrelation)
+        {
+            dBestCorrelation = correlation[k];
+            dGridPitch = nMinLag + static_cast<double>(k);
+        }
+    // Refined to a fraction of a pixel from the neighbouring lags.
+    if (dGridPitch > nMinLag && dGridPitch < nMinLag + static_cast<double>(correlation.size()) - 1)
+        dGridPitch += PeakOffset(correlation, static_cast<std::size_t>(dGridPitch - nMinLag));
+    // A pitch off by half a pixel puts the grid a third of a cell off after twenty cells: the
+    // peaks at 2, 4 and 8 pitches, where most lines are long enough to show them, tell it to
+    // a finer fraction.
+    for (int nTimes = 2; nTimes <= 8 && dGridPitch > 0.0; nTimes *= 2)
+    {
+        const double dExpected = nTimes * dGridPitch;
+        const int nReach = 1 + static_cast<int>(0.05 * dExpected);
+        const int nFrom = static_cast<int>(std::lround(dExpected)) - nReach;
+        const auto nNeeded = 2 * static_cast<std::size_t>(nFrom + 2 * nReach);
+        std::size_t nLong = 0;
+        for (const std::vector<double>& profile : profiles)
+            nLong += profile.size() > nNeeded ? 1 : 0;
+        if (nFrom <= nMinLag || nLong * 2 < profiles.size())
+            break;
+        std::vector<double> sums(static_cast<std::size_t>(2 * nReach + 1), 0.0);
+        for (const std::vector<double>& profile : profiles)
+            if (profile.size() > nNeeded)
+                AddAutocorrelation(profile, nFrom, sums);
+        const auto nPeak = static_cast<std::size_t>(std::max_element(sums.begin(), sums.end()) - sums.begin());
+        if (nPeak == 0 || nPeak + 1 == sums.size() || sums[nPeak] <= 0.0)
+            break;
+        dGridPitch = (nFrom + static_cast<double>(nPeak) + PeakOffset(sums, nPeak)) / nTimes;
+    }
+    return dGridPitch;
+}
+
+// Every line cut again where it keeps to a grid. Latin letters in half cells keep to a grid
+// of half the characters' pitch: a line of letters, or one lower than the page's characters,
+// is cut on it where it fits; a line of narrow runs (letters that touch or break, or broken
+// characters) only where the characters' grid does not fit.
+void CutOnGrids(const Raster& raster, bool bVertical, double dGridPitch, double dLineWidth, std::vector<Line>& lines)
+{
+    for (Line& line : lines)
+    {
+        const bool bLetterLine = !bVertical && (line.shape == RunShape::Letters || line.dWidth < 0.8 * dLineWidth);
+        bool bCut = bLetterLine && CutOnLetterGrid(raster, line, dGridPitch);
+        if (!bCut && dGridPitch > 0.0)
+            bCut = CutOnGrid(raster, bVertical, line, dGridPitch, dLineWidth);
+        if (!bCut && !bVertical && !bLetterLine && line.shape == RunShape::Narrow)
+            bCut = CutOnLetterGrid(raster, line, dGridPitch);
+        if (!bCut && dGridPitch > 0.0)
+            CutInStretches(raster, bVertical, line, dGridPitch, dLineWidth);
+    }
+}
+
+// Where each line lies across the writing and its pitch; returns the page's pitch. A line on
+// a grid has the grid's pitch, a line off it the median step between its broad cells.
+double MeasureLines(double dTan, double dGridPitch, double dSize, std::vector<Line>& lines)
+{
+    std::vector<double> pitches;
+    for (Line& line : lines)
+    {
+        std::vector<double> centres;
+        for (const Box& c : line.cells)
+            if (c.Across() >= 0.7 * line.dWidth)
+                centres.push_back(Deskewed(c.CentreV(), c.CentreU(), dTan));
+        double dLow = 1e300;
+        double dHigh = -1e300;
+        for (const Box& b : line.members)
+        {
+            dLow = std::min(dLow, Deskewed(b.v0, b.CentreU(), dTan));
+            dHigh = std::max(dHigh, Deskewed(b.v1, b.CentreU(), dTan));
+        }
+        line.dCentre = Median(centres, 0.5 * (dLow + dHigh));
+        std::vector<double> steps;
+        for (std::size_t i = 1; i < line.cells.size(); ++i)
+        {
+            const Box& a = line.cells[i - 1];
+            const Box& b = line.cells[i];
+            const double d = b.CentreU() - a.CentreU();
+            if (a.Along() >= 0.75 * line.dWidth && b.Along() >= 0.75 * line.dWidth && d <= 1.7 * line.dWidth)
+                steps.push_back(d);
+        }
+        line.dPitch = !line.slots.empty() ? dGridPitch : steps.size() >= 3 ? Median(steps, 0.0) : 0.0;
+        pitches.insert(pitches.end(), steps.begin(), steps.end());
+    }
+    std::vector<double> widths;
+    for (const Line& line : lines)
+        widths.push_back(line.dWidth);
+    const double dPagePitch = Median(pitches, 1.25 * Median(widths, dSize));
+    const double dPageWidth = Median(widths, dSize);
+    // A line of other characters (a heading, a note) has a pitch of its own size; a short
+    // line, or one of about the page's size, keeps the page's pitch.
+    for (Line& line : lines)
+        if (line.dPitch <= 0.0)
+        {
+            const double dRatio = line.dWidth / dPageWidth;
+            line.dPitch = line.cells.size() < 4 || std::fabs(dRatio - 1.0) < 0.15 ? dPagePitch : dPagePitch * dRatio;
+        }
+    return dPagePitch;
+}
+
+// What the breaks between lines are measured against, in the reading frame.
+struct PageEdges
+{
+    double dStart = 1e300;    // where the earliest line starts along the writing
+    double dEnd = -1e300;     // where the furthest line ends
+    double dSpacing = 0.0;    // the median distance of two lines' middles
+    double dGridEnd = -1e300; // the end of the last slot of the longest line on the grid
+};
+
+PageEdges FindEdges(const std::vector<Line>& lines)
+{
+    PageEdges edges;
+    std::vector<double> spacing;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+    {
+        edges.dStart = std::min<double>(edges.dStart, lines[k].cells.front().u0);
+        edges.dEnd = std::max<double>(edges.dEnd, lines[k].cells.back().u1);
+        if (k > 0)
+            spacing.push_back(std::fabs(lines[k].dCentre - lines[k - 1].dCentre));
+    }
+    edges.dSpacing = Median(spacing, 0.0);
+    // A light scan leaves a character only part of its ink, which may stop well inside it.
+    for (const Line& line : lines)
+        if (line.bCharacterGrid && !line.slots.empty())
+            edges.dGridEnd = std::max(edges.dGridEnd, line.slots.back() + line.dPitch);
+    return edges;
+}
+
+// A square in the reading frame: u along the line, v across it, side s.
+struct Square
+{
+    int u = 0;
+    int v = 0;
+    int s = 0;
+};
+
+// The square of cell i of the line, whose slot starts at dSlot: the character's cell, centred
+// on its ink along the line and on the line across it, narrowed so that it takes in no ink of
+// its neighbours and widened where its own ink needs more.
+Square CellSquare(const Line& line, std::size_t i, double dSlot, int nPitch, double dTan)
+{
+    const Box& ink = line.cells[i];
+    int s = nPitch;
+    int u = static_cast<int>(std::lround(dSlot));
+    if (i > 0 && u <= line.cells[i - 1].u1)
+        u = std::min(line.cells[i - 1].u1 + 1, ink.u0);
+    if (i + 1 < line.cells.size() && u + s - 1 >= line.cells[i + 1].u0)
+        s = line.cells[i + 1].u0 - u;
+    if (u > ink.u0)
+        u = ink.u0;
+    if (u + s - 1 < ink.u1)
+        s = ink.u1 - u + 1;
+    if (s < ink.Across())
+    {
+        s = ink.Across();
+        u = ink.u0 - (s - ink.Along()) / 2;
+    }
+    const double dCentreV = line.dCentre + ink.CentreU() * dTan;
+    int v = static_cast<int>(std::lround(dCentreV - 0.5 * s));
+    if (v > ink.v0)
+        v = ink.v0;
+    if (v + s - 1 < ink.v1)
+        v = ink.v1 - s + 1;
+    return {u, v, s};
+}
+
+// Every character of Chinese type takes a slot of the grid: a slot left empty after a
+// character of a 1-bit scan, before the next or at the end of a full line, held a mark whose
+// ink the threshold took (a full stop's thin ring first). A scan in grey keeps such marks,
+// and a slot it leaves empty is a space. Whether one follows cell i of a line on the grid.
+bool VacantAfter(const Line& line, std::size_t i, double dGridEnd)
+{
+    const bool bLast = i + 1 == line.cells.size();
+    const double dNext = bLast ? dGridEnd : line.slots[i + 1];
+    const double dFree = dNext - line.slots[i] - line.dPitch;
+    return std::fabs(dFree - line.dPitch) < (bLast ? 0.4 : 0.25) * line.dPitch;
+}
+
+// The frame's square and ink box in image pixels.
+struct FrameToImage
+{
+    bool bVertical = false;
+    int nOffsetX = 0;
+    int nOffsetY = 0;
+
+    int X(int u, int v) const { return (bVertical ? v : u) + nOffsetX; }
+    int Y(int u, int v) const { return (bVertical ? u : v) + nOffsetY; }
+};
+
+// The vacant cell in the slot after cell i: a square one pitch wide on the line, with no ink.
+LayoutCell VacantCell(const Line& line, std::size_t i, int nPitch, double dTan, const FrameToImage& image)
+{
+    const int uVacant = static_cast<int>(std::lround(line.slots[i] + line.dPitch));
+    const int vVacant = static_cast<int>(std::lround(line.dCentre + (uVacant + 0.5 * nPitch) * dTan - 0.5 * nPitch));
+    LayoutCell vacant;
+    vacant.nSide = nPitch;
+    vacant.nX = image.X(uVacant, vVacant);
+    vacant.nY = image.Y(uVacant, vVacant);
+    // No ink: the box is empty, one pixel short of the square's corner.
+    vacant.nInkLeft = vacant.nX;
+    vacant.nInkTop = vacant.nY;
+    vacant.nInkRight = vacant.nX - 1;
+    vacant.nInkBottom = vacant.nY - 1;
+    vacant.bVacant = true;
+    return vacant;
+}
+
+// The break after a line that ends at dEnd along it. Paragraphs end where a line stops short
+// of the others, where the next is indented, or where the space between lines opens up.
+LayoutBreak BreakAfter(const Line& line, double dEnd, const Line& next, const PageEdges& edges)
+{
+    const bool bShort = dEnd < edges.dEnd - 0.8 * line.dPitch;
+    const bool bIndented = next.cells.front().u0 > edges.dStart + 0.8 * next.dPitch;
+    const bool bApart = edges.dSpacing > 0.0 && std::fabs(next.dCentre - line.dCentre) > 1.6 * edges.dSpacing;
+    return bShort || bIndented || bApart ? LayoutBreak::Paragraph : LayoutBreak::Line;
+}
+
+// The cells of the lines, in reading order, as the capture's squares in image pixels, with
+// the vacant cells of 1-bit scans and the breaks after each line.
+void PlaceCells(const std::vector<Line>& lines, double dTan, bool bOneBit, const FrameToImage& image,
+                std::vector<LayoutCell>& out)
+{
+    const PageEdges edges = FindEdges(lines);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+    {
+        const Line& line = lines[k];
+        const int nPitch = std::max(1, static_cast<int>(std::lround(line.dPitch)));
+        std::vector<double> slots = RunSlots(line.cells, image.bVertical, line.dWidth, line.dPitch);
+        for (std::size_t i = 0; i < line.slots.size() && i < slots.size(); ++i)
+            if (!std::isnan(line.slots[i]))
+                slots[i] = line.slots[i];
+        for (std::size_t i = 0; i < line.cells.size(); ++i)
+        {
+            const Box& ink = line.cells[i];
+            const Square square = CellSquare(line, i, slots[i], nPitch, dTan);
+            LayoutCell cell;
+            cell.nSide = square.s;
+            cell.nX = image.X(square.u, square.v);
+            cell.nY = image.Y(square.u, square.v);
+            cell.nInkLeft = image.X(ink.u0, ink.v0);
+            cell.nInkTop = image.Y(ink.u0, ink.v0);
+            cell.nInkRight = image.X(ink.u1, ink.v1);
+            cell.nInkBottom = image.Y(ink.u1, ink.v1);
+            const bool bLast = i + 1 == line.cells.size();
+            const bool bVacantAfter = bOneBit && line.bCharacterGrid && VacantAfter(line, i, edges.dGridEnd);
+            LayoutCell vacant;
+            if (bVacantAfter)
+                vacant = VacantCell(line, i, nPitch, dTan, image);
+            // A line that ends in a vacant cell ends after it.
+            LayoutCell& lineEnd = bVacantAfter && bLast ? vacant : cell;
+            if (bLast && k + 1 < lines.size())
+            {
+                const double dEnd = bVacantAfter ? line.slots[i] + 2.0 * line.dPitch - 1.0 : ink.u1;
+                lineEnd.afterBreak = BreakAfter(line, dEnd, lines[k + 1], edges);
+            }
+            out.push_back(cell);
+            if (bVacantAfter)
+                out.push_back(vacant);
+        }
+    }
+}
+
 } // namespace
 
 const char* LayoutMessage(LayoutOutcome outcome)
@@ -1417,6 +1846,9 @@ const char* LayoutMessage(LayoutOutcome outcome)
     return nullptr;
 }
 
+// The stages: the ink and its components, the marks among them, the lines or columns they
+// form, the first cut of the lines, the pitch of the page's grid, the cut on the grid, each
+// line's place and pitch, and the cells' squares with their breaks.
 LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, const LayoutBlock* pBlock,
                              const LayoutOptions& options, PageLayout& layout)
 {
@@ -1452,34 +1884,15 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
     raster.w = static_cast<int>(nRight - nLeft);
     raster.h = static_cast<int>(nBottom - nTop);
     std::vector<Box> components;
-    try
-    {
-        raster.grey.resize(static_cast<std::size_t>(raster.w) * static_cast<std::size_t>(raster.h));
-        ReadGrey(dib, greyLevels, static_cast<int>(nLeft), static_cast<int>(nTop), raster);
-        Binarize(raster, nBits == 1, options.threshold);
-        raster.grey = std::vector<std::uint8_t>();
-        if (!FindComponents(raster, components))
-            return LayoutOutcome::TooBusy;
-    }
-    catch (const std::bad_alloc&)
-    {
-        return LayoutOutcome::TooLarge;
-    }
+    const LayoutOutcome ink = ReadInk(dib, greyLevels, static_cast<int>(nLeft), static_cast<int>(nTop),
+                                      options.threshold, raster, components);
+    if (ink != LayoutOutcome::Ready)
+        return ink;
 
-    // Specks far smaller than a character are dust, and boxes far larger are pictures or
-    // frames; neither is text.
-    double dSize = CharacterSize(components);
-    std::vector<Box> marks;
-    for (const Box& b : components)
-    {
-        const int nLong = std::max(b.Along(), b.Across());
-        if (nLong < std::max(2.0, dSize / 20.0) || (b.Along() > 4 * dSize && b.Across() > 4 * dSize))
-            continue;
-        marks.push_back(b);
-    }
+    const std::vector<Box> marks = KeepMarks(components, CharacterSize(components));
     if (marks.empty())
         return LayoutOutcome::Ready;
-    dSize = CharacterSize(marks);
+    const double dSize = CharacterSize(marks);
 
     Frame horizontal;
     Frame vertical;
@@ -1487,322 +1900,25 @@ LayoutOutcome FindPageLayout(const CDib& dib, const GreyLevels& greyLevels, cons
         BuildFrame(marks, false, dSize, horizontal);
     if (options.direction != LayoutDirection::Horizontal)
         BuildFrame(marks, true, dSize, vertical);
-    // Lines stand further apart than the characters in them. Where the spacing does not
-    // tell, as on type set in a square grid, bands of punctuation alone or holes do; failing
-    // all, the writing is taken to be horizontal.
-    bool bVertical = options.direction == LayoutDirection::Vertical;
-    if (options.direction == LayoutDirection::Detect)
-    {
-        // Across a single line, every band is one character.
-        constexpr double kLineLength = 2.5;
-        // Two characters side by side make one short line, or two columns one character
-        // high; a single line is by far the likelier, and read as columns it would come out
-        // backwards.
-        if (vertical.dLength < kLineLength && horizontal.dLength < kLineLength && horizontal.bands.size() == 1 &&
-            vertical.bands.size() > 1)
-            bVertical = false;
-        else if ((vertical.dLength < kLineLength) != (horizontal.dLength < kLineLength))
-            bVertical = horizontal.dLength < kLineLength;
-        else if (vertical.dScore > 1.6 * horizontal.dScore + 0.1)
-            bVertical = true;
-        else if (horizontal.dScore > 1.6 * vertical.dScore + 0.1)
-            bVertical = false;
-        // Read across the writing, lines that do not keep in step (Latin words, spaces and
-        // digits shift the characters after them) run together into bands that must be cut.
-        else if (std::min(vertical.nMerged, horizontal.nMerged) == 0 &&
-                 std::max(vertical.nMerged, horizontal.nMerged) >= 2)
-            bVertical = vertical.nMerged < horizontal.nMerged;
-        // Read across the writing, the short lines that end paragraphs leave holes, and the
-        // punctuation of lines that keep in step forms bands of its own.
-        else if (std::max(vertical.nHoles, horizontal.nHoles) >= 3 &&
-                 std::max(vertical.nHoles, horizontal.nHoles) >= 2 * std::min(vertical.nHoles, horizontal.nHoles) + 2)
-            bVertical = vertical.nHoles < horizontal.nHoles;
-        else if (vertical.nThin != horizontal.nThin)
-            bVertical = vertical.nThin < horizontal.nThin;
-        else
-            bVertical = vertical.nHoles < horizontal.nHoles;
-    }
-    Frame& frame = bVertical ? vertical : horizontal;
+    const bool bVertical = options.direction == LayoutDirection::Detect
+                               ? ReadsInColumns(horizontal, vertical)
+                               : options.direction == LayoutDirection::Vertical;
+    const Frame& frame = bVertical ? vertical : horizontal;
     if (frame.bands.empty())
         return LayoutOutcome::Ready;
 
-    // Each box goes to the band of its deskewed centre, or the nearest.
-    std::vector<std::vector<Box>> members(frame.bands.size());
-    for (const Box& b : frame.boxes)
-    {
-        const double v = Deskewed(b.CentreV(), b.CentreU(), frame.dTan);
-        const auto it = std::lower_bound(frame.bands.begin(), frame.bands.end(), v,
-                                         [](const Band& band, double d) { return band.dEnd < d; });
-        std::size_t k = static_cast<std::size_t>(it - frame.bands.begin());
-        if (k == frame.bands.size() || (k > 0 && v < it->dStart && it->dStart - v > v - frame.bands[k - 1].dEnd))
-            k = k == 0 ? 0 : k - 1;
-        // A mark well away from every line is a stray speck, not part of a character.
-        const Band& band = frame.bands[k];
-        const double dOutside = std::max(band.dStart - v, v - band.dEnd);
-        if (dOutside > 0.25 * (band.dEnd - band.dStart + 1))
-            continue;
-        members[k].push_back(b);
-    }
-
-    // The pitch of the page from the periodicity of its lines.
-    std::vector<Line> lines;
-    for (std::size_t k = 0; k < members.size(); ++k)
-        if (!members[k].empty())
-        {
-            Line line;
-            line.members = std::move(members[k]);
-            lines.push_back(std::move(line));
-        }
-    // Characters broken into pieces make the component sizes small; the lines' widths are not.
-    std::vector<double> lineWidths;
-    for (Line& line : lines)
-    {
-        line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, line.shape);
-        lineWidths.push_back(line.dWidth);
-    }
-    const double dLineWidth = Median(lineWidths, dSize);
-    // Upright Latin letters and digits are narrower than the column they stand in: a column
-    // of them alone keeps the width of the page's columns.
-    // Where columns of letters are many, the width of the page's characters is that of its
-    // wider columns.
-    std::vector<double> sortedWidths = lineWidths;
-    std::sort(sortedWidths.begin(), sortedWidths.end());
-    const double dWideColumn = sortedWidths.empty() ? dSize : sortedWidths[sortedWidths.size() * 4 / 5];
-    if (bVertical)
-        for (Line& line : lines)
-        {
-            line.members = JoinDots(std::move(line.members), dWideColumn);
-            line.cells = CutLine(raster, bVertical, line.members, dSize, line.dWidth, line.shape,
-                                 line.dWidth < 0.8 * dLineWidth ? dLineWidth : 0.0);
-        }
-    const int nMinLag = std::max(2, static_cast<int>(0.9 * dLineWidth));
-    std::vector<std::vector<double>> profiles;
-    for (const Line& line : lines)
-    {
-        int nStart = 0;
-        profiles.push_back(Coverage(line.members, nStart));
-    }
-    std::vector<double> correlation(static_cast<std::size_t>(nMinLag + 2), 0.0);
-    for (const std::vector<double>& profile : profiles)
-        AddAutocorrelation(profile, nMinLag, correlation);
-    // Characters that lost their thin strokes make the lines look narrower than their pitch:
-    // while the correlation still rises at the last lag, the pitch lies beyond it.
-    while (correlation.back() > correlation[correlation.size() - 2] &&
-           correlation.size() < static_cast<std::size_t>(2 * nMinLag + 2))
-    {
-        std::vector<double> next(1, 0.0);
-        for (const std::vector<double>& profile : profiles)
-            AddAutocorrelation(profile, nMinLag + static_cast<int>(correlation.size()), next);
-        correlation.push_back(next[0]);
-    }
-    double dGridPitch = 0.0;
-    double dBestCorrelation = 0.0;
-    for (std::size_t k = 0; k < correlation.size(); ++k)
-        if (correlation[k] > dBestCorrelation)
-        {
-            dBestCorrelation = correlation[k];
-            dGridPitch = nMinLag + static_cast<double>(k);
-        }
-    // Refined to a fraction of a pixel from the neighbouring lags.
-    auto refine = [](const std::vector<double>& sums, std::size_t k) {
-        const double a = sums[k - 1];
-        const double b = sums[k];
-        const double c = sums[k + 1];
-        return a - 2 * b + c < 0.0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
-    };
-    if (dGridPitch > nMinLag && dGridPitch < nMinLag + static_cast<double>(correlation.size()) - 1)
-        dGridPitch += refine(correlation, static_cast<std::size_t>(dGridPitch - nMinLag));
-    // A pitch off by half a pixel puts the grid a third of a cell off after twenty cells: the
-    // peaks at 2, 4 and 8 pitches, where most lines are long enough to show them, tell it to
-    // a finer fraction.
-    for (int nTimes = 2; nTimes <= 8 && dGridPitch > 0.0; nTimes *= 2)
-    {
-        const double dExpected = nTimes * dGridPitch;
-        const int nReach = 1 + static_cast<int>(0.05 * dExpected);
-        const int nFrom = static_cast<int>(std::lround(dExpected)) - nReach;
-        const auto nNeeded = 2 * static_cast<std::size_t>(nFrom + 2 * nReach);
-        std::size_t nLong = 0;
-        for (const std::vector<double>& profile : profiles)
-            nLong += profile.size() > nNeeded ? 1 : 0;
-        if (nFrom <= nMinLag || nLong * 2 < profiles.size())
-            break;
-        std::vector<double> sums(static_cast<std::size_t>(2 * nReach + 1), 0.0);
-        for (const std::vector<double>& profile : profiles)
-            if (profile.size() > nNeeded)
-                AddAutocorrelation(profile, nFrom, sums);
-        const auto nPeak = static_cast<std::size_t>(std::max_element(sums.begin(), sums.end()) - sums.begin());
-        if (nPeak == 0 || nPeak + 1 == sums.size() || sums[nPeak] <= 0.0)
-            break;
-        dGridPitch = (nFrom + static_cast<double>(nPeak) + refine(sums, nPeak)) / nTimes;
-    }
-
-    std::vector<double> pitches;
-    for (std::size_t k = 0; k < lines.size(); ++k)
-    {
-        Line& line = lines[k];
-        // Latin letters in half cells keep to a grid of half the characters' pitch: a line of
-        // letters, or one lower than the page's characters, is cut on it where it fits; a line
-        // of narrow runs (letters that touch or break, or broken characters) only where the
-        // characters' grid does not fit.
-        const bool bLetterLine = !bVertical && (line.shape == RunShape::Letters || line.dWidth < 0.8 * dLineWidth);
-        bool bCut = bLetterLine && CutOnLetterGrid(raster, line, dGridPitch);
-        if (!bCut && dGridPitch > 0.0)
-            bCut = CutOnGrid(raster, bVertical, line, dGridPitch, dLineWidth);
-        if (!bCut && !bVertical && !bLetterLine && line.shape == RunShape::Narrow)
-            bCut = CutOnLetterGrid(raster, line, dGridPitch);
-        if (!bCut && dGridPitch > 0.0)
-            CutInStretches(raster, bVertical, line, dGridPitch, dLineWidth);
-        std::vector<double> centres;
-        for (const Box& c : line.cells)
-            if (c.Across() >= 0.7 * line.dWidth)
-                centres.push_back(Deskewed(c.CentreV(), c.CentreU(), frame.dTan));
-        double dLow = 1e300;
-        double dHigh = -1e300;
-        for (const Box& b : line.members)
-        {
-            dLow = std::min(dLow, Deskewed(b.v0, b.CentreU(), frame.dTan));
-            dHigh = std::max(dHigh, Deskewed(b.v1, b.CentreU(), frame.dTan));
-        }
-        line.dCentre = Median(centres, 0.5 * (dLow + dHigh));
-        std::vector<double> steps;
-        for (std::size_t i = 1; i < line.cells.size(); ++i)
-        {
-            const Box& a = line.cells[i - 1];
-            const Box& b = line.cells[i];
-            const double d = b.CentreU() - a.CentreU();
-            if (a.Along() >= 0.75 * line.dWidth && b.Along() >= 0.75 * line.dWidth && d <= 1.7 * line.dWidth)
-                steps.push_back(d);
-        }
-        line.dPitch = !line.slots.empty() ? dGridPitch : steps.size() >= 3 ? Median(steps, 0.0) : 0.0;
-        pitches.insert(pitches.end(), steps.begin(), steps.end());
-    }
-    std::vector<double> widths;
-    for (const Line& line : lines)
-        widths.push_back(line.dWidth);
-    const double dPagePitch = Median(pitches, 1.25 * Median(widths, dSize));
-    const double dPageWidth = Median(widths, dSize);
-    // A line of other characters (a heading, a note) has a pitch of its own size; a short
-    // line, or one of about the page's size, keeps the page's pitch.
-    for (Line& line : lines)
-        if (line.dPitch <= 0.0)
-        {
-            const double dRatio = line.dWidth / dPageWidth;
-            line.dPitch = line.cells.size() < 4 || std::fabs(dRatio - 1.0) < 0.15 ? dPagePitch : dPagePitch * dRatio;
-        }
+    std::vector<Line> lines = GatherLines(frame);
+    const double dLineWidth = CutLines(raster, bVertical, dSize, lines);
+    const double dGridPitch = FindGridPitch(lines, dLineWidth);
+    CutOnGrids(raster, bVertical, dGridPitch, dLineWidth, lines);
+    const double dPagePitch = MeasureLines(frame.dTan, dGridPitch, dSize, lines);
 
     // Vertical columns read from the right.
     if (bVertical)
         std::reverse(lines.begin(), lines.end());
+    const FrameToImage image{bVertical, static_cast<std::int32_t>(nLeft), static_cast<std::int32_t>(nTop)};
+    PlaceCells(lines, frame.dTan, nBits == 1, image, layout.cells);
 
-    // Paragraphs end where a line stops short of the others, where the next is indented, or
-    // where the space between lines opens up.
-    double dStartEdge = 1e300;
-    double dEndEdge = -1e300;
-    std::vector<double> spacing;
-    for (std::size_t k = 0; k < lines.size(); ++k)
-    {
-        dStartEdge = std::min<double>(dStartEdge, lines[k].cells.front().u0);
-        dEndEdge = std::max<double>(dEndEdge, lines[k].cells.back().u1);
-        if (k > 0)
-            spacing.push_back(std::fabs(lines[k].dCentre - lines[k - 1].dCentre));
-    }
-    const double dSpacing = Median(spacing, 0.0);
-    // Where the grid of the page's lines ends: the end of the last slot of the longest of them.
-    // A light scan leaves a character only part of its ink, which may stop well inside it.
-    double dGridEnd = -1e300;
-    for (const Line& line : lines)
-        if (line.bCharacterGrid && !line.slots.empty())
-            dGridEnd = std::max(dGridEnd, line.slots.back() + line.dPitch);
-
-    const std::int32_t nOffsetX = static_cast<std::int32_t>(nLeft);
-    const std::int32_t nOffsetY = static_cast<std::int32_t>(nTop);
-    for (std::size_t k = 0; k < lines.size(); ++k)
-    {
-        const Line& line = lines[k];
-        const int nPitch = std::max(1, static_cast<int>(std::lround(line.dPitch)));
-        std::vector<double> slots = RunSlots(line.cells, bVertical, line.dWidth, line.dPitch);
-        for (std::size_t i = 0; i < line.slots.size() && i < slots.size(); ++i)
-            if (!std::isnan(line.slots[i]))
-                slots[i] = line.slots[i];
-        for (std::size_t i = 0; i < line.cells.size(); ++i)
-        {
-            const Box& ink = line.cells[i];
-            // The square is the character's cell, centred on its ink along the line and on
-            // the line across it, narrowed so that it takes in no ink of its neighbours and
-            // widened where its own ink needs more.
-            int s = nPitch;
-            int u = static_cast<int>(std::lround(slots[i]));
-            if (i > 0 && u <= line.cells[i - 1].u1)
-                u = std::min(line.cells[i - 1].u1 + 1, ink.u0);
-            if (i + 1 < line.cells.size() && u + s - 1 >= line.cells[i + 1].u0)
-                s = line.cells[i + 1].u0 - u;
-            if (u > ink.u0)
-                u = ink.u0;
-            if (u + s - 1 < ink.u1)
-                s = ink.u1 - u + 1;
-            if (s < ink.Across())
-            {
-                s = ink.Across();
-                u = ink.u0 - (s - ink.Along()) / 2;
-            }
-            const double dCentreV = line.dCentre + ink.CentreU() * frame.dTan;
-            int v = static_cast<int>(std::lround(dCentreV - 0.5 * s));
-            if (v > ink.v0)
-                v = ink.v0;
-            if (v + s - 1 < ink.v1)
-                v = ink.v1 - s + 1;
-
-            LayoutCell cell;
-            cell.nSide = s;
-            cell.nX = (bVertical ? v : u) + nOffsetX;
-            cell.nY = (bVertical ? u : v) + nOffsetY;
-            cell.nInkLeft = (bVertical ? ink.v0 : ink.u0) + nOffsetX;
-            cell.nInkTop = (bVertical ? ink.u0 : ink.v0) + nOffsetY;
-            cell.nInkRight = (bVertical ? ink.v1 : ink.u1) + nOffsetX;
-            cell.nInkBottom = (bVertical ? ink.u1 : ink.v1) + nOffsetY;
-            // Every character of Chinese type takes a slot of the grid: a slot left empty
-            // after a character of a 1-bit scan, before the next or at the end of a full line,
-            // held a mark whose ink the threshold took (a full stop's thin ring first). A
-            // scan in grey keeps such marks, and a slot it leaves empty is a space.
-            const bool bLast = i + 1 == line.cells.size();
-            bool bVacantAfter = false;
-            if (nBits == 1 && line.bCharacterGrid)
-            {
-                const double dNext = bLast ? dGridEnd : line.slots[i + 1];
-                const double dFree = dNext - line.slots[i] - line.dPitch;
-                bVacantAfter = std::fabs(dFree - line.dPitch) < (bLast ? 0.4 : 0.25) * line.dPitch;
-            }
-            LayoutCell vacant;
-            if (bVacantAfter)
-            {
-                const int uVacant = static_cast<int>(std::lround(line.slots[i] + line.dPitch));
-                const int vVacant =
-                    static_cast<int>(std::lround(line.dCentre + (uVacant + 0.5 * nPitch) * frame.dTan - 0.5 * nPitch));
-                vacant.nSide = nPitch;
-                vacant.nX = (bVertical ? vVacant : uVacant) + nOffsetX;
-                vacant.nY = (bVertical ? uVacant : vVacant) + nOffsetY;
-                // No ink: the box is empty, one pixel short of the square's corner.
-                vacant.nInkLeft = vacant.nX;
-                vacant.nInkTop = vacant.nY;
-                vacant.nInkRight = vacant.nX - 1;
-                vacant.nInkBottom = vacant.nY - 1;
-                vacant.bVacant = true;
-            }
-            LayoutCell& lineEnd = bVacantAfter && bLast ? vacant : cell;
-            if (bLast && k + 1 < lines.size())
-            {
-                const Line& next = lines[k + 1];
-                const double dEnd = bVacantAfter ? line.slots[i] + 2.0 * line.dPitch - 1.0 : ink.u1;
-                const bool bShort = dEnd < dEndEdge - 0.8 * line.dPitch;
-                const bool bIndented = next.cells.front().u0 > dStartEdge + 0.8 * next.dPitch;
-                const bool bApart = dSpacing > 0.0 && std::fabs(next.dCentre - line.dCentre) > 1.6 * dSpacing;
-                lineEnd.afterBreak = bShort || bIndented || bApart ? LayoutBreak::Paragraph : LayoutBreak::Line;
-            }
-            layout.cells.push_back(cell);
-            if (bVacantAfter)
-                layout.cells.push_back(vacant);
-        }
-    }
     layout.bVertical = bVertical;
     layout.nPitch = static_cast<int>(std::lround(dPagePitch));
     layout.dSkewDegrees = std::atan(frame.dTan) * 180.0 / kPi * (bVertical ? -1.0 : 1.0);
