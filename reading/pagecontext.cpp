@@ -12,66 +12,12 @@
 
 namespace {
 
-// Sizes as fractions of the pitch, from pages of running text set in held-out fonts at 24 to
-// 48 pixels: the ink of 。，、 spans at most a quarter of the pitch, a hanzi's at least 0.6 of it,
-// a letter's or digit's 0.3 to 0.6; a middle dot is smaller than a full stop.
-constexpr double kSmallMarkMax = 0.4; // 。，、 and the like
-constexpr double kMiddleDotMax = 0.15;
-constexpr double kLargeMin = 0.4;   // hanzi, circles and brackets
-constexpr double kLetterMin = 0.25; // letters, digits and ？！：；
-// Word spaces, from the heading lines of the measured pages: in a line the ink of two letters
-// of a word stands at most 0.45 of the pitch apart, their middles 0.6; across a space 0.6 and
-// 0.95. Upright in a column, the middles of two letters of a word stand at most 1.1 pitches
-// apart, across a space 1.4.
-constexpr double kWordGapMin = 0.3;
-constexpr double kWordCentresMin = 0.75;
-constexpr double kColumnWordCentresMin = 1.3;
-// A closing bracket beside a digit is its 1 when the engine ranked the 1 within 3 % of it.
-constexpr float kBracketOneMargin = 1.03f;
-// Marks by their shape, from pages of running text in held-out fonts, clean and scanned: the
-// ink of 。，、 spans under 0.32 of the pitch; a comma's height is 1.4 to 2.3 times its width
-// (1.17 in the worst grey scans), a full stop's ring 0.75 to 1.33 of it and at least 0.15 of
-// the pitch.
-constexpr double kMarkShapeMax = 0.32;
-constexpr double kCommaAspectMin = 1.4;
-constexpr double kRingAspectMax = 1.34;
-constexpr double kRingMin = 0.15;
-// A speck whose middle is below this share of the line's band is a comma's head.
-constexpr double kSpeckPlaceMin = 0.65;
-// In Latin text, a full stop spans at most 0.14 of the pitch (0.1 to 0.12 in the fonts
-// measured, a comma's height 0.16 to 0.2), a comma at most a quarter.
-constexpr double kFullStopMax = 0.14;
-constexpr double kLatinMarkMax = 0.25;
 // A cell whose square is narrower than this share of the pitch holds half a cell.
 constexpr double kHalfCellMax = 0.85;
 // A letter next to a half cell, with ink no wider than half the pitch, is half a cell too.
 constexpr double kHalfCellInkMax = 0.5;
-// A small letter's height against the line's capitals and digits (0.66 to 0.75 in the fonts
-// measured, capitals and digits 0.95 to 1.05).
-constexpr double kSmallLetterMax = 0.83;
-// Of two hanzi, one whose squared distance from the ink is 2 % larger is as likely as one e
-// times as common; a character the frequencies do not count takes a share of one in ten
-// million. Both were chosen on scans of three training fonts, where they brought the hanzi
-// read wrong from 0.69 to 0.48 % (grey) and from 6.8 to 6.2 % (1 bit).
-constexpr double kHanziGapWeight = 50.0;
-constexpr double kHanziShareFloor = 1e-7;
-// The weight of the page's own readings in a hanzi's share, beside running text's: chosen on the
-// 1-bit scans of the training fonts (4.03 % of their text read wrong without it; 3.87 % with
-// 0.05, 3.90 with 0.1, 3.89 with 0.2).
-constexpr double kPageShareWeight = 0.05;
-// A j reaches below the baseline of the letters beside it, by 0.1 of the pitch in AR PL UMing
-// and 0.17 in WenQuanYi Micro Hei at 24 pixels; an i stands on it.
-constexpr double kDescentMin = 0.06;
-// A comma reaches below that baseline by a pixel or more, or this share of the pitch: the head
-// that a light 1-bit scan leaves of one in AR PL UMing at 40 pixels still reaches a pixel or two
-// below it.
-constexpr double kCommaDescentMin = 0.02;
-// A 1's ink is 0.35 to 0.43 as wide as high in the fonts measured (AR PL UMing, WenQuanYi
-// Micro Hei, AR PL SungtiL GB, AR PL Mingti2L Big5), a 4's 0.69 to 0.81. (WenQuanYi Zen Hei's
-// 1 stands on a broad foot, 0.7: the engine is left to tell it.)
-constexpr double kNarrowOneMax = 0.55;
-// Between 曰's height over width and 日's (below).
-constexpr double kTallerThanYue = 1.16;
+// A closing bracket beside a digit is its 1 when the engine ranked the 1 within 3 % of it.
+constexpr float kBracketOneMargin = 1.03f;
 
 bool IsHanzi(std::uint16_t w)
 {
@@ -234,26 +180,6 @@ std::vector<Line> LinesOf(const PageLayout& layout)
     return lines;
 }
 
-bool Fits(Expected expected, const Ink& ink, const Line& line, bool bVertical, double dPitch)
-{
-    const double dExtent =
-        std::max(ink.nAlong1 - ink.nAlong0 + 1, ink.nAcross1 - ink.nAcross0 + 1) / std::max(1.0, dPitch);
-    // Where the ink's middle stands across the line's band: 0 at its top (or left), 1 at its
-    // bottom (or right).
-    const double dBand = std::max(1, line.nAcross1 - line.nAcross0 + 1);
-    const double dPlace = (0.5 * (ink.nAcross0 + ink.nAcross1) - line.nAcross0) / dBand;
-    switch (expected)
-    {
-    case Expected::SmallMark: return dExtent <= kSmallMarkMax;
-    case Expected::MiddleDot: return dExtent <= kMiddleDotMax && dPlace >= 0.3 && dPlace <= 0.7;
-    case Expected::Quote: return dExtent <= kSmallMarkMax && (bVertical || dPlace <= 0.5);
-    case Expected::Large: return dExtent >= kLargeMin;
-    case Expected::Letter: return dExtent >= kLetterMin;
-    case Expected::Any: break;
-    }
-    return true;
-}
-
 // Moves the candidates that pass (given their code, or the whole candidate) to the front,
 // each group in the engine's order.
 template <typename Pass>
@@ -337,73 +263,32 @@ int InkHeight(const LayoutCell& cell)
     return cell.nInkBottom - cell.nInkTop + 1;
 }
 
-// Capitals whose small letters differ only in size, and their small letters.
-std::uint16_t SmallOf(std::uint16_t a)
-{
-    switch (a)
-    {
-    case 'O':
-    case 'C':
-    case 'S':
-    case 'V':
-    case 'W':
-    case 'X':
-    case 'Z': return static_cast<std::uint16_t>(a + ('a' - 'A'));
-    default: return 0;
-    }
-}
+// Sizes as fractions of the pitch, from pages of running text set in held-out fonts at 24 to
+// 48 pixels: the ink of 。，、 spans at most a quarter of the pitch, a hanzi's at least 0.6 of it,
+// a letter's or digit's 0.3 to 0.6; a middle dot is smaller than a full stop.
+constexpr double kSmallMarkMax = 0.4; // 。，、 and the like
+constexpr double kMiddleDotMax = 0.15;
+constexpr double kLargeMin = 0.4;   // hanzi, circles and brackets
+constexpr double kLetterMin = 0.25; // letters, digits and ？！：；
 
-// Capitals and digits that stand at the height of the line's capitals and are not mistaken
-// for small letters.
-bool IsCapitalHeight(std::uint16_t a)
+bool Fits(Expected expected, const Ink& ink, const Line& line, bool bVertical, double dPitch)
 {
-    return (a >= '1' && a <= '9') || (a >= 'A' && a <= 'Z' && SmallOf(a) == 0 && a != 'I' && a != 'J' && a != 'Q');
-}
-
-void ApplyLetterCase(const PageLayout& layout, const std::vector<Line>& lines, std::vector<CellReading>& readings)
-{
-    // The height of capitals and digits, line by line where a line has two of them, else over
-    // the page.
-    const std::vector<LayoutCell>& cells = layout.cells;
-    std::vector<int> page;
-    std::vector<std::vector<int>> perLine(lines.size());
-    for (std::size_t n = 0; n < lines.size(); ++n)
-        for (std::size_t k = lines[n].nFirst; k < lines[n].nEnd; ++k)
-            if (readings[k].Ranked() && IsAsciiForm(Top(readings[k])) && IsCapitalHeight(Folded(Top(readings[k]))))
-            {
-                perLine[n].push_back(cells[k].nInkBottom - cells[k].nInkTop + 1);
-                page.push_back(perLine[n].back());
-            }
-    if (page.empty())
-        return;
-    const int nPageHeight = Median(page);
-    for (std::size_t n = 0; n < lines.size(); ++n)
+    const double dExtent =
+        std::max(ink.nAlong1 - ink.nAlong0 + 1, ink.nAcross1 - ink.nAcross0 + 1) / std::max(1.0, dPitch);
+    // Where the ink's middle stands across the line's band: 0 at its top (or left), 1 at its
+    // bottom (or right).
+    const double dBand = std::max(1, line.nAcross1 - line.nAcross0 + 1);
+    const double dPlace = (0.5 * (ink.nAcross0 + ink.nAcross1) - line.nAcross0) / dBand;
+    switch (expected)
     {
-        const int nCapital = perLine[n].size() >= 2 ? Median(perLine[n]) : nPageHeight;
-        for (std::size_t k = lines[n].nFirst; k < lines[n].nEnd; ++k)
-        {
-            CellReading& reading = readings[k];
-            if (!reading.Ranked() || !IsAsciiForm(Top(reading)) || !IsAlphanumeric(Folded(Top(reading))))
-                continue;
-            const int nHeight = cells[k].nInkBottom - cells[k].nInkTop + 1;
-            if (nHeight >= kSmallLetterMax * nCapital)
-                continue;
-            // As high as a small letter: a capital that has a small letter of the same shape is
-            // that small letter, in its width.
-            const bool bZeroFirst = Folded(Top(reading)) == '0';
-            for (int j = 0; j < reading.nearest.nCount; ++j)
-            {
-                const std::uint16_t w = reading.nearest.candidates[static_cast<std::size_t>(j)].code;
-                const std::uint16_t wSmall = SmallOf(Folded(w));
-                if (wSmall != 0)
-                    ReadAs(reading.nearest, j,
-                           IsFullWidthAscii(w) ? static_cast<std::uint16_t>(wSmall + 0xFEE0) : wSmall);
-            }
-            // A zero as high as a small letter is the small o when the engine ranked an O.
-            if (bZeroFirst)
-                PreferCandidates(reading.nearest, [](std::uint16_t w) { return Folded(w) == 'o'; });
-        }
+    case Expected::SmallMark: return dExtent <= kSmallMarkMax;
+    case Expected::MiddleDot: return dExtent <= kMiddleDotMax && dPlace >= 0.3 && dPlace <= 0.7;
+    case Expected::Quote: return dExtent <= kSmallMarkMax && (bVertical || dPlace <= 0.5);
+    case Expected::Large: return dExtent >= kLargeMin;
+    case Expected::Letter: return dExtent >= kLetterMin;
+    case Expected::Any: break;
     }
+    return true;
 }
 
 void PreferByInkSize(const PageLayout& layout, const std::vector<Line>& lines, std::vector<CellReading>& readings)
@@ -419,67 +304,79 @@ void PreferByInkSize(const PageLayout& layout, const std::vector<Line>& lines, s
             }
 }
 
-// Letters the engine does not hold, from the ink inside Latin text: i, j and J by their
-// stems, the full stop and the comma.
-void ApplyLatinShapes(const PageLayout& layout, std::vector<CellReading>& readings)
+// In Latin text, a full stop spans at most 0.14 of the pitch (0.1 to 0.12 in the fonts
+// measured, a comma's height 0.16 to 0.2), a comma at most a quarter.
+constexpr double kFullStopMax = 0.14;
+constexpr double kLatinMarkMax = 0.25;
+// A j reaches below the baseline of the letters beside it, by 0.1 of the pitch in AR PL UMing
+// and 0.17 in WenQuanYi Micro Hei at 24 pixels; an i stands on it.
+constexpr double kDescentMin = 0.06;
+// A comma reaches below that baseline by a pixel or more, or this share of the pitch: the head
+// that a light 1-bit scan leaves of one in AR PL UMing at 40 pixels still reaches a pixel or two
+// below it.
+constexpr double kCommaDescentMin = 0.02;
+
+// The Latin text of a page as its readings stand, read again at each question, so that what
+// a cell has become counts for the cells after it.
+struct LatinText
 {
-    const std::vector<LayoutCell>& cells = layout.cells;
-    const double dPitch = layout.nPitch;
+    const PageLayout& layout;
+    const std::vector<CellReading>& readings;
+
     // A letter or digit, by the engine or by its stem; in a line, only one narrow enough for
     // half a cell.
-    const auto latin = [&](std::size_t n) {
+    bool IsLetter(std::size_t n) const
+    {
         if (readings[n].wStemLetter != 0)
             return true;
         if (!IsAlphanumeric(TopAscii(readings[n])))
             return false;
-        const Ink ink = InkOf(cells[n], layout.bVertical);
-        return layout.bVertical || cells[n].nSide < kHalfCellMax * dPitch ||
-               ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * dPitch;
-    };
-    const auto sign = [&](std::size_t n) {
-        return readings[n].wStemLetter == 0 && TopAscii(readings[n]) != 0 && !IsAlphanumeric(TopAscii(readings[n]));
-    };
-    // Latin text before and after a cell, over the signs next to it ("BC), 81").
-    const auto wordBefore = [&](std::size_t n) {
-        while (n > 0 && SameParagraph(cells, n - 1) && sign(n - 1))
-            --n;
-        return n > 0 && SameParagraph(cells, n - 1) && latin(n - 1);
-    };
-    const auto wordAfter = [&](std::size_t n) {
-        while (SameParagraph(cells, n) && sign(n + 1))
-            ++n;
-        return SameParagraph(cells, n) && latin(n + 1);
-    };
-    // A dotted stem the engine took for a 1 is no digit.
-    const auto digit = [&](std::size_t n) {
-        return IsDigit(TopAscii(readings[n])) && readings[n].wStemLetter != 'i' && readings[n].wStemLetter != 'j';
-    };
-    // A stem counts beside a letter; a hooked one beside a digit is a 1 whose foot the scan
-    // lost on one side.
-    std::vector<char> stem(cells.size(), 0);
-    for (std::size_t k = 0; k < cells.size(); ++k)
-    {
-        const bool bBeside =
-            (k > 0 && SameParagraph(cells, k - 1) && latin(k - 1)) || (SameParagraph(cells, k) && latin(k + 1));
-        const bool bBesideDigit = (k > 0 && digit(k - 1)) || (k + 1 < cells.size() && digit(k + 1));
-        stem[k] = readings[k].Ranked() && readings[k].wStemLetter != 0 && bBeside &&
-                          !(readings[k].wStemLetter == 'J' && bBesideDigit)
-                      ? 1
-                      : 0;
+        const Ink ink = InkOf(layout.cells[n], layout.bVertical);
+        return layout.bVertical || layout.cells[n].nSide < kHalfCellMax * layout.nPitch ||
+               ink.nAlong1 - ink.nAlong0 + 1 <= kHalfCellInkMax * layout.nPitch;
     }
+
+    bool IsSign(std::size_t n) const
+    {
+        return readings[n].wStemLetter == 0 && TopAscii(readings[n]) != 0 && !IsAlphanumeric(TopAscii(readings[n]));
+    }
+
+    // A dotted stem the engine took for a 1 is no digit.
+    bool IsDigitCell(std::size_t n) const
+    {
+        return IsDigit(TopAscii(readings[n])) && readings[n].wStemLetter != 'i' && readings[n].wStemLetter != 'j';
+    }
+
+    // Latin text before and after a cell in its paragraph, over the signs next to it ("BC), 81").
+    bool WordBefore(std::size_t n) const
+    {
+        while (n > 0 && SameParagraph(layout.cells, n - 1) && IsSign(n - 1))
+            --n;
+        return n > 0 && SameParagraph(layout.cells, n - 1) && IsLetter(n - 1);
+    }
+
+    bool WordAfter(std::size_t n) const
+    {
+        while (SameParagraph(layout.cells, n) && IsSign(n + 1))
+            ++n;
+        return SameParagraph(layout.cells, n) && IsLetter(n + 1);
+    }
+
     // The baseline of the letters beside a cell in its line (up to three on each side, stems
     // left out), or INT_MIN where fewer than two tell it.
-    const auto baseline = [&](std::size_t k) {
+    int Baseline(std::size_t k) const
+    {
+        const std::vector<LayoutCell>& cells = layout.cells;
         std::vector<int> bottoms;
         for (std::size_t n = k, nSeen = 0; n > 0 && cells[n - 1].afterBreak == LayoutBreak::None && nSeen < 3; --n)
-            if (latin(n - 1) && readings[n - 1].wStemLetter == 0)
+            if (IsLetter(n - 1) && readings[n - 1].wStemLetter == 0)
             {
                 bottoms.push_back(cells[n - 1].nInkBottom);
                 ++nSeen;
             }
         for (std::size_t n = k, nSeen = 0;
              n + 1 < cells.size() && cells[n].afterBreak == LayoutBreak::None && nSeen < 3; ++n)
-            if (latin(n + 1) && readings[n + 1].wStemLetter == 0)
+            if (IsLetter(n + 1) && readings[n + 1].wStemLetter == 0)
             {
                 bottoms.push_back(cells[n + 1].nInkBottom);
                 ++nSeen;
@@ -488,52 +385,108 @@ void ApplyLatinShapes(const PageLayout& layout, std::vector<CellReading>& readin
             return INT_MIN;
         std::sort(bottoms.begin(), bottoms.end());
         return bottoms[bottoms.size() / 2];
-    };
+    }
+};
+
+// The cells whose stems are letters: a stem counts beside a letter; a hooked one beside a
+// digit is a 1 whose foot the scan lost on one side.
+std::vector<char> LatinStems(const LatinText& text)
+{
+    const std::vector<LayoutCell>& cells = text.layout.cells;
+    std::vector<char> stem(cells.size(), 0);
     for (std::size_t k = 0; k < cells.size(); ++k)
     {
-        if (stem[k])
-        {
-            std::uint16_t wLetter = readings[k].wStemLetter;
-            // A scan that loses one side of an i's foot leaves a j's hook: in a line, the
-            // descent tells them apart.
-            const int nBaseline = layout.bVertical || wLetter == 'J' ? INT_MIN : baseline(k);
-            if (nBaseline != INT_MIN)
-                wLetter = cells[k].nInkBottom - nBaseline >= std::max(2.0, kDescentMin * dPitch) ? 'j' : 'i';
-            PutFirst(readings[k].nearest, wLetter);
-            continue;
-        }
-        // A ring inside a word, larger than a Latin mark, is its o (the case comes later), not
-        // a full stop or a circle.
-        const LayoutCell& cell = cells[k];
-        const int nLong = std::max(InkWidth(cell), InkHeight(cell));
-        const int nShort = std::min(InkWidth(cell), InkHeight(cell));
-        const std::uint16_t wTop = readings[k].Ranked() ? Top(readings[k]) : 0;
-        if ((wTop == 0x3002 || wTop == 0x3007 || wTop == 0x25CB) && nLong > kLatinMarkMax * dPitch && wordBefore(k) &&
-            wordAfter(k))
-        {
-            PreferCandidates(readings[k].nearest,
-                             [](std::uint16_t w) { return IsAsciiForm(w) && IsAlphanumeric(Folded(w)); });
-            if (!IsAlphanumeric(TopAscii(readings[k])))
-                PutFirst(readings[k].nearest, 'o');
-            continue;
-        }
-        // A small mark low inside Latin text is its full stop when small and round ("c.
-        // 400"), else its comma. The engine holds neither: it stretches a dot into a blot and
-        // a comma into the full-width one, or a stroke.
-        if (!readings[k].Ranked() || nLong > kLatinMarkMax * dPitch || !wordBefore(k) || !wordAfter(k))
-            continue;
-        // Low in a line: its top under the middle of the character before.
-        if (!layout.bVertical && 2 * cell.nInkTop <= cells[k - 1].nInkTop + cells[k - 1].nInkBottom)
-            continue;
-        // A comma's tail reaches below the baseline, where a full stop stands. A light scan
-        // may leave only the comma's head, as small and round as a full stop, but lower.
-        const int nBaseline = layout.bVertical ? INT_MIN : baseline(k);
-        const bool bBelowBaseline =
-            nBaseline != INT_MIN && cell.nInkBottom - nBaseline >= std::max(1.0, kCommaDescentMin * dPitch);
-        const bool bFullStop = nLong <= kFullStopMax * dPitch && 2 * nLong <= 3 * nShort && !bBelowBaseline;
-        PutFirst(readings[k].nearest, bFullStop ? '.' : ',');
+        const CellReading& reading = text.readings[k];
+        const bool bBeside = (k > 0 && SameParagraph(cells, k - 1) && text.IsLetter(k - 1)) ||
+                             (SameParagraph(cells, k) && text.IsLetter(k + 1));
+        const bool bBesideDigit =
+            (k > 0 && text.IsDigitCell(k - 1)) || (k + 1 < cells.size() && text.IsDigitCell(k + 1));
+        stem[k] =
+            reading.Ranked() && reading.wStemLetter != 0 && bBeside && !(reading.wStemLetter == 'J' && bBesideDigit)
+                ? 1
+                : 0;
+    }
+    return stem;
+}
+
+// The letter of stem k goes first. A scan that loses one side of an i's foot leaves a j's
+// hook: in a line, the descent tells them apart.
+void ReadStem(const LatinText& text, std::size_t k, CellReading& reading)
+{
+    std::uint16_t wLetter = reading.wStemLetter;
+    const int nBaseline = text.layout.bVertical || wLetter == 'J' ? INT_MIN : text.Baseline(k);
+    if (nBaseline != INT_MIN)
+        wLetter =
+            text.layout.cells[k].nInkBottom - nBaseline >= std::max(2.0, kDescentMin * text.layout.nPitch) ? 'j' : 'i';
+    PutFirst(reading.nearest, wLetter);
+}
+
+// A ring inside a word, larger than a Latin mark, is its o (the case comes later), not a full
+// stop or a circle. False for a cell that is no such ring.
+bool ReadRingInWord(const LatinText& text, std::size_t k, CellReading& reading)
+{
+    const LayoutCell& cell = text.layout.cells[k];
+    const int nLong = std::max(InkWidth(cell), InkHeight(cell));
+    const std::uint16_t wTop = reading.Ranked() ? Top(reading) : 0;
+    if (!(wTop == 0x3002 || wTop == 0x3007 || wTop == 0x25CB) || nLong <= kLatinMarkMax * text.layout.nPitch ||
+        !text.WordBefore(k) || !text.WordAfter(k))
+        return false;
+    PreferCandidates(reading.nearest, [](std::uint16_t w) { return IsAsciiForm(w) && IsAlphanumeric(Folded(w)); });
+    if (!IsAlphanumeric(TopAscii(reading)))
+        PutFirst(reading.nearest, 'o');
+    return true;
+}
+
+// A small mark low inside Latin text is its full stop when small and round ("c. 400"), else
+// its comma; with bCommaBelowBaseline, also one whose ink reaches below the baseline of the
+// letters beside it. The engine holds neither: it stretches a dot into a blot and a comma into
+// the full-width one, or a stroke.
+void ReadLatinMark(const LatinText& text, std::size_t k, CellReading& reading, bool bCommaBelowBaseline)
+{
+    const std::vector<LayoutCell>& cells = text.layout.cells;
+    const LayoutCell& cell = cells[k];
+    const double dPitch = text.layout.nPitch;
+    const int nLong = std::max(InkWidth(cell), InkHeight(cell));
+    const int nShort = std::min(InkWidth(cell), InkHeight(cell));
+    if (!reading.Ranked() || nLong > kLatinMarkMax * dPitch || !text.WordBefore(k) || !text.WordAfter(k))
+        return;
+    // Low in a line: its top under the middle of the character before.
+    if (!text.layout.bVertical && 2 * cell.nInkTop <= cells[k - 1].nInkTop + cells[k - 1].nInkBottom)
+        return;
+    // A comma's tail reaches below the baseline, where a full stop stands. A light scan may
+    // leave only the comma's head, as small and round as a full stop, but lower.
+    const int nBaseline = text.layout.bVertical || !bCommaBelowBaseline ? INT_MIN : text.Baseline(k);
+    const bool bBelowBaseline =
+        nBaseline != INT_MIN && cell.nInkBottom - nBaseline >= std::max(1.0, kCommaDescentMin * dPitch);
+    const bool bFullStop = nLong <= kFullStopMax * dPitch && 2 * nLong <= 3 * nShort && !bBelowBaseline;
+    PutFirst(reading.nearest, bFullStop ? '.' : ',');
+}
+
+// Letters the engine does not hold, from the ink inside Latin text: i, j and J by their
+// stems, the o, the full stop and the comma.
+void ApplyLatinShapes(const PageLayout& layout, std::vector<CellReading>& readings, bool bCommaBelowBaseline)
+{
+    const LatinText text{layout, readings};
+    const std::vector<char> stems = LatinStems(text);
+    for (std::size_t k = 0; k < layout.cells.size(); ++k)
+    {
+        if (stems[k])
+            ReadStem(text, k, readings[k]);
+        else if (!ReadRingInWord(text, k, readings[k]))
+            ReadLatinMark(text, k, readings[k], bCommaBelowBaseline);
     }
 }
+
+// Marks by their shape, from pages of running text in held-out fonts, clean and scanned: the
+// ink of 。，、 spans under 0.32 of the pitch; a comma's height is 1.4 to 2.3 times its width
+// (1.17 in the worst grey scans), a full stop's ring 0.75 to 1.33 of it and at least 0.15 of
+// the pitch.
+constexpr double kMarkShapeMax = 0.32;
+constexpr double kCommaAspectMin = 1.4;
+constexpr double kRingAspectMax = 1.34;
+constexpr double kRingMin = 0.15;
+// A speck whose middle is below this share of the line's band is a comma's head.
+constexpr double kSpeckPlaceMin = 0.65;
 
 // A small mark the engine took for a hanzi, or for the other of 。 and ，, by its shape: a comma
 // stands taller than wide, low in a line; a full stop is a ring about as high as wide (、 is as
@@ -583,6 +536,68 @@ void ApplyMarkShapes(const PageLayout& layout, const std::vector<Line>& lines, s
             // whichever the engine ranked nearer.
             else if (wTop == 0xFF0C && 20 * nHeight <= 23 * nWidth && std::max(nWidth, nHeight) >= kRingMin * dPitch)
                 PreferCandidates(reading.nearest, [](std::uint16_t w) { return w == 0x3002 || w == 0x3001; });
+        }
+}
+
+// The opening bracket a closing one pairs with, in the same width; 0 for any other code.
+std::uint16_t OpenerOf(std::uint16_t w)
+{
+    switch (w)
+    {
+    case ')': return '(';
+    case ']': return '[';
+    case 0xFF09: return 0xFF08; // ）（
+    case 0xFF3D: return 0xFF3B; // ］［
+    case 0x3011: return 0x3010; // 】【
+    case 0x3015: return 0x3014; // 〕〔
+    default: return 0;
+    }
+}
+
+// Beside a digit, an O is a zero ("400") and a closing bracket that closes nothing is a
+// 1 (stretched, the flag of a 1 is a bracket's hook), when the engine ranked one.
+void ApplyDigits(const PageLayout& layout, const std::vector<Line>& lines, std::vector<CellReading>& readings)
+{
+    const std::vector<LayoutCell>& cells = layout.cells;
+    for (const Line& line : lines)
+        for (bool bChanged = true; bChanged;)
+        {
+            bChanged = false;
+            for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
+            {
+                const bool bBesideDigit = (k > line.nFirst && IsDigit(TopAscii(readings[k - 1]))) ||
+                                          (k + 1 < line.nEnd && IsDigit(TopAscii(readings[k + 1])));
+                // A number of one digit between hanzi (第1章) has no digit beside it.
+                const bool bBetweenHanzi = k > line.nFirst && k + 1 < line.nEnd && readings[k - 1].Ranked() &&
+                                           IsHanzi(Top(readings[k - 1])) && readings[k + 1].Ranked() &&
+                                           IsHanzi(Top(readings[k + 1]));
+                if (!bBesideDigit && !bBetweenHanzi)
+                    continue;
+                if (TopAscii(readings[k]) == 'O')
+                {
+                    if (bBesideDigit)
+                    {
+                        PreferCandidates(readings[k].nearest, [](std::uint16_t w) { return Folded(w) == '0'; });
+                        bChanged = bChanged || TopAscii(readings[k]) == '0';
+                    }
+                    continue;
+                }
+                const std::uint16_t wOpener = readings[k].Ranked() ? OpenerOf(Top(readings[k])) : 0;
+                if (wOpener == 0)
+                    continue;
+                // The paragraph back to its start, or to the opener.
+                std::size_t n = k;
+                while (n > 0 && SameParagraph(cells, n - 1) &&
+                       !(readings[n - 1].Ranked() && Top(readings[n - 1]) == wOpener))
+                    --n;
+                if (n > 0 && SameParagraph(cells, n - 1))
+                    continue;
+                // Only a 1 nearly as near: a list's "1)" keeps its bracket.
+                const float fNear = readings[k].nearest.candidates[0].distance * kBracketOneMargin;
+                PreferCandidates(readings[k].nearest,
+                                 [&](const Candidate& c) { return Folded(c.code) == '1' && c.distance <= fNear; });
+                bChanged = bChanged || TopAscii(readings[k]) == '1';
+            }
         }
 }
 
@@ -652,67 +667,229 @@ void ApplyHalfWidth(const PageLayout& layout, std::vector<CellReading>& readings
         }
 }
 
-// The opening bracket a closing one pairs with, in the same width; 0 for any other code.
-std::uint16_t OpenerOf(std::uint16_t w)
+// A small letter's height against the line's capitals and digits (0.66 to 0.75 in the fonts
+// measured, capitals and digits 0.95 to 1.05).
+constexpr double kSmallLetterMax = 0.83;
+
+// Capitals whose small letters differ only in size, and their small letters.
+std::uint16_t SmallOf(std::uint16_t a)
 {
-    switch (w)
+    switch (a)
     {
-    case ')': return '(';
-    case ']': return '[';
-    case 0xFF09: return 0xFF08; // ）（
-    case 0xFF3D: return 0xFF3B; // ］［
-    case 0x3011: return 0x3010; // 】【
-    case 0x3015: return 0x3014; // 〕〔
+    case 'O':
+    case 'C':
+    case 'S':
+    case 'V':
+    case 'W':
+    case 'X':
+    case 'Z': return static_cast<std::uint16_t>(a + ('a' - 'A'));
     default: return 0;
     }
 }
 
-// Beside a digit, an O is a zero ("400") and a closing bracket that closes nothing is a
-// 1 (stretched, the flag of a 1 is a bracket's hook), when the engine ranked one.
-void ApplyDigits(const PageLayout& layout, const std::vector<Line>& lines, std::vector<CellReading>& readings)
+// Capitals and digits that stand at the height of the line's capitals and are not mistaken
+// for small letters.
+bool IsCapitalHeight(std::uint16_t a)
 {
-    const std::vector<LayoutCell>& cells = layout.cells;
-    for (const Line& line : lines)
-        for (bool bChanged = true; bChanged;)
-        {
-            bChanged = false;
-            for (std::size_t k = line.nFirst; k < line.nEnd; ++k)
-            {
-                const bool bBesideDigit = (k > line.nFirst && IsDigit(TopAscii(readings[k - 1]))) ||
-                                          (k + 1 < line.nEnd && IsDigit(TopAscii(readings[k + 1])));
-                // A number of one digit between hanzi (第1章) has no digit beside it.
-                const bool bBetweenHanzi = k > line.nFirst && k + 1 < line.nEnd && readings[k - 1].Ranked() &&
-                                           IsHanzi(Top(readings[k - 1])) && readings[k + 1].Ranked() &&
-                                           IsHanzi(Top(readings[k + 1]));
-                if (!bBesideDigit && !bBetweenHanzi)
-                    continue;
-                if (TopAscii(readings[k]) == 'O')
-                {
-                    if (bBesideDigit)
-                    {
-                        PreferCandidates(readings[k].nearest, [](std::uint16_t w) { return Folded(w) == '0'; });
-                        bChanged = bChanged || TopAscii(readings[k]) == '0';
-                    }
-                    continue;
-                }
-                const std::uint16_t wOpener = readings[k].Ranked() ? OpenerOf(Top(readings[k])) : 0;
-                if (wOpener == 0)
-                    continue;
-                // The paragraph back to its start, or to the opener.
-                std::size_t n = k;
-                while (n > 0 && SameParagraph(cells, n - 1) &&
-                       !(readings[n - 1].Ranked() && Top(readings[n - 1]) == wOpener))
-                    --n;
-                if (n > 0 && SameParagraph(cells, n - 1))
-                    continue;
-                // Only a 1 nearly as near: a list's "1)" keeps its bracket.
-                const float fNear = readings[k].nearest.candidates[0].distance * kBracketOneMargin;
-                PreferCandidates(readings[k].nearest,
-                                 [&](const Candidate& c) { return Folded(c.code) == '1' && c.distance <= fNear; });
-                bChanged = bChanged || TopAscii(readings[k]) == '1';
-            }
-        }
+    return (a >= '1' && a <= '9') || (a >= 'A' && a <= 'Z' && SmallOf(a) == 0 && a != 'I' && a != 'J' && a != 'Q');
 }
+
+void ApplyLetterCase(const PageLayout& layout, const std::vector<Line>& lines, std::vector<CellReading>& readings)
+{
+    // The height of capitals and digits, line by line where a line has two of them, else over
+    // the page.
+    const std::vector<LayoutCell>& cells = layout.cells;
+    std::vector<int> page;
+    std::vector<std::vector<int>> perLine(lines.size());
+    for (std::size_t n = 0; n < lines.size(); ++n)
+        for (std::size_t k = lines[n].nFirst; k < lines[n].nEnd; ++k)
+            if (readings[k].Ranked() && IsAsciiForm(Top(readings[k])) && IsCapitalHeight(Folded(Top(readings[k]))))
+            {
+                perLine[n].push_back(cells[k].nInkBottom - cells[k].nInkTop + 1);
+                page.push_back(perLine[n].back());
+            }
+    if (page.empty())
+        return;
+    const int nPageHeight = Median(page);
+    for (std::size_t n = 0; n < lines.size(); ++n)
+    {
+        const int nCapital = perLine[n].size() >= 2 ? Median(perLine[n]) : nPageHeight;
+        for (std::size_t k = lines[n].nFirst; k < lines[n].nEnd; ++k)
+        {
+            CellReading& reading = readings[k];
+            if (!reading.Ranked() || !IsAsciiForm(Top(reading)) || !IsAlphanumeric(Folded(Top(reading))))
+                continue;
+            const int nHeight = cells[k].nInkBottom - cells[k].nInkTop + 1;
+            if (nHeight >= kSmallLetterMax * nCapital)
+                continue;
+            // As high as a small letter: a capital that has a small letter of the same shape is
+            // that small letter, in its width.
+            const bool bZeroFirst = Folded(Top(reading)) == '0';
+            for (int j = 0; j < reading.nearest.nCount; ++j)
+            {
+                const std::uint16_t w = reading.nearest.candidates[static_cast<std::size_t>(j)].code;
+                const std::uint16_t wSmall = SmallOf(Folded(w));
+                if (wSmall != 0)
+                    ReadAs(reading.nearest, j,
+                           IsFullWidthAscii(w) ? static_cast<std::uint16_t>(wSmall + 0xFEE0) : wSmall);
+            }
+            // A zero as high as a small letter is the small o when the engine ranked an O.
+            if (bZeroFirst)
+                PreferCandidates(reading.nearest, [](std::uint16_t w) { return Folded(w) == 'o'; });
+        }
+    }
+}
+
+// Of two hanzi, one whose squared distance from the ink is 2 % larger is as likely as one e
+// times as common; a character the frequencies do not count takes a share of one in ten
+// million. Both were chosen on scans of three training fonts, where they brought the hanzi
+// read wrong from 0.69 to 0.48 % (grey) and from 6.8 to 6.2 % (1 bit).
+constexpr double kHanziGapWeight = 50.0;
+constexpr double kHanziShareFloor = 1e-7;
+
+// The place in a cell's list of its likeliest hanzi: its distance is the odds of the ink and
+// share(code) the odds before it. 0 when the first candidate is the ink's own prototype.
+template <typename ShareFn>
+int LikeliestHanzi(const SquareNearest& nearest, const ShareFn& share)
+{
+    float fNearest = nearest.candidates[0].distance;
+    for (int j = 1; j < nearest.nCount; ++j)
+        if (IsHanzi(nearest.candidates[j].code))
+            fNearest = std::min(fNearest, nearest.candidates[j].distance);
+    if (!(fNearest > 0))
+        return 0; // the ink is a prototype itself
+    int nBest = 0;
+    double dBest = 0;
+    for (int j = 0; j < nearest.nCount; ++j)
+    {
+        const Candidate& c = nearest.candidates[j];
+        if (!IsHanzi(c.code))
+            continue;
+        const double dCost = kHanziGapWeight * (static_cast<double>(c.distance) - fNearest) / fNearest -
+                             std::log(share(c.code) + kHanziShareFloor);
+        if (j == 0 || dCost < dBest)
+        {
+            nBest = j;
+            dBest = dCost;
+        }
+    }
+    return nBest;
+}
+
+// The weight of the page's own readings in a hanzi's share, beside running text's: chosen on the
+// 1-bit scans of the training fonts (4.03 % of their text read wrong without it; 3.87 % with
+// 0.05, 3.90 with 0.1, 3.89 with 0.2).
+constexpr double kPageShareWeight = 0.05;
+
+// The engine ranks the ten nearest by distance alone, and of two hanzi a broken scan leaves
+// nearly as near, a rare lookalike (犍 for 生, 菁 for 善) often comes first. A hanzi read
+// first gives way to the hanzi of its list that is likeliest, taking its distance as the
+// odds of the ink and its share of running text as the odds before it. A page repeats its
+// own words, so with bPageShares the share is then blended with how often the page's other
+// cells read as it.
+void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares& shares, std::uint16_t wMask,
+                       bool bPageShares)
+{
+    // Read under both sets, a page is still written in one of them: the one whose own characters
+    // (those the other set lacks) the engine put first more often gives the shares, so that a
+    // traditional page does not drift to the simplified twins of its characters.
+    if ((wMask & 3u) == 3u)
+    {
+        int nSimplified = 0;
+        int nTraditional = 0;
+        for (const CellReading& reading : readings)
+            if (reading.Ranked() && IsHanzi(Top(reading)))
+            {
+                nSimplified += (reading.nearest.candidates[0].flags & 3u) == 1u ? 1 : 0;
+                nTraditional += (reading.nearest.candidates[0].flags & 3u) == 2u ? 1 : 0;
+            }
+        if (nSimplified != nTraditional)
+            wMask = nSimplified > nTraditional ? 1 : 2;
+    }
+    const auto runningText = [&](std::uint16_t wCode) { return shares.Share(wCode, wMask); };
+    // Each hanzi cell's choice by running text alone, and how often the page makes each.
+    std::vector<int> first(readings.size(), -1);
+    std::unordered_map<std::uint16_t, int> pageCounts;
+    int nHanzi = 0;
+    for (std::size_t k = 0; k < readings.size(); ++k)
+        if (readings[k].Ranked() && IsHanzi(Top(readings[k])))
+        {
+            first[k] = LikeliestHanzi(readings[k].nearest, runningText);
+            ++pageCounts[readings[k].nearest.candidates[static_cast<std::size_t>(first[k])].code];
+            ++nHanzi;
+        }
+    for (std::size_t k = 0; k < readings.size(); ++k)
+    {
+        if (first[k] < 0)
+            continue;
+        SquareNearest& nearest = readings[k].nearest;
+        int nBest = first[k];
+        if (bPageShares && nHanzi > 1)
+        {
+            // The cell's own choice does not count for itself.
+            const std::uint16_t wOwn = nearest.candidates[static_cast<std::size_t>(first[k])].code;
+            nBest = LikeliestHanzi(nearest, [&](std::uint16_t wCode) {
+                const auto it = pageCounts.find(wCode);
+                const int nOthers = (it == pageCounts.end() ? 0 : it->second) - (wCode == wOwn ? 1 : 0);
+                return (1.0 - kPageShareWeight) * runningText(wCode) +
+                       kPageShareWeight * static_cast<double>(nOthers) / static_cast<double>(nHanzi - 1);
+            });
+        }
+        const auto begin = nearest.candidates.begin();
+        std::rotate(begin, begin + nBest, begin + nBest + 1);
+    }
+}
+
+// Between 曰's height over width and 日's (below).
+constexpr double kTallerThanYue = 1.16;
+
+// 日 and 曰 differ only in their proportions, which the engine's stretching takes away: 日's
+// ink is 1.28 to 1.55 times as high as wide in the fonts measured (training and held-out, clean
+// at 48 pixels), 曰's 0.90 to 1.06.
+void ApplyRiYue(const PageLayout& layout, std::vector<CellReading>& readings)
+{
+    constexpr std::uint16_t kRi = 0x65E5;  // 日
+    constexpr std::uint16_t kYue = 0x66F0; // 曰
+    for (std::size_t k = 0; k < readings.size(); ++k)
+    {
+        CellReading& reading = readings[k];
+        if (!reading.Ranked() || (Top(reading) != kRi && Top(reading) != kYue))
+            continue;
+        const LayoutCell& cell = layout.cells[k];
+        const std::uint16_t wShape = InkHeight(cell) >= kTallerThanYue * InkWidth(cell) ? kRi : kYue;
+        if (wShape != Top(reading))
+            PutFirst(reading.nearest, wShape);
+    }
+}
+
+// A 1's ink is 0.35 to 0.43 as wide as high in the fonts measured (AR PL UMing, WenQuanYi
+// Micro Hei, AR PL SungtiL GB, AR PL Mingti2L Big5), a 4's 0.69 to 0.81. (WenQuanYi Zen Hei's
+// 1 stands on a broad foot, 0.7: the engine is left to tell it.)
+constexpr double kNarrowOneMax = 0.55;
+
+// Stretched to the engine's square, a 1 with its flag comes near a 4, which is never as
+// narrow: a 4 as narrow as a 1 is the 1 when the engine ranked one nearly as near.
+void ApplyNarrowFour(const PageLayout& layout, std::vector<CellReading>& readings)
+{
+    for (std::size_t k = 0; k < readings.size(); ++k)
+    {
+        CellReading& reading = readings[k];
+        const LayoutCell& cell = layout.cells[k];
+        if (!reading.Ranked() || Folded(Top(reading)) != '4' || InkWidth(cell) >= kNarrowOneMax * InkHeight(cell))
+            continue;
+        const float fNear = reading.nearest.candidates[0].distance * kBracketOneMargin;
+        PreferCandidates(reading.nearest,
+                         [&](const Candidate& c) { return Folded(c.code) == '1' && c.distance <= fNear; });
+    }
+}
+
+// Word spaces, from the heading lines of the measured pages: in a line the ink of two letters
+// of a word stands at most 0.45 of the pitch apart, their middles 0.6; across a space 0.6 and
+// 0.95. Upright in a column, the middles of two letters of a word stand at most 1.1 pitches
+// apart, across a space 1.4.
+constexpr double kWordGapMin = 0.3;
+constexpr double kWordCentresMin = 0.75;
+constexpr double kColumnWordCentresMin = 1.3;
 
 // Word spaces in Latin text, which the layout keeps no cell for. In a line, letters stand
 // closer than words; upright in a column every letter takes a cell, and only two letters or
@@ -752,121 +929,6 @@ void FindWordSpaces(const PageLayout& layout, std::vector<CellReading>& readings
     }
 }
 
-// The place in a cell's list of its likeliest hanzi: its distance is the odds of the ink and
-// share(code) the odds before it. 0 when the first candidate is the ink's own prototype.
-template <typename ShareFn>
-int LikeliestHanzi(const SquareNearest& nearest, const ShareFn& share)
-{
-    float fNearest = nearest.candidates[0].distance;
-    for (int j = 1; j < nearest.nCount; ++j)
-        if (IsHanzi(nearest.candidates[j].code))
-            fNearest = std::min(fNearest, nearest.candidates[j].distance);
-    if (!(fNearest > 0))
-        return 0; // the ink is a prototype itself
-    int nBest = 0;
-    double dBest = 0;
-    for (int j = 0; j < nearest.nCount; ++j)
-    {
-        const Candidate& c = nearest.candidates[j];
-        if (!IsHanzi(c.code))
-            continue;
-        const double dCost = kHanziGapWeight * (static_cast<double>(c.distance) - fNearest) / fNearest -
-                             std::log(share(c.code) + kHanziShareFloor);
-        if (j == 0 || dCost < dBest)
-        {
-            nBest = j;
-            dBest = dCost;
-        }
-    }
-    return nBest;
-}
-
-// The engine ranks the ten nearest by distance alone, and of two hanzi a broken scan leaves
-// nearly as near, a rare lookalike (犍 for 生, 菁 for 善) often comes first. A hanzi read
-// first gives way to the hanzi of its list that is likeliest, taking its distance as the
-// odds of the ink and its share of running text as the odds before it. A page repeats its
-// own words, so the share is then blended with how often the page's other cells read as it.
-void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares& shares, std::uint16_t wMask)
-{
-    // Read under both sets, a page is still written in one of them: the one whose own characters
-    // (those the other set lacks) the engine put first more often gives the shares, so that a
-    // traditional page does not drift to the simplified twins of its characters.
-    if ((wMask & 3u) == 3u)
-    {
-        int nSimplified = 0;
-        int nTraditional = 0;
-        for (const CellReading& reading : readings)
-            if (reading.Ranked() && IsHanzi(Top(reading)))
-            {
-                nSimplified += (reading.nearest.candidates[0].flags & 3u) == 1u ? 1 : 0;
-                nTraditional += (reading.nearest.candidates[0].flags & 3u) == 2u ? 1 : 0;
-            }
-        if (nSimplified != nTraditional)
-            wMask = nSimplified > nTraditional ? 1 : 2;
-    }
-    const auto runningText = [&](std::uint16_t wCode) { return shares.Share(wCode, wMask); };
-    // Each hanzi cell's choice by running text alone, and how often the page makes each.
-    std::vector<int> first(readings.size(), -1);
-    std::unordered_map<std::uint16_t, int> pageCounts;
-    int nHanzi = 0;
-    for (std::size_t k = 0; k < readings.size(); ++k)
-        if (readings[k].Ranked() && IsHanzi(Top(readings[k])))
-        {
-            first[k] = LikeliestHanzi(readings[k].nearest, runningText);
-            ++pageCounts[readings[k].nearest.candidates[static_cast<std::size_t>(first[k])].code];
-            ++nHanzi;
-        }
-    for (std::size_t k = 0; k < readings.size(); ++k)
-    {
-        if (first[k] < 0)
-            continue;
-        SquareNearest& nearest = readings[k].nearest;
-        int nBest = first[k];
-        if (nHanzi > 1)
-        {
-            // The cell's own choice does not count for itself.
-            const std::uint16_t wOwn = nearest.candidates[static_cast<std::size_t>(first[k])].code;
-            nBest = LikeliestHanzi(nearest, [&](std::uint16_t wCode) {
-                const auto it = pageCounts.find(wCode);
-                const int nOthers = (it == pageCounts.end() ? 0 : it->second) - (wCode == wOwn ? 1 : 0);
-                return (1.0 - kPageShareWeight) * runningText(wCode) +
-                       kPageShareWeight * static_cast<double>(nOthers) / static_cast<double>(nHanzi - 1);
-            });
-        }
-        const auto begin = nearest.candidates.begin();
-        std::rotate(begin, begin + nBest, begin + nBest + 1);
-    }
-}
-
-// 日 and 曰 differ only in their proportions, which the engine's stretching takes away: 日's
-// ink is 1.28 to 1.55 times as high as wide in the fonts measured (training and held-out, clean
-// at 48 pixels), 曰's 0.90 to 1.06. So do a narrow 1 and a 4 (above).
-void ApplyProportions(const PageLayout& layout, std::vector<CellReading>& readings)
-{
-    constexpr std::uint16_t kRi = 0x65E5;  // 日
-    constexpr std::uint16_t kYue = 0x66F0; // 曰
-    for (std::size_t k = 0; k < readings.size(); ++k)
-    {
-        CellReading& reading = readings[k];
-        if (!reading.Ranked())
-            continue;
-        const LayoutCell& cell = layout.cells[k];
-        // Stretched to the engine's square, a 1 with its flag comes near a 4.
-        if (Folded(Top(reading)) == '4' && InkWidth(cell) < kNarrowOneMax * InkHeight(cell))
-        {
-            const float fNear = reading.nearest.candidates[0].distance * kBracketOneMargin;
-            PreferCandidates(reading.nearest,
-                             [&](const Candidate& c) { return Folded(c.code) == '1' && c.distance <= fNear; });
-            continue;
-        }
-        if (Top(reading) != kRi && Top(reading) != kYue)
-            continue;
-        const std::uint16_t wShape = InkHeight(cell) >= kTallerThanYue * InkWidth(cell) ? kRi : kYue;
-        if (wShape != Top(reading))
-            PutFirst(reading.nearest, wShape);
-    }
-}
-
 } // namespace
 
 void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules,
@@ -875,10 +937,11 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
     if (readings.size() != layout.cells.size() || layout.nPitch <= 0 || layout.cells.empty())
         return;
     const std::vector<Line> lines = LinesOf(layout);
+    // In the order of kPageRules.
     if (rules & kContextInkSize)
         PreferByInkSize(layout, lines, readings);
     if (rules & kContextLatinShapes)
-        ApplyLatinShapes(layout, readings);
+        ApplyLatinShapes(layout, readings, (rules & kContextCommaBelowBaseline) != 0);
     if (rules & kContextMarkShape)
         ApplyMarkShapes(layout, lines, readings);
     if (rules & kContextDigits)
@@ -889,10 +952,12 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
     if (rules & kContextLetterCase)
         ApplyLetterCase(layout, lines, readings);
     if ((rules & kContextCommonHanzi) && pShares != nullptr && !pShares->IsEmpty())
-        PreferCommonHanzi(readings, *pShares, wMask);
+        PreferCommonHanzi(readings, *pShares, wMask, (rules & kContextPageShares) != 0);
     // After the shares, which favour the commoner 日 whatever its shape.
-    if (rules & kContextProportions)
-        ApplyProportions(layout, readings);
+    if (rules & kContextRiYue)
+        ApplyRiYue(layout, readings);
+    if (rules & kContextNarrowFour)
+        ApplyNarrowFour(layout, readings);
     if (rules & kContextWordSpaces)
         FindWordSpaces(layout, readings);
 }

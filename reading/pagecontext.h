@@ -10,30 +10,16 @@
 
 #include "reading/layout.h"
 #include "reading/pagereading.h"
+#include "reading/pagerules.h"
 
 #include <cstdint>
 #include <vector>
 
 class CharacterShares;
 
-// The parts of the step, to be measured one by one; reading a page applies them all.
-enum PageContextRule : unsigned
-{
-    kContextInkSize = 1u,       // a mark's ink is small against the pitch, a hanzi's or a letter's is not
-    kContextHalfWidth = 2u,     // a letter, digit or sign in half a cell, a letter or digit in a column, is ASCII
-    kContextLetterCase = 4u,    // a letter as high as the line's small letters is small
-    kContextDigits = 8u,        // beside a digit, an O is a zero and a bracket that closes nothing a 1
-    kContextLatinShapes = 16u,  // in Latin text, stems are i, j or J, small marks a full stop or a comma
-    kContextMarkShape = 32u,    // a small mark is 。 or ， by its shape
-    kContextWordSpaces = 64u,   // a space follows a Latin word
-    kContextCommonHanzi = 128u, // of hanzi the engine ranked nearly as near, the common one comes first
-    kContextProportions = 256u, // 日 is taller than wide, 曰 is not; a 1 is narrower than a 4
-    kContextAll = kContextInkSize | kContextHalfWidth | kContextLetterCase | kContextDigits | kContextLatinShapes |
-                  kContextMarkShape | kContextWordSpaces | kContextCommonHanzi | kContextProportions,
-};
-
 // Reorders the candidates of the readings (one per cell of layout, in its order) by the
-// cells' ink and, with pShares, by how common the hanzi are in the sets of wMask; readings of
+// cells' ink and, with pShares, by how common the hanzi are in the sets of wMask, with the
+// page-context rules of the mask rules (reading/pagerules.h) in their order; readings of
 // another count are left alone.
-void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules = kContextAll,
+void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules = kAllPageRules,
                       const CharacterShares* pShares = nullptr, std::uint16_t wMask = 3);

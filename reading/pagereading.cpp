@@ -289,7 +289,8 @@ void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, 
     const bool bBilevel = dib.GetBitCount() == 1;
     // The model of thin strokes reads a page whose strokes are thin, which the cells' ink
     // tells before any is ranked.
-    const bool bChooseModel = bBilevel && pThinEngine != nullptr && pThinEngine->IsLoaded();
+    const bool bChooseModel =
+        (rules & kReadingThinModel) && bBilevel && pThinEngine != nullptr && pThinEngine->IsLoaded();
     const bool bThin = bChooseModel && MeanInkRun(dib, greyLevels, layout) < kThinStrokeRun;
     COcrEngine& engine = bThin ? *pThinEngine : pageEngine;
     // Each cell as a click on it would capture it; on a 1-bit page also with its ink grown.
@@ -318,10 +319,11 @@ void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, 
         for (std::size_t i = 0; i < layout.cells.size(); ++i)
         {
             const LayoutCell& cell = layout.cells[i];
-            if (cell.bVacant)
+            if (cell.bVacant && (rules & kReadingVacantCells))
                 continue; // no ink to rank: its marks are given after the page's context
             GlyphRaster& raster = rasters[static_cast<std::size_t>(nPending)];
-            const LayoutSquare square = RecognitionSquare(cell, layout.nPitch);
+            const LayoutSquare square = (rules & kReadingCloseSquare) ? RecognitionSquare(cell, layout.nPitch)
+                                                                      : LayoutSquare{cell.nX, cell.nY, cell.nSide};
             out[i].outcome = CaptureSquare(dib, greyLevels, square.nX, square.nY, square.nSide, raster);
             if (out[i].outcome != RecognizeOutcome::Ready)
                 continue;
@@ -335,9 +337,9 @@ void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, 
             // edges of the neighbours into ink, which the layout, smoothing noisy paper, left out
             // of the cell; the engine would stretch the glyph to take them in. A 1-bit scan keeps
             // its pixels: a light one breaks strokes into specks that the layout sets aside.
-            if (!bBilevel)
+            if (!bBilevel && (rules & kReadingCellInk))
                 KeepCellInk(raster, nRasterX, nRasterY, cell);
-            else if (bGrown)
+            if (bGrown)
                 GrowInk(raster);
             out[i].bSmallRing = 3 * nInk < layout.nPitch && EnclosesPaper(raster, nRasterX, nRasterY, cell);
             COcrEngine::NearestRequest& request = requests[static_cast<std::size_t>(nPending)];
@@ -360,7 +362,7 @@ void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, 
     // pages this read better than growing the ink of whole pages whose strokes are thin
     // (cer 6.46 to 6.35 %, crooked 4.51 to 4.36 %). It doubles the engine's work, which pages
     // of strokes two pixels wide or more do not need.
-    if (bBilevel && (bChooseModel ? bThin : runs.Mean() < kThinStrokeRun))
+    if ((rules & kReadingGrownInk) && bBilevel && (bChooseModel ? bThin : runs.Mean() < kThinStrokeRun))
     {
         std::vector<CellReading> grown;
         rankCells(true, grown);
@@ -371,6 +373,6 @@ void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, 
     }
     ApplyPageContext(layout, readings, rules, pShares, wMask);
     for (std::size_t i = 0; i < layout.cells.size(); ++i)
-        if (layout.cells[i].bVacant)
+        if (layout.cells[i].bVacant && (rules & kReadingVacantCells))
             readings[i] = VacantReading();
 }

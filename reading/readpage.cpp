@@ -9,7 +9,8 @@ LayoutOutcome ReadPage(CModelSet& models, CDib& dib, const GreyLevels& greyLevel
     page.outcome = FindPageLayout(dib, greyLevels, pBlock, options, page.layout);
     if (page.outcome != LayoutOutcome::Ready || page.layout.cells.empty())
         return page.outcome;
-    const PageEngines engines = models.ForPage(dib);
+    const PageEngines engines =
+        (rules & kReadingBilevelModel) ? models.ForPage(dib) : PageEngines{&models.GetMain(), nullptr};
     ReadCells(*engines.pPage, dib, greyLevels, page.layout, wMask, page.readings, rules, models.GetShares(),
               engines.pThin);
     return page.outcome;

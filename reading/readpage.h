@@ -22,11 +22,12 @@ struct PageReading
 };
 
 // Lays out the block of dib (the whole page when pBlock is null) and, when that finds cells,
-// reads every one of them under wMask with the engines models gives for the page, the page
-// context rules of the mask rules and the set's shares. Returns page.outcome.
+// reads every one of them under wMask with the engines models gives for the page (the main
+// model alone without kReadingBilevelModel), the rules of the mask rules (reading/pagerules.h)
+// and the set's shares. Returns page.outcome.
 LayoutOutcome ReadPage(CModelSet& models, CDib& dib, const GreyLevels& greyLevels, const LayoutBlock* pBlock,
                        const LayoutOptions& options, std::uint16_t wMask, PageReading& page,
-                       unsigned rules = kContextAll);
+                       unsigned rules = kAllPageRules);
 
 // What follows a character of the text.
 enum class PageBreak

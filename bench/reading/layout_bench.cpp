@@ -78,7 +78,7 @@ void BM_ReadPage(benchmark::State& state)
     {
         FindPageLayout(page.dib, page.greyLevels, nullptr, {}, layout);
         ReadCells(engine, page.dib, page.greyLevels, layout, kCharsetSimplified | kCharsetTraditional, readings,
-                  kContextAll, &shares);
+                  kAllPageRules, &shares);
         benchmark::DoNotOptimize(readings.data());
         nCells += static_cast<std::int64_t>(layout.cells.size());
     }

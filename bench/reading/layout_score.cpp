@@ -6,8 +6,9 @@
 // the page's text (edit distance from the true text over its length), and the time per page,
 // layout and recognition. Run it from a scratch folder: every recognition writes temp.raw.
 //
-//   layout_score [--model DIR] [--charset N] [--rules N] [--total LABEL] [--only-total] [--errors N]
-//                PAGE.bmp ...
+//   layout_score [--model DIR] [--charset N] [--rules NAMES] [--without NAMES] [--total LABEL]
+//                [--only-total] [--errors N] PAGE.bmp ...
+//   layout_score --list-rules
 //
 // The squares are in PAGE.tsv; the true text in PAGE.txt when there is one (whitespace does
 // not count), else the characters of the squares in order. `cer` counts every character;
@@ -15,11 +16,12 @@
 // hanzi only) and divides by the number of hanzi. --charset N (the engine's mask, 3 by
 // default) holds for the pages after it, so that each may be read under its own set.
 // --total adds a line for all the pages.
-// --rules N reads the cells with only the page-context rules of the mask N (0: the engine's
-// order as it ranked), to measure them one by one; without it the cells are read as the
-// program reads them. --errors N ends with the N most frequent edits over all pages
-// ("true>read", an empty side for a character missed or added). 1-bit pages are read with the
-// model in DIR/bilevel when there is one, as the program reads them.
+// --rules NAMES reads the pages with only the rules named (reading/pagerules.h, separated by
+// commas; "reading" or "context" for all of a stage's, "none" for none), --without NAMES with
+// all but those, to measure them one by one; without either the pages are read as the program
+// reads them (1-bit pages with the models in DIR/bilevel when there are any). --list-rules
+// prints the rules in run order. --errors N ends with the N most frequent edits over all pages
+// ("true>read", an empty side for a character missed or added).
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
@@ -29,6 +31,7 @@
 #include "reading/pagecontext.h"
 #include "reading/modelset.h"
 #include "reading/pagereading.h"
+#include "reading/pagerules.h"
 #include "reading/readpage.h"
 #include "imageview/recognize.h"
 #include "tools/ocr/textout.h"
@@ -231,7 +234,8 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, std::uint16_t>> pages; // each with the set it is read under
     std::string strTotal;
     bool bOnlyTotal = false;
-    int nRules = -1;
+    std::string strRules = "all";
+    std::string strWithout = "none";
     int nErrors = 0;
     std::map<std::string, std::size_t> errors;
     for (int i = 1; i < argc; ++i)
@@ -244,7 +248,15 @@ int main(int argc, char** argv)
         else if (arg == "--total" && i + 1 < argc)
             strTotal = argv[++i];
         else if (arg == "--rules" && i + 1 < argc)
-            nRules = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+            strRules = argv[++i];
+        else if (arg == "--without" && i + 1 < argc)
+            strWithout = argv[++i];
+        else if (arg == "--list-rules")
+        {
+            for (const PageRule& rule : kPageRules)
+                std::printf("%-22s %-8s %s\n", rule.pszName, PageRuleStageName(rule.stage), rule.pszFunction);
+            return 0;
+        }
         else if (arg == "--errors" && i + 1 < argc)
             nErrors = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
         else if (arg == "--only-total")
@@ -252,14 +264,24 @@ int main(int argc, char** argv)
         else
             pages.emplace_back(arg, wMask);
     }
+    unsigned rules = 0;
+    unsigned without = 0;
+    std::string strUnknown;
+    if (!ParsePageRules(strRules, rules, strUnknown) || !ParsePageRules(strWithout, without, strUnknown))
+    {
+        std::fprintf(stderr, "layout_score: no rule is named '%s' (layout_score --list-rules names them)\n",
+                     strUnknown.c_str());
+        return 2;
+    }
+    rules &= ~without;
     // The pages are read with every model DIR holds: 1-bit pages with the models for
     // black-and-white scans, and common hanzi preferred when the frequencies are there.
     CModelSet models([](const std::string& strText) { std::fprintf(stderr, "layout_score: %s\n", strText.c_str()); });
     if (pages.empty() || !models.LoadMain(strModel))
     {
-        std::fprintf(stderr,
-                     "usage: layout_score [--model DIR] [--charset N] [--rules N] [--total LABEL] [--only-total] "
-                     "PAGE.bmp ... (squares in PAGE.tsv, text in PAGE.txt)\n");
+        std::fprintf(stderr, "usage: layout_score [--model DIR] [--charset N] [--rules NAMES] [--without NAMES] "
+                             "[--total LABEL] [--only-total] [--errors N] PAGE.bmp ... (squares in PAGE.tsv, text in "
+                             "PAGE.txt)\n       layout_score --list-rules\n");
         return 2;
     }
     COcrEngine& engine = models.GetMain();
@@ -292,8 +314,7 @@ int main(int argc, char** argv)
 
         const auto start = std::chrono::steady_clock::now();
         PageReading page;
-        ReadPage(models, dib, levels, nullptr, {}, wPageMask, page,
-                 nRules < 0 ? unsigned{kContextAll} : static_cast<unsigned>(nRules));
+        ReadPage(models, dib, levels, nullptr, {}, wPageMask, page, rules);
         const PageLayout& layout = page.layout;
         const std::vector<CellReading>& readings = page.readings;
         std::vector<std::string> read;

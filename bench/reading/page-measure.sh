@@ -9,7 +9,8 @@
 # through glyra-ocr --page on one core, and of several such pages with --jobs.
 #   bench/reading/page-measure.sh [BUILD_DIR] [SCRATCH_DIR] [CORES] [MODEL_DIR]
 #     (default build, /dev/shm/glyra-pages, the cores 2-9, the shipped model)
-#   PAGE_MEASURE_RULES=N scores with only the page-context rules of the mask N (layout_score --rules).
+#   PAGE_MEASURE_RULES=NAMES scores with only the rules named, PAGE_MEASURE_WITHOUT=NAMES with all but
+#     those (layout_score --rules and --without; layout_score --list-rules names them).
 #   PAGE_MEASURE_BOTH_SETS=1 reads every page under both character sets, not only its own.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -82,6 +83,7 @@ for condition in clean grey 1bit grey-skew 1bit-skew; do
   # PAGE_MEASURE_ALL=1 prints a line for every page as well.
   detail=(--only-total); [[ -n ${PAGE_MEASURE_ALL:-} ]] && detail=()
   [[ -n ${PAGE_MEASURE_RULES:-} ]] && detail+=(--rules "$PAGE_MEASURE_RULES")
+  [[ -n ${PAGE_MEASURE_WITHOUT:-} ]] && detail+=(--without "$PAGE_MEASURE_WITHOUT")
   (cd "$out" && taskset -c "${cores%%-*}" "$build/bin/layout_score" "${model[@]}" --total "$condition" \
      "${detail[@]}" "${pages[@]}" "${traditionalPages[@]}")
 done

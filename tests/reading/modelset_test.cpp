@@ -3,7 +3,10 @@
 #include "reading/readpage.h"
 
 #include "engine/ocrengine.h"
+#include "image/dib.h"
+#include "reading/pagerules.h"
 #include "tests/engine/modelbuilder.h"
+#include "tests/image/bmpbuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,36 @@ TEST_F(ModelSetTest, ASharingSetReadsWithTheSourcesModelsAndLoadsNothingItself)
     ASSERT_NE(source.GetThin(), nullptr);
     EXPECT_EQ(source.GetThin()->GetPrototypeCount(), 2);
     EXPECT_TRUE(m_reports.empty());
+}
+
+TEST_F(ModelSetTest, ABilevelPageIsReadWithTheBilevelModelUnlessItsRuleIsOff)
+{
+    testmodel::WriteModel(m_dir / "bilevel", {}, {{0x767E, 3, {1.0f}}});
+    CModelSet models(Recorder());
+    ASSERT_TRUE(models.LoadMain(m_dir.string()));
+    // A box, ink 4 pixels wide, on a 1-bit page.
+    CBmpBuilder bmp(80, 80, 1);
+    bmp.Colors({0x000000, 0xFFFFFF}).Fill(1);
+    for (int y = 20; y < 60; ++y)
+        for (int x = 20; x < 60; ++x)
+            if (y < 24 || y >= 56 || x < 24 || x >= 56)
+                bmp.Pixel(x, y, 0);
+    const std::vector<std::uint8_t> file = bmp.File();
+    CMemoryDibStream stream(file.data(), file.size());
+    CDib dib;
+    ASSERT_TRUE(dib.Read(stream));
+    GreyLevels greyLevels{};
+    ComputeGreyLevels(dib, greyLevels, false);
+    for (const bool bOff : {false, true})
+    {
+        SCOPED_TRACE(bOff ? "without the rule" : "with every rule");
+        PageReading page;
+        ASSERT_EQ(ReadPage(models, dib, greyLevels, nullptr, {}, 1, page,
+                           kAllPageRules & ~(bOff ? unsigned{kReadingBilevelModel} : 0u)),
+                  LayoutOutcome::Ready);
+        ASSERT_EQ(page.readings.size(), 1u);
+        EXPECT_EQ(CellCharacter(page.readings[0]), bOff ? 0x4E00 : 0x767E);
+    }
 }
 
 TEST_F(ModelSetTest, AMissingMainModelLoadsNothingElse)

@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     PageLayout layout;
     layout.bVertical = (bytes.Next() & 1) != 0;
     layout.nPitch = bytes.Signed();
-    const unsigned rules = bytes.Next();
+    // Two bytes, which hold every page-context rule's bit.
+    unsigned rules = bytes.Next();
+    rules |= static_cast<unsigned>(bytes.Next()) << 8;
     std::vector<CellReading> readings;
     int nAlong = 0;
     while (bytes.More() && layout.cells.size() < 200)

@@ -357,7 +357,7 @@ TEST(PageContext, LeavesReadingsItCannotPlace)
     EXPECT_TRUE(none.empty());
 }
 
-TEST(PageContext, EachRuleAppliesAlone)
+TEST(PageContext, EachRuleAppliesAloneAndIsMissedAlone)
 {
     // The dot low in a full cell, the narrow Ｏ at x-height among capitals; an Ｏ after a ４ and a
     // dotted stem after it; a small comma-shaped mark low among hanzi read as 了.
@@ -385,7 +385,14 @@ TEST(PageContext, EachRuleAppliesAlone)
         {kContextDigits, 0xFF10, 0xFF2F, 0xFF10, 0x300D, 0x4E86},
         {kContextLatinShapes, 0xFF10, 0xFF2F, 0xFF2F, 'i', 0x4E86},
         {kContextMarkShape, 0xFF10, 0xFF2F, 0xFF2F, 0x300D, 0xFF0C},
-        {kContextAll, 0x3002, 'o', '0', 'i', 0xFF0C},
+        {kAllPageRules, 0x3002, 'o', '0', 'i', 0xFF0C},
+        // Each switched off alone: only its own cell reads as without the step.
+        {kAllPageRules & ~kContextInkSize, 0xFF10, 'o', '0', 'i', 0xFF0C},
+        {kAllPageRules & ~kContextHalfWidth, 0x3002, 0xFF4F, 0xFF10, 'i', 0xFF0C},
+        {kAllPageRules & ~kContextLetterCase, 0x3002, 'O', '0', 'i', 0xFF0C},
+        {kAllPageRules & ~kContextDigits, 0x3002, 'o', 'O', 'i', 0xFF0C},
+        {kAllPageRules & ~kContextLatinShapes, 0x3002, 'o', '0', 0x300D, 0xFF0C},
+        {kAllPageRules & ~kContextMarkShape, 0x3002, 'o', '0', 'i', 0x4E86},
     };
     for (const RuleCase& c : cases)
     {
@@ -438,7 +445,7 @@ struct RuleLineCase
 std::vector<RuleLineCase> RuleLineCases()
 {
     constexpr unsigned kZero = kContextDigits;
-    constexpr unsigned kLatin = kContextLatinShapes;
+    constexpr unsigned kLatin = kContextLatinShapes | kContextCommaBelowBaseline;
     constexpr unsigned kMark = kContextMarkShape;
     // A dotted stem in half a cell, read as the shapes the engine holds.
     const CellShape stem = {24, 27, 13, 32, 20, {0xFF11, 0x300D, 0xFF4C}};
@@ -623,6 +630,14 @@ std::vector<RuleLineCase> RuleLineCases()
          0,
          false,
          {',', 0x3002, 0xFF0E}},
+        {"CommaHeadWithoutTheRule",
+         kAllPageRules & ~kContextCommaBelowBaseline,
+         false,
+         {Narrow(0, {0xFF24}), {24, 28, 29, 33, 20, {0x3002, 0xFF0E}}, Narrow(40, {0xFF28})},
+         1,
+         0,
+         false,
+         {'.', 0x3002, 0xFF0E}},
         {"SmallButLongMarkIsAComma",
          kLatin,
          false,
@@ -916,7 +931,7 @@ TEST(PageContext, LatinWordsInALineAreSpacedByTheirGaps)
     ApplyPageContext(Layout(two, false), readings);
     EXPECT_EQ(Spaces(readings), (std::vector<bool>{false, false}));
     readings = Readings(lines);
-    ApplyPageContext(Layout(lines, false), readings, kContextAll & ~kContextWordSpaces);
+    ApplyPageContext(Layout(lines, false), readings, kAllPageRules & ~kContextWordSpaces);
     EXPECT_EQ(Spaces(readings), (std::vector<bool>(5, false)));
 }
 
@@ -1144,7 +1159,7 @@ std::vector<ColumnCase> ColumnCases()
          {0x4E00, 0xFF09, 0xFF0C, '8'}},
         // Small letters by their height against the column's capitals.
         {"SmallLettersInAColumn",
-         kContextAll,
+         kAllPageRules,
          {{Hanzi(0, 0x4E00),
            Upright(40, {0xFF24}),
            Upright(80, {0xFF22}),
@@ -1311,17 +1326,23 @@ std::vector<CommonHanziCase> CommonHanziCases()
     constexpr std::uint16_t kJing = 0x83C1;  // 菁
     constexpr std::uint16_t kYi = 0x4E00;    // 一, not counted
     return {
-        {"CommonHanziOnePercentFartherGoesFirst", {kJian, kSheng, kYi}, 0, kContextAll, 1, true, {kSheng, kJian, kYi}},
-        {"CommonHanziFromFurtherDown", {kJian, kYi, kSheng}, 0, kContextAll, 1, true, {kSheng, kJian, kYi}},
-        {"NotWhenAFifthFarther", {kJian, kSheng}, 101.0f * 1.2f, kContextAll, 1, true, {kJian, kSheng}},
-        {"SharesOfThePagesSet", {kJing, kShan}, 0, kContextAll, 2, true, {kJing, kShan}},
-        {"SharesOfTheOtherSet", {kJing, kShan}, 0, kContextAll, 1, true, {kShan, kJing}},
-        {"LargerShareUnderBothSets", {kJing, kShan}, 0, kContextAll, 3, true, {kJing, kShan}},
-        {"UnderBothSetsASimplifiedPagesShares", {kJing, kShan}, 0, kContextAll, 3, true, {kShan, kJing}, 1},
-        {"UnderBothSetsATraditionalPagesShares", {kJing, kShan}, 0, kContextAll, 3, true, {kJing, kShan}, 2},
+        {"CommonHanziOnePercentFartherGoesFirst",
+         {kJian, kSheng, kYi},
+         0,
+         kAllPageRules,
+         1,
+         true,
+         {kSheng, kJian, kYi}},
+        {"CommonHanziFromFurtherDown", {kJian, kYi, kSheng}, 0, kAllPageRules, 1, true, {kSheng, kJian, kYi}},
+        {"NotWhenAFifthFarther", {kJian, kSheng}, 101.0f * 1.2f, kAllPageRules, 1, true, {kJian, kSheng}},
+        {"SharesOfThePagesSet", {kJing, kShan}, 0, kAllPageRules, 2, true, {kJing, kShan}},
+        {"SharesOfTheOtherSet", {kJing, kShan}, 0, kAllPageRules, 1, true, {kShan, kJing}},
+        {"LargerShareUnderBothSets", {kJing, kShan}, 0, kAllPageRules, 3, true, {kJing, kShan}},
+        {"UnderBothSetsASimplifiedPagesShares", {kJing, kShan}, 0, kAllPageRules, 3, true, {kShan, kJing}, 1},
+        {"UnderBothSetsATraditionalPagesShares", {kJing, kShan}, 0, kAllPageRules, 3, true, {kJing, kShan}, 2},
         {"AMarkReadFirstStays", {0x3002, kJian, kSheng}, 0, kContextCommonHanzi, 1, true, {0x3002, kJian, kSheng}},
-        {"WithoutTheTable", {kJian, kSheng}, 0, kContextAll, 1, false, {kJian, kSheng}},
-        {"WithoutTheRule", {kJian, kSheng}, 0, kContextAll & ~kContextCommonHanzi, 1, true, {kJian, kSheng}},
+        {"WithoutTheTable", {kJian, kSheng}, 0, kAllPageRules, 1, false, {kJian, kSheng}},
+        {"WithoutTheRule", {kJian, kSheng}, 0, kAllPageRules & ~kContextCommonHanzi, 1, true, {kJian, kSheng}},
         {"TheRuleAlone", {kJian, kSheng}, 0, kContextCommonHanzi, 1, true, {kSheng, kJian}},
     };
 }
@@ -1381,10 +1402,14 @@ TEST(PageContextPageShares, AHanziThePageRepeatsGoesFirst)
         line.push_back(cell);
         const std::vector<std::vector<CellShape>> lines = {line};
         std::vector<CellReading> readings = Readings(lines);
-        ApplyPageContext(Layout(lines, false), readings, kContextCommonHanzi, &shares, 1);
+        ApplyPageContext(Layout(lines, false), readings, kContextCommonHanzi | kContextPageShares, &shares, 1);
         EXPECT_EQ(Codes(readings[4]), List(wOthers == kJian ? CodeList{kJian, kSheng} : CodeList{kSheng, kJian}));
         // The cells that read it keep it: their own reading does not count for them.
         EXPECT_EQ(Codes(readings[0]).front(), wOthers);
+        // Without the rule, running text alone decides.
+        readings = Readings(lines);
+        ApplyPageContext(Layout(lines, false), readings, kAllPageRules & ~kContextPageShares, &shares, 1);
+        EXPECT_EQ(Codes(readings[4]), List({kSheng, kJian}));
     }
 }
 
@@ -1420,18 +1445,19 @@ constexpr std::uint16_t kRi = 0x65E5;  // 日
 constexpr std::uint16_t kYue = 0x66F0; // 曰
 
 const ProportionCase kProportionCases[] = {
-    {"TallInkIsRi", 20, 30, {kYue, kRi}, kContextAll, {kRi, kYue}},
-    {"WideInkIsYue", 30, 26, {kRi, kYue}, kContextAll, {kYue, kRi}},
-    {"SquareInkIsYue", 30, 30, {kRi, kYue}, kContextAll, {kYue, kRi}},
-    {"TallInkKeepsRi", 20, 30, {kRi, kYue}, kContextAll, {kRi, kYue}},
-    {"YueUnrankedComesFirst", 30, 26, {kRi, 0x76EE}, kContextAll, {kYue, kRi, 0x76EE}},
-    {"OtherHanziAreLeft", 30, 26, {0x76EE, kRi}, kContextAll, {0x76EE, kRi}},
-    {"WithoutTheRule", 30, 26, {kRi, kYue}, kContextAll & ~kContextProportions, {kRi, kYue}},
+    {"TallInkIsRi", 20, 30, {kYue, kRi}, kAllPageRules, {kRi, kYue}},
+    {"WideInkIsYue", 30, 26, {kRi, kYue}, kAllPageRules, {kYue, kRi}},
+    {"SquareInkIsYue", 30, 30, {kRi, kYue}, kAllPageRules, {kYue, kRi}},
+    {"TallInkKeepsRi", 20, 30, {kRi, kYue}, kAllPageRules, {kRi, kYue}},
+    {"YueUnrankedComesFirst", 30, 26, {kRi, 0x76EE}, kAllPageRules, {kYue, kRi, 0x76EE}},
+    {"OtherHanziAreLeft", 30, 26, {0x76EE, kRi}, kAllPageRules, {0x76EE, kRi}},
+    {"WithoutTheRule", 30, 26, {kRi, kYue}, kAllPageRules & ~kContextRiYue, {kRi, kYue}},
     // A 1 with its flag, stretched, comes near a 4; a 4 is never so narrow. The 1 must be
     // among the candidates (as near as a bracket's 1, within 3 %).
-    {"NarrowFourIsOne", 12, 30, {'4', '1'}, kContextAll, {'1', '4'}},
-    {"WideFourStays", 21, 30, {'4', '1'}, kContextAll, {'4', '1'}},
-    {"NarrowFourWithoutAOneStays", 12, 30, {'4', 0x4E00, 0x4E01}, kContextAll, {'4', 0x4E00, 0x4E01}},
+    {"NarrowFourIsOne", 12, 30, {'4', '1'}, kAllPageRules, {'1', '4'}},
+    {"WideFourStays", 21, 30, {'4', '1'}, kAllPageRules, {'4', '1'}},
+    {"NarrowFourWithoutAOneStays", 12, 30, {'4', 0x4E00, 0x4E01}, kAllPageRules, {'4', 0x4E00, 0x4E01}},
+    {"NarrowFourWithoutTheRule", 12, 30, {'4', '1'}, kAllPageRules & ~kContextNarrowFour, {'4', '1'}},
 };
 
 INSTANTIATE_TEST_SUITE_P(PageContext, PageContextProportions, testing::ValuesIn(kProportionCases),

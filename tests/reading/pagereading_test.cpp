@@ -5,6 +5,7 @@
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
+#include "reading/pagerules.h"
 #include "tests/engine/modelbuilder.h"
 #include "tests/image/bmpbuilder.h"
 
@@ -387,7 +388,10 @@ INSTANTIATE_TEST_SUITE_P(GrowInk, GrowInkTest, testing::ValuesIn(kGrowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Through ReadCells with the shipped model: a 口 drawn in one cell of a page, and the same page
-// with something in the cell's square that the layout left out of the cell's ink.
+// with something in the cell's square that the layout left out of the cell's ink. The cells are
+// read with the rules of reading and without the page's context, which would reorder them.
+constexpr unsigned kReadingRules = PageRulesOf(PageRuleStage::Reading);
+
 struct StrayCase
 {
     const char* name;
@@ -481,7 +485,7 @@ protected:
         GreyLevels greyLevels{};
         ComputeGreyLevels(dib, greyLevels, false);
         std::vector<CellReading> readings;
-        ReadCells(*s_pEngine, dib, greyLevels, m_layout, 1, readings, 0);
+        ReadCells(*s_pEngine, dib, greyLevels, m_layout, 1, readings, kReadingRules);
         EXPECT_EQ(readings.size(), 1u);
         if (readings.size() != 1 || readings[0].outcome != RecognizeOutcome::Ready)
             return {};
@@ -498,6 +502,16 @@ protected:
         EXPECT_EQ(RecognizeSquare(*s_pEngine, dib, greyLevels, kCellX, kCellY, kCellSide, 1, raster, ranking),
                   RecognizeOutcome::Ready);
         return Bits(ranking.pCandidates, std::min(ranking.nCount, kNearestCandidates));
+    }
+
+    // A model of two characters that every glyph is as near to as to the other (a matrix of
+    // zeros projects every glyph to the origin), as the model of thin strokes.
+    bool LoadThinModel(COcrEngine& thin)
+    {
+        const std::filesystem::path dir = m_dir / "thin";
+        std::filesystem::create_directories(dir);
+        testmodel::WriteModel(dir, {}, {{0x4E03, 3, {3.0f}}, {0x4E01, 3, {1.0f}}});
+        return thin.LoadModel((dir / "matrix.dat").string().c_str(), (dir / "param.dat").string().c_str()) != 0;
     }
 
     static COcrEngine* s_pEngine;
@@ -572,12 +586,9 @@ TEST_F(ReadCellsShippedModel, MeanInkRunIsTheStrokesWidth)
     EXPECT_EQ(MeanInkRun(blank, greyLevels, m_layout), 0.0);
 }
 
-TEST_F(ReadCellsShippedModel, ABilevelCellIsReadAsScannedOrGrownWhicheverIsNearer)
+// A 口 of hairlines a light scan broke into dots, which a pixel more joins.
+std::vector<Rect> BrokenMouth()
 {
-    // On a page of thin strokes each cell takes the ranking of its ink as scanned or grown by a
-    // pixel, whichever comes nearer a prototype: strokes of one to three pixels, a 口, and one
-    // a light scan broke.
-    // A 口 of hairlines a light scan broke into dots, which a pixel more joins.
     std::vector<Rect> broken;
     const Rect& b = kMouthInk;
     for (int k = 0; b.x0 + 2 * k <= b.x1; ++k)
@@ -592,9 +603,17 @@ TEST_F(ReadCellsShippedModel, ABilevelCellIsReadAsScannedOrGrownWhicheverIsNeare
         broken.push_back({b.x0, y, b.x0, y});
         broken.push_back({b.x1, y, b.x1, y});
     }
+    return broken;
+}
+
+TEST_F(ReadCellsShippedModel, ABilevelCellIsReadAsScannedOrGrownWhicheverIsNearer)
+{
+    // On a page of thin strokes each cell takes the ranking of its ink as scanned or grown by a
+    // pixel, whichever comes nearer a prototype: strokes of one to three pixels, a 口, and one
+    // a light scan broke.
     int nGrown = 0;
     int nScanned = 0;
-    for (const std::vector<Rect>& ink : {Strokes(1), Strokes(2), Strokes(3), Mouth(), broken})
+    for (const std::vector<Rect>& ink : {Strokes(1), Strokes(2), Strokes(3), Mouth(), BrokenMouth()})
     {
         SCOPED_TRACE(nGrown + nScanned);
         CDib dib;
@@ -658,13 +677,8 @@ TEST_F(ReadCellsShippedModel, AVacantCellIsReadAsTheMarksALightScanLoses)
 
 TEST_F(ReadCellsShippedModel, AThinPageIsRankedWithTheModelOfThinStrokes)
 {
-    // A model of two characters that every glyph is as near to as to the other (a matrix of
-    // zeros projects every glyph to the origin).
-    const std::filesystem::path dir = m_dir / "thin";
-    std::filesystem::create_directories(dir);
-    testmodel::WriteModel(dir, {}, {{0x4E03, 3, {3.0f}}, {0x4E01, 3, {1.0f}}});
     COcrEngine thin;
-    ASSERT_NE(thin.LoadModel((dir / "matrix.dat").string().c_str(), (dir / "param.dat").string().c_str()), 0);
+    ASSERT_TRUE(LoadThinModel(thin));
     const std::vector<std::array<std::uint32_t, 3>> thinRanking = {{0x4E01, 3, std::bit_cast<std::uint32_t>(1.0f)},
                                                                    {0x4E03, 3, std::bit_cast<std::uint32_t>(9.0f)}};
     for (const int nStroke : {1, 3})
@@ -677,7 +691,7 @@ TEST_F(ReadCellsShippedModel, AThinPageIsRankedWithTheModelOfThinStrokes)
             GreyLevels greyLevels{};
             ComputeGreyLevels(dib, greyLevels, false);
             std::vector<CellReading> readings;
-            ReadCells(*s_pEngine, dib, greyLevels, m_layout, 1, readings, 0, nullptr, &thin);
+            ReadCells(*s_pEngine, dib, greyLevels, m_layout, 1, readings, kReadingRules, nullptr, &thin);
             ASSERT_EQ(readings.size(), 1u);
             const auto read = Bits(readings[0].nearest.candidates.data(), readings[0].nearest.nCount);
             // Only a 1-bit page of thin strokes; the others as without the model.
@@ -693,9 +707,74 @@ TEST_F(ReadCellsShippedModel, AThinPageIsRankedWithTheModelOfThinStrokes)
     GreyLevels greyLevels{};
     ComputeGreyLevels(dib, greyLevels, false);
     std::vector<CellReading> readings;
-    ReadCells(*s_pEngine, dib, greyLevels, m_layout, 1, readings, 0, nullptr, &unloaded);
+    ReadCells(*s_pEngine, dib, greyLevels, m_layout, 1, readings, kReadingRules, nullptr, &unloaded);
     ASSERT_EQ(readings.size(), 1u);
     EXPECT_EQ(Bits(readings[0].nearest.candidates.data(), readings[0].nearest.nCount), ReadPage(dib));
+}
+
+TEST_F(ReadCellsShippedModel, EachRuleOfReadingSwitchedOffAloneReadsAsWithoutIt)
+{
+    // The pages of the tests above, each read with the rules of reading and without the one
+    // named. Without it the cell reads as a click on its whole square captures and ranks it (a
+    // vacant cell as any other), or, for the model of thin strokes, as without that model.
+    const Rect dot = {36, 36, 43, 43};
+    std::vector<Rect> strayEdge = Mouth();
+    strayEdge.push_back(kStrayCases[1].stray);
+    struct OffCase
+    {
+        const char* pszRule;
+        int nBitCount;
+        std::vector<Rect> ink;
+        Rect cellInk;
+        bool bVacant; // the cell is vacant, its square the 口's
+    };
+    const OffCase cases[] = {
+        {"thin-model", 1, Strokes(1), kMouthInk, false},
+        // A mark, with the grain of the paper in its cell's corner.
+        {"close-square", 1, {dot, kStrayCases[0].stray}, dot, false},
+        {"cell-ink", 8, strayEdge, kMouthInk, false},
+        {"grown-ink", 1, BrokenMouth(), kMouthInk, false},
+        {"vacant-cells", 1, Mouth(), kMouthInk, true},
+    };
+    COcrEngine thin;
+    ASSERT_TRUE(LoadThinModel(thin));
+    for (const OffCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszRule);
+        unsigned rule = 0;
+        std::string strUnknown;
+        ASSERT_TRUE(ParsePageRules(c.pszRule, rule, strUnknown));
+        CDib dib;
+        DrawPage(dib, c.nBitCount, c.ink);
+        GreyLevels greyLevels{};
+        ComputeGreyLevels(dib, greyLevels, false);
+        m_layout.cells[0] = Cell(kCellX, kCellY, kCellSide, c.cellInk.x0, c.cellInk.y0, c.cellInk.x1, c.cellInk.y1);
+        if (c.bVacant)
+        {
+            m_layout.cells[0].nInkRight = m_layout.cells[0].nInkLeft - 1;
+            m_layout.cells[0].nInkBottom = m_layout.cells[0].nInkTop - 1;
+            m_layout.cells[0].bVacant = true;
+        }
+        COcrEngine* pThin = rule == kReadingThinModel ? &thin : nullptr;
+        std::array<std::vector<std::array<std::uint32_t, 3>>, 2> read;
+        for (const bool bOff : {false, true})
+        {
+            std::vector<CellReading> readings;
+            ReadCells(*s_pEngine, dib, greyLevels, m_layout, 1, readings, kReadingRules & ~(bOff ? rule : 0u), nullptr,
+                      pThin);
+            ASSERT_EQ(readings.size(), 1u);
+            read[bOff ? 1 : 0] = Bits(readings[0].nearest.candidates.data(), readings[0].nearest.nCount);
+        }
+        std::vector<std::array<std::uint32_t, 3>> without = ClickSquare(dib);
+        if (pThin != nullptr)
+        {
+            std::vector<CellReading> readings;
+            ReadCells(*s_pEngine, dib, greyLevels, m_layout, 1, readings, kReadingRules);
+            without = Bits(readings[0].nearest.candidates.data(), readings[0].nearest.nCount);
+        }
+        EXPECT_NE(read[0], read[1]);
+        EXPECT_EQ(read[1], without);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stray, StrayInkShippedModel, testing::ValuesIn(kStrayCases),
