@@ -7,10 +7,12 @@
 #include <QCursor>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -163,6 +165,15 @@ CHelpWindow::CHelpWindow(QWidget* pParent) : QWidget(pParent, Qt::Window), m_pBr
     auto* pContents = new QPushButton(QStringLiteral("&Contents"), this);
     auto* pBack = new QPushButton(QStringLiteral("&Back"), this);
     auto* pForward = new QPushButton(QStringLiteral("&Forward"), this);
+    auto* pClose = new QPushButton(QStringLiteral("C&lose"), this);
+    pClose->setObjectName(QStringLiteral("HelpClose"));
+    connect(pClose, &QPushButton::clicked, this, &QWidget::close);
+    // The keys that close a window of its own: Escape as a dialog, Ctrl+W as a document.
+    for (const QKeySequence& sequence : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+    {
+        auto* pShortcut = new QShortcut(sequence, this);
+        connect(pShortcut, &QShortcut::activated, this, &QWidget::close);
+    }
     pBack->setEnabled(false);
     pForward->setEnabled(false);
     connect(pContents, &QPushButton::clicked, this, [this] { ShowPage(QUrl(QString::fromLatin1(kHelpContents))); });
@@ -180,6 +191,7 @@ CHelpWindow::CHelpWindow(QWidget* pParent) : QWidget(pParent, Qt::Window), m_pBr
     pButtons->addWidget(pBack);
     pButtons->addWidget(pForward);
     pButtons->addStretch();
+    pButtons->addWidget(pClose);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pButtons);
     pLayout->addWidget(m_pBrowser);

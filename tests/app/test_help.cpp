@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
@@ -17,6 +19,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -88,6 +92,34 @@ TEST_F(HelpTest, TheTwoHelpContextsHaveTheirPanesPages)
     EXPECT_EQ(GetHelpWindow()->windowTitle(), "Glyra Help: The image pane");
     ShowHelpIndex();
     EXPECT_EQ(ShownPage(), "qrc:/help/index.html");
+}
+
+TEST_F(HelpTest, TheCloseButtonEscapeAndCtrlWCloseTheWindow)
+{
+    const std::function<void(CHelpWindow&)> closers[] = {
+        [](CHelpWindow& window) {
+            auto* pClose = window.findChild<QPushButton*>("HelpClose");
+            ASSERT_NE(pClose, nullptr);
+            EXPECT_TRUE(pClose->isVisible());
+            QTest::mouseClick(pClose, Qt::LeftButton);
+        },
+        [](CHelpWindow& window) { QTest::keyClick(window.GetBrowser(), Qt::Key_Escape); },
+        [](CHelpWindow& window) { QTest::keyClick(window.GetBrowser(), Qt::Key_W, Qt::ControlModifier); },
+    };
+    int nCase = 0;
+    for (const auto& close : closers)
+    {
+        ShowHelpIndex();
+        QPointer<CHelpWindow> pWindow = GetHelpWindow();
+        ASSERT_NE(pWindow, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pWindow)) << nCase;
+        close(*pWindow);
+        EXPECT_FALSE(pWindow != nullptr && pWindow->isVisible()) << nCase;
+        // Closed, it is deleted; the next help opens a new one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(GetHelpWindow(), nullptr) << nCase;
+        ++nCase;
+    }
 }
 
 TEST_F(HelpTest, TheMenusAndKeysPagesNameEveryItemAndShortcut)
