@@ -8,31 +8,39 @@
 
 namespace {
 
-// --help and --version alone are answered before the window system is asked for, so that
-// they work without a display. Anything else (Qt's own options included) waits for
-// QApplication and the start-up.
-bool AnswerWithoutDisplay(int argc, char* argv[])
+// --help, --version and a command line that cannot be used are answered before the window
+// system is asked for, so that they work without a display: Qt's own options are set aside
+// for QApplication, the rest is judged as start-up will judge it. Returns the exit status, or
+// -1 to go on.
+int AnswerWithoutDisplay(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (arguments.isEmpty())
-        return false;
+        return -1;
     QCoreApplication::setApplicationName(QFileInfo(arguments[0]).fileName());
     QCoreApplication::setApplicationVersion(QStringLiteral(GLYRA_VERSION));
-    const CCommandLineInfo info = ParseCommandLine(arguments, CGlyraApp::CommandLineDescription());
-    if (info.m_nShellCommand != CCommandLineInfo::ShowInfo)
-        return false;
-    std::fputs(info.m_strMessage.toLocal8Bit().constData(), stdout);
-    return true;
+    const CCommandLineInfo info = ParseCommandLine(WithoutQtOptions(arguments), CGlyraApp::CommandLineDescription());
+    if (info.m_nShellCommand == CCommandLineInfo::ShowInfo)
+    {
+        std::fputs(info.m_strMessage.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (info.m_nShellCommand == CCommandLineInfo::BadUsage)
+    {
+        std::fputs(info.m_strMessage.toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    return -1;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (AnswerWithoutDisplay(argc, argv))
-        return 0;
+    if (const int nStatus = AnswerWithoutDisplay(argc, argv); nStatus >= 0)
+        return nStatus;
     QApplication application(argc, argv);
     CGlyraApp theApp;
     return theApp.Run();

@@ -173,6 +173,52 @@ bool CWinApp::OnOpenRecentFile(int nId)
     return true;
 }
 
+QStringList WithoutQtOptions(const QStringList& arguments)
+{
+    // QGuiApplication's and QApplication's options, those of the X11 platform among them.
+    static const char* const s_withValue[] = {
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+        "qwindowtitle", "title", "qwindowicon", "icon", "session", "display", "name", "style",
+        "stylesheet", "qmljsdebugger", "dialogs", "fontengine"};
+    static const char* const s_alone[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+    {
+        const QString& strArg = arguments[i];
+        if (i == 0 || !strArg.startsWith(QLatin1Char('-')) || strArg == QLatin1String("-"))
+        {
+            kept.append(strArg);
+            continue;
+        }
+        if (strArg == QLatin1String("--"))
+        {
+            kept.append(arguments.mid(i));
+            break;
+        }
+        QString strName = strArg.mid(strArg.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype nEquals = strName.indexOf(QLatin1Char('='));
+        const bool bInlineValue = nEquals >= 0;
+        if (bInlineValue)
+            strName.truncate(nEquals);
+        bool bTaken = false;
+        for (const char* pszName : s_withValue)
+        {
+            if (strName == QLatin1String(pszName))
+            {
+                bTaken = true;
+                if (!bInlineValue)
+                    ++i; // the value follows
+                break;
+            }
+        }
+        for (const char* pszName : s_alone)
+            bTaken = bTaken || (!bInlineValue && strName == QLatin1String(pszName));
+        if (!bTaken)
+            kept.append(strArg);
+    }
+    return kept;
+}
+
 CCommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& strDescription)
 {
     QCommandLineParser parser;

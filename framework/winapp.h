@@ -36,6 +36,11 @@ struct CCommandLineInfo
 // strDescription opens the help text.
 CCommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& strDescription);
 
+// The arguments without the options QApplication takes for itself (-platform NAME, -style NAME,
+// -reverse, ...; with one dash or two, a value after a space or an '='), so that the command
+// line can be judged before the window system is asked for. Everything after "--" stays.
+QStringList WithoutQtOptions(const QStringList& arguments);
+
 class CWinApp : public CCmdTarget
 {
 public:

@@ -543,6 +543,39 @@ TEST_F(ProgramTest, ReadsAWholePageAndPutsOneCharacterRightWithADigit)
     EXPECT_EQ(m_program.exitCode(), 0);
 }
 
+TEST_F(ProgramTest, ACommandLineThatCannotBeUsedIsExplainedWithoutADisplay)
+{
+    m_env.remove("DISPLAY");
+    m_env.remove("WAYLAND_DISPLAY");
+    const struct
+    {
+        QStringList arguments;
+        int nExitCode;
+        const char* pszStdout;
+        const char* pszStderr;
+    } cases[] = {
+        {{"--bogus"}, 2, "", "glyra: Unknown option 'bogus'.\nTry 'glyra --help' for more information.\n"},
+        {{"-platform", "xcb", "--bogus"}, 2, "", "Unknown option 'bogus'."},
+        {{"a.rtf", "b.rtf"}, 2, "", "Only one document can be opened at a time."},
+        {{"-style", "fusion", "--version"}, 0, "glyra 0.1\n", ""},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string strName = c.arguments.join(' ').toStdString();
+        QProcess program;
+        program.setProcessEnvironment(m_env);
+        program.start(m_strProgram, c.arguments);
+        ASSERT_TRUE(program.waitForFinished(20000)) << strName;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << strName;
+        EXPECT_EQ(program.exitCode(), c.nExitCode) << strName;
+        const QString strStdout = QString::fromUtf8(program.readAllStandardOutput());
+        const QString strStderr = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(strStdout.contains(c.pszStdout)) << strName << ": " << strStdout.toStdString();
+        EXPECT_TRUE(strStderr.contains(c.pszStderr)) << strName << ": " << strStderr.toStdString();
+        EXPECT_FALSE(strStderr.contains("platform plugin")) << strName << ": " << strStderr.toStdString();
+    }
+}
+
 TEST_F(ProgramTest, MissingModelIsReportedOverTheWindowAndEndsTheProgram)
 {
     PlaceModel(true);
