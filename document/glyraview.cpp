@@ -14,7 +14,25 @@ QString g_strFaceName;
 
 namespace {
 const QString kFontSection = QStringLiteral("Font");
+const QString kSettings = QStringLiteral("Settings");
+const QString kKeepLineBreaksKey = QStringLiteral("KeepLineBreaks");
+
+// Letters, digits and punctuation of alphabets, which words separate with spaces; Chinese,
+// Japanese and Korean characters and their full-width forms need none.
+bool IsNarrow(std::uint16_t wCode)
+{
+    return wCode != 0 && wCode < 0x2E80;
 }
+
+// What joins two printed lines of one paragraph: a space between words of an alphabet, nothing
+// between Chinese characters or after a hyphen that ends a line.
+QString LineJoin(std::uint16_t wBefore, std::uint16_t wAfter)
+{
+    if (IsNarrow(wBefore) && IsNarrow(wAfter) && wBefore != u'-')
+        return QStringLiteral(" ");
+    return QString();
+}
+} // namespace
 
 CGlyraView::CGlyraView(QWidget* pParent) : CRichEditView(pParent)
 {
@@ -75,6 +93,14 @@ void CGlyraView::InsertChar(std::uint16_t wCode)
     // The same call typing makes, so the character gets the format typed text gets; a
     // character chosen from a click's ranking remembers nothing.
     QTextCursor cursor = textCursor();
+    if (cursor.selectionEnd() - cursor.selectionStart() == 1 &&
+        document()->characterAt(cursor.selectionStart()).unicode() == wCode)
+    {
+        // The selected character replaced by itself: the caret goes after it, nothing changes.
+        cursor.setPosition(cursor.selectionEnd());
+        setTextCursor(cursor);
+        return;
+    }
     QTextCharFormat format = cursor.charFormat();
     format.clearProperty(QTextFormat::ObjectType);
     format.clearProperty(kRememberedCandidatesProperty);
@@ -94,18 +120,28 @@ void CGlyraView::InsertRecognizedText(const std::vector<CRecognizedChar>& chars)
     QTextCharFormat plain = cursor.charFormat();
     plain.clearProperty(QTextFormat::ObjectType);
     plain.clearProperty(kRememberedCandidatesProperty);
+    const bool bKeepLineBreaks = KeepsLineBreaks();
     m_bInsertingRecognized = true;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    for (const CRecognizedChar& ch : chars)
+    for (std::size_t i = 0; i < chars.size(); ++i)
     {
+        const CRecognizedChar& ch = chars[i];
         QTextCharFormat format = plain;
         SetRememberedCandidates(format, ch.wCode, ch.candidates);
         cursor.insertText(QString(QChar(ch.wCode)), format);
         if (ch.afterBreak == CRecognizedChar::Break::Space)
             cursor.insertText(QStringLiteral(" "), plain);
-        else if (ch.afterBreak == CRecognizedChar::Break::Line)
+        else if (ch.afterBreak == CRecognizedChar::Break::Line && bKeepLineBreaks)
             cursor.insertText(QString(QChar(QChar::LineSeparator)), plain);
+        else if (ch.afterBreak == CRecognizedChar::Break::Line && i + 1 < chars.size())
+        {
+            // The lines of a paragraph wrap where the printed page did: joined, they wrap
+            // where the pane and the printer do.
+            const QString strJoin = LineJoin(ch.wCode, chars[i + 1].wCode);
+            if (!strJoin.isEmpty())
+                cursor.insertText(strJoin, plain);
+        }
         else if (ch.afterBreak == CRecognizedChar::Break::Paragraph)
             cursor.insertBlock(cursor.blockFormat(), plain);
     }
@@ -114,6 +150,16 @@ void CGlyraView::InsertRecognizedText(const std::vector<CRecognizedChar>& chars)
     m_bInsertingRecognized = false;
     ForgetTypingCandidates();
     document()->setModified(true);
+}
+
+bool CGlyraView::KeepsLineBreaks()
+{
+    return GetProfileInt(kSettings, kKeepLineBreaksKey, 0) != 0;
+}
+
+void CGlyraView::SetKeepLineBreaks(bool bKeep)
+{
+    WriteProfileInt(kSettings, kKeepLineBreaksKey, bKeep ? 1 : 0);
 }
 
 bool CGlyraView::GetFormatAt(int nPos, QTextCharFormat& format) const
@@ -172,6 +218,9 @@ bool CGlyraView::ReplaceRememberedChar(int nPos, int nIndex)
     const std::uint16_t wCode = candidates.codes[static_cast<std::size_t>(nIndex)];
     if (wCode == 0)
         return false;
+    // A character replaced by itself: no step of undo, and the document stays as it was.
+    if (document()->characterAt(nPos).unicode() == wCode)
+        return true;
     SetRememberedCandidates(format, wCode, candidates);
     QTextCursor view = textCursor();
     const int nAnchor = view.anchor();

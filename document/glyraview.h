@@ -35,19 +35,26 @@ public:
     unsigned OnHelpHitTest(const QPoint& point) const override;
 
     // Replaces the selection, or inserts at the caret, with the one UTF-16 code unit wCode, in
-    // the format typed text would get there, and marks the document modified.
+    // the format typed text would get there, and marks the document modified. A selection of
+    // that very character is left as it is (the caret goes after it).
     void InsertChar(std::uint16_t wCode);
     // Replaces the selection, or inserts at the caret, with the recognized characters and their
     // breaks, as one step of undo, and marks the document modified. Each character with
-    // candidates remembers them in its format; the caret ends after the text.
+    // candidates remembers them in its format; the caret ends after the text. The printed
+    // lines of a paragraph are joined (by a space between words of an alphabet, by nothing
+    // between Chinese characters) unless KeepsLineBreaks().
     void InsertRecognizedText(const std::vector<CRecognizedChar>& chars);
+    // "Settings"/"KeepLineBreaks" (default 0): whether recognized text keeps the page's lines.
+    static bool KeepsLineBreaks();
+    static void SetKeepLineBreaks(bool bKeep);
     // The recognized character the text cursor stands on: the one selected character, or
     // with no selection the character after the caret, else the one before it. False when that
     // character remembers no candidates. nPos is its position in the text.
     bool FindRememberedChar(int& nPos, CRememberedCandidates& candidates) const;
     // Replaces the character at nPos by its remembered candidate nIndex as one step of undo,
     // keeping the memory on the new character and the cursor where it was. False (nothing
-    // changes) when the character remembers no such candidate.
+    // changes) when the character remembers no such candidate; true without any change when
+    // the candidate is the character itself.
     bool ReplaceRememberedChar(int nPos, int nIndex);
     // Applies the face (cut to 31 characters) to the selection, writes it to
     // "Font"/"FaceName" at once and makes it g_strFaceName. An empty name changes nothing.

@@ -63,6 +63,9 @@ CMainFrame::CMainFrame(QWidget* pParent) : CFrameWnd(pParent)
                 cmdUI.Enable(false);
         });
     }
+    MapCommand(ID_KEEP_LINE_BREAKS, [] { CGlyraView::SetKeepLineBreaks(!CGlyraView::KeepsLineBreaks()); });
+    MapUpdate(ID_KEEP_LINE_BREAKS,
+              [](CCmdUI& cmdUI) { cmdUI.SetCheck(CGlyraView::KeepsLineBreaks() ? CHECK_ON : CHECK_OFF); });
     // Undo, Redo and printing concern the text whichever pane has the keyboard: the text pane
     // takes them from the image pane too (a digit's replacement is undone without F6 first).
     for (int nId : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})

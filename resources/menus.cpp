@@ -53,6 +53,8 @@ const CMenuItemDef g_recognizeMenu[] = {
     {ID_RECOGNIZE_SELECTION, "Recognize &Selection"},
     {0, nullptr},
     {ID_FIT_SQUARE, "&Fit Square to Characters"},
+    {0, nullptr},
+    {ID_KEEP_LINE_BREAKS, "Keep &Line Breaks"},
 };
 
 const CMenuItemDef g_helpMenu[] = {

@@ -40,6 +40,8 @@ inline constexpr int ID_RECOGNIZE_SELECTION = 2013;
 inline constexpr int ID_FIT_SQUARE = 2014;
 // Recognition against both character sets at once (mask 3).
 inline constexpr int ID_CHARSET_BOTH = 2020;
+// Whether a page's text keeps its printed lines, or joins the lines of each paragraph.
+inline constexpr int ID_KEEP_LINE_BREAKS = 2021;
 
 // Strings of the framework's range that the program defines.
 inline constexpr int AFX_IDS_APP_TITLE = 57344;

@@ -56,6 +56,8 @@ const std::pair<int, const char*> g_strings[] = {
     {ID_RECOGNIZE_PAGE, "Recognize every character of the page and insert the text at the text cursor\nRecognize Page"},
     {ID_RECOGNIZE_SELECTION, "Recognize every character of the block dragged with the right button or Shift and insert "
                              "the text at the text cursor\nRecognize Selection"},
+    {ID_KEEP_LINE_BREAKS, "Keep the printed lines of a page as line breaks in the text instead of joining the lines of "
+                          "each paragraph\nKeep Line Breaks"},
     {ID_FIT_SQUARE,
      "Make the square as large as the characters of the selection, or of the page\nFit Square to Characters"},
 

@@ -494,6 +494,8 @@ TEST_F(ProgramTest, ReadsAWholePageAndPutsOneCharacterRightWithADigit)
     ASSERT_TRUE(ocr.waitForFinished(60000));
     QStringList cells;
     QString strSecondOfFirst;
+    int nParagraphs = 1;
+    int nLineBreaks = 0;
     for (const QString& strLine : QString::fromUtf8(ocr.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
     {
         const QStringList fields = strLine.split('\t');
@@ -501,7 +503,12 @@ TEST_F(ProgramTest, ReadsAWholePageAndPutsOneCharacterRightWithADigit)
         if (cells.isEmpty())
             strSecondOfFirst = fields.value(8);
         cells << fields[6];
+        nParagraphs += fields[5] == "paragraph" ? 1 : 0;
+        nLineBreaks += fields[5] == "line" ? 1 : 0;
     }
+    ASSERT_GT(nLineBreaks, 0) << "a page whose paragraphs wrap";
+    // The lines of the text as LibreOffice reads it, empty ones left out.
+    const auto lines = [](const QString& strText) { return strText.split('\n', Qt::SkipEmptyParts).size(); };
     ASSERT_GE(cells.size(), 100);
     ASSERT_FALSE(strSecondOfFirst.isEmpty());
 
@@ -533,14 +540,34 @@ TEST_F(ProgramTest, ReadsAWholePageAndPutsOneCharacterRightWithADigit)
     for (int i = 1; i < cells.size(); ++i)
         strExpected += cells[i];
     QString strRead = LibreOfficeText(strRtf);
+    // A paragraph's printed lines are joined: one line of text per paragraph.
+    EXPECT_EQ(lines(strRead), nParagraphs) << strRead.toStdString();
     strRead.remove(QRegularExpression("\\s"));
     EXPECT_EQ(strRead, strExpected);
 
+    // Recognize > Keep Line Breaks, and the page read again over all the text: the printed
+    // lines come back.
     Xdo({"mousemove", "--window", strSaved, "500", "300", "click", "1"});
+    Key("alt+r");
+    Key("l");
+    Key("ctrl+a");
+    Key("alt+r");
+    Key("p");
+    QThread::msleep(1500);
+    Shot("page-read-with-line-breaks");
+    const QByteArray joined = ReadAll(strRtf);
+    Key("ctrl+s");
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(strRtf) != joined; })) << "not saved again";
+    strRead = LibreOfficeText(strRtf);
+    EXPECT_EQ(lines(strRead), nParagraphs + nLineBreaks) << strRead.toStdString();
+    strRead.remove(QRegularExpression("\\s"));
+    EXPECT_EQ(strRead, cells.join(QString()));
+
     Key("alt+f");
     Key("x");
     ASSERT_TRUE(m_program.waitForFinished(20000));
     EXPECT_EQ(m_program.exitCode(), 0);
+    EXPECT_TRUE(ProfileText().contains("KeepLineBreaks=1")) << ProfileText().toStdString();
 }
 
 TEST_F(ProgramTest, ACommandLineThatCannotBeUsedIsExplainedWithoutADisplay)

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class GlyraViewTest : public testing::Test
@@ -353,6 +355,7 @@ TEST_F(GlyraViewTest, InsertingReplacesTheSelectionByOneCodeUnit)
 TEST_F(GlyraViewTest, RecognizedLatinWordsGoInWithTheirSpacesWhichRememberNothing)
 {
     // "ab c" then a line break and "d": the space and the break belong to no cell.
+    CGlyraView::SetKeepLineBreaks(true);
     NewDocument();
     std::vector<CRecognizedChar> chars(4);
     const char16_t codes[] = {u'a', u'b', u'c', u'd'};
@@ -378,6 +381,106 @@ TEST_F(GlyraViewTest, RecognizedLatinWordsGoInWithTheirSpacesWhichRememberNothin
         EXPECT_TRUE(remembers(nPos)) << nPos;
     EXPECT_FALSE(remembers(2)) << "the space";
     EXPECT_FALSE(remembers(4)) << "the line break";
+}
+
+// The cells of a page: each character followed by its break, '|' a line break, '/' a new
+// paragraph, '_' a word space.
+std::vector<CRecognizedChar> PageCells(const char16_t* pszCells)
+{
+    std::vector<CRecognizedChar> chars;
+    for (const char16_t* p = pszCells; *p != 0; ++p)
+    {
+        CRecognizedChar::Break* pBreak = chars.empty() ? nullptr : &chars.back().afterBreak;
+        if (*p == u'|' && pBreak != nullptr)
+            *pBreak = CRecognizedChar::Break::Line;
+        else if (*p == u'/' && pBreak != nullptr)
+            *pBreak = CRecognizedChar::Break::Paragraph;
+        else if (*p == u'_' && pBreak != nullptr)
+            *pBreak = CRecognizedChar::Break::Space;
+        else
+        {
+            CRecognizedChar ch;
+            ch.wCode = static_cast<std::uint16_t>(*p);
+            ch.candidates.nCount = 1;
+            ch.candidates.codes = {ch.wCode};
+            chars.push_back(ch);
+        }
+    }
+    return chars;
+}
+
+TEST_F(GlyraViewTest, TheLinesOfAParagraphAreJoinedUnlessLineBreaksAreKept)
+{
+    const QString strLine(QChar(QChar::LineSeparator));
+    const QString strParagraph(QChar(QChar::ParagraphSeparator));
+    const struct
+    {
+        const char16_t* pszCells;
+        const char16_t* pszJoined;
+        const char16_t* pszKept; // '|' a line separator, '/' a paragraph separator
+    } cases[] = {
+        {u"天下|皆知/美之", u"天下皆知/美之", u"天下|皆知/美之"},
+        {u"一二，|三。", u"一二，三。", u"一二，|三。"},
+        {u"ab_cd|ef", u"ab cd ef", u"ab cd|ef"},
+        {u"Qt,|ok", u"Qt, ok", u"Qt,|ok"},
+        {u"well-|known", u"well-known", u"well-|known"},
+        {u"Qt|中文|x", u"Qt中文x", u"Qt|中文|x"},
+        {u"一|", u"一", u"一|"},
+    };
+    for (bool bKeep : {false, true})
+    {
+        CGlyraView::SetKeepLineBreaks(bKeep);
+        EXPECT_EQ(GetProfileInt("Settings", "KeepLineBreaks", -1), bKeep ? 1 : 0);
+        for (const auto& c : cases)
+        {
+            NewDocument();
+            m_view.InsertRecognizedText(PageCells(c.pszCells));
+            QString strExpected = QString::fromUtf16(bKeep ? c.pszKept : c.pszJoined);
+            strExpected.replace(QLatin1Char('|'), strLine).replace(QLatin1Char('/'), strParagraph);
+            EXPECT_EQ(Text().toRawText(), strExpected) << QString::fromUtf16(c.pszCells).toStdString() << " keep "
+                                                       << bKeep;
+        }
+    }
+}
+
+TEST_F(GlyraViewTest, ReplacingACharacterByItselfChangesNothing)
+{
+    const struct
+    {
+        const char* pszName;
+        std::function<bool(CGlyraView&)> replace; // true when it reported the character handled
+    } cases[] = {
+        {"a remembered candidate", [](CGlyraView& view) { return view.ReplaceRememberedChar(1, 0); }},
+        {"an inserted candidate over the selection",
+         [](CGlyraView& view) {
+             QTextCursor cursor = view.textCursor();
+             cursor.setPosition(1);
+             cursor.setPosition(2, QTextCursor::KeepAnchor);
+             view.setTextCursor(cursor);
+             view.InsertChar(0x4E8C);
+             return !view.textCursor().hasSelection() && view.textCursor().position() == 2;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        NewDocument();
+        // 一二, the second remembering 二 and 丁.
+        std::vector<CRecognizedChar> chars = PageCells(u"一二");
+        chars[1].candidates.nCount = 2;
+        chars[1].candidates.codes = {0x4E8C, 0x4E01};
+        m_view.InsertRecognizedText(chars);
+        m_manager.GetDocument()->SetModifiedFlag(false);
+        const int nUndoSteps = Text().availableUndoSteps();
+        EXPECT_TRUE(c.replace(m_view)) << c.pszName;
+        EXPECT_EQ(Text().toPlainText(), QString::fromUtf16(u"一二")) << c.pszName;
+        EXPECT_FALSE(m_manager.GetDocument()->IsModified()) << c.pszName;
+        EXPECT_EQ(Text().availableUndoSteps(), nUndoSteps) << c.pszName;
+    }
+    // Another candidate still replaces it.
+    m_manager.GetDocument()->SetModifiedFlag(false);
+    ASSERT_TRUE(m_view.ReplaceRememberedChar(1, 1));
+    EXPECT_EQ(Text().toPlainText(), QString::fromUtf16(u"一丁"));
+    EXPECT_TRUE(m_manager.GetDocument()->IsModified());
 }
 
 TEST_F(GlyraViewTest, InsertionsInARowEachInsertOneCharacterInTheTypedFormat)
