@@ -34,7 +34,7 @@
 #include "reading/pagerules.h"
 #include "reading/readpage.h"
 #include "imageview/recognize.h"
-#include "tools/ocr/textout.h"
+#include "tools/common/textout.h"
 
 #include <algorithm>
 #include <chrono>

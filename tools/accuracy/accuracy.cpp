@@ -22,7 +22,7 @@
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "imageview/recognize.h"
-#include "tools/ocr/exedir.h"
+#include "tools/common/exedir.h"
 #include "tools/train/bmpwrite.h"
 #include "tools/train/charset.h"
 #include "tools/train/fontlist.h"

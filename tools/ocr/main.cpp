@@ -14,9 +14,11 @@
 #include "reading/modelset.h"
 #include "reading/pagereading.h"
 #include "imageview/recognize.h"
-#include "tools/ocr/exedir.h"
+#include "tools/common/exedir.h"
+#include "tools/common/options.h"
+#include "tools/common/textout.h"
+#include "tools/ocr/messages.h"
 #include "tools/ocr/pagemode.h"
-#include "tools/ocr/textout.h"
 
 #include <charconv>
 #include <cstdio>
@@ -38,25 +40,6 @@ constexpr int kShownCandidates = 10;
 // A batch line is a square and a few columns; a longer one is no batch (a device, a binary file).
 constexpr std::size_t kMaxBatchLine = 4096;
 
-const char* const kUsage =
-    "usage: glyra-ocr [--model DIR] [--charset N] [--tsv] (--square X,Y,S | --batch FILE|-) IMAGE.bmp\n"
-    "  --model DIR    folder with matrix.dat and param.dat, and for pages frequencies.txt and\n"
-    "                 bilevel/ (the model for 1-bit pages, with bilevel/thin/ for those of thin\n"
-    "                 strokes) (default: the folder of glyra-ocr)\n"
-    "  --charset N    mask of character sets: 1 simplified (default), 2 traditional, 3 both\n"
-    "  --square X,Y,S one square: top-left corner X, Y and side S in image pixels\n"
-    "  --batch FILE   one square per line, X<TAB>Y<TAB>S (further columns ignored); - reads stdin\n"
-    "  --tsv          one line per candidate: square, rank, U+XXXX, character, distance\n"
-    "   or: glyra-ocr [--model DIR] [--charset N] [--tsv] [--vertical | --horizontal] [--jobs N]\n"
-    "                 (--page | --block X,Y,W,H ...) IMAGE.bmp ...\n"
-    "  --page         find and recognize every character of each page\n"
-    "  --block X,Y,W,H  only in this block (top-left corner, width, height); may be repeated\n"
-    "  --vertical     columns read from the right; --horizontal: lines from the top (default: detect)\n"
-    "  --jobs N       pages or blocks recognized side by side by N threads (default 1)\n"
-    "  --tsv          with --page or --block: one line per cell: page, cell, X, Y, S, break, then\n"
-    "                 character and distance of each of the ten nearest candidates (inf where\n"
-    "                 a 1-bit scan left a slot of the grid empty: the marks it may have lost)\n";
-
 struct Square
 {
     int x = 0;
@@ -66,7 +49,7 @@ struct Square
 
 struct Options
 {
-    std::optional<std::filesystem::path> modelDir;
+    std::optional<std::string> modelDir;
     std::uint16_t wCharset = 1;
     bool bTsv = false;
     std::optional<Square> square;
@@ -77,7 +60,7 @@ struct Options
     std::vector<LayoutBlock> blocks;
     std::vector<std::string> images;
     LayoutDirection direction = LayoutDirection::Detect;
-    std::optional<int> jobs;
+    int nJobs = 1;
 };
 
 bool ParseInt(std::string_view text, int& nValue)
@@ -140,100 +123,86 @@ bool ParseSquare(const std::vector<std::string_view>& fields, Square& square)
            ParseInt(fields[2], square.nSide);
 }
 
-// Returns an error text, or empty when the command line is sound.
-std::string ParseArguments(int argc, char** argv, Options& options)
+// A number as the batch lines write it, from nLow to nHigh.
+template <class T>
+OptionValue NumberValue(T& target, int nLow, int nHigh)
 {
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string_view arg = argv[i];
-        auto value = [&](const char* pszName) -> std::optional<std::string_view> {
-            if (i + 1 >= argc)
-                return std::nullopt;
-            (void)pszName;
-            return std::string_view(argv[++i]);
-        };
-        if (arg == "--tsv")
-        {
-            options.bTsv = true;
-        }
-        else if (arg == "--page")
-        {
-            options.bPage = true;
-        }
-        else if (arg == "--vertical" || arg == "--horizontal")
-        {
-            const LayoutDirection direction =
-                arg == "--vertical" ? LayoutDirection::Vertical : LayoutDirection::Horizontal;
+    return {[&target, nLow, nHigh](const std::string& strText) {
+                int n = 0;
+                if (!ParseInt(strText, n) || n < nLow || n > nHigh)
+                    return false;
+                target = static_cast<T>(n);
+                return true;
+            },
+            std::to_string(target), "a number from " + std::to_string(nLow) + " to " + std::to_string(nHigh)};
+}
+
+const OptionMessages kMessages = {"{name} needs a value", "{name} needs {expected}, not '{value}'",
+                                  "unknown option '{name}'"};
+
+// The options of both modes, in the order of the usage.
+void DeclareOptions(COptionTable& table, Options& options)
+{
+    auto direction = [&options](LayoutDirection direction) {
+        return [&options, direction] {
             if (options.direction != LayoutDirection::Detect && options.direction != direction)
-                return "give either --vertical or --horizontal";
+                return std::string("give either --vertical or --horizontal");
             options.direction = direction;
-        }
-        else if (arg == "--block" || arg == "--jobs")
-        {
-            const auto text = value(argv[i]);
-            if (!text)
-                return std::string(arg) + " needs a value";
-            if (arg == "--block")
-            {
-                const auto fields = Split(*text, ',');
-                LayoutBlock block;
-                if (fields.size() != 4 || !ParseInt(fields[0], block.nX) || !ParseInt(fields[1], block.nY) ||
-                    !ParseInt(fields[2], block.nWidth) || !ParseInt(fields[3], block.nHeight) || block.nWidth < 1 ||
-                    block.nHeight < 1)
-                    return "--block needs X,Y,W,H with W and H at least 1, not '" + std::string(*text) + "'";
-                options.blocks.push_back(block);
-            }
-            else
-            {
-                int nJobs = 0;
-                if (!ParseInt(*text, nJobs) || nJobs < 1 || nJobs > 256)
-                    return "--jobs needs a number from 1 to 256, not '" + std::string(*text) + "'";
-                options.jobs = nJobs;
-            }
-        }
-        else if (arg == "--model" || arg == "--charset" || arg == "--square" || arg == "--batch")
-        {
-            const auto text = value(argv[i]);
-            if (!text)
-                return std::string(arg) + " needs a value";
-            if (arg == "--model")
-            {
-                options.modelDir = std::filesystem::path(std::string(*text));
-            }
-            else if (arg == "--charset")
-            {
-                int nMask = 0;
-                // Mask 0 selects no prototype of any model.
-                if (!ParseInt(*text, nMask) || nMask < 1 || nMask > 0xFFFF)
-                    return "--charset needs a number from 1 to 65535, not '" + std::string(*text) + "'";
-                options.wCharset = static_cast<std::uint16_t>(nMask);
-            }
-            else if (arg == "--square")
-            {
-                Square square;
-                const auto fields = Split(*text, ',');
-                if (fields.size() != 3 || !ParseSquare(fields, square))
-                    return "--square needs X,Y,S, not '" + std::string(*text) + "'";
-                options.square = square;
-            }
-            else
-            {
-                options.batch = std::string(*text);
-            }
-        }
-        else if (arg == "--help" || arg == "-h")
-        {
-            return "help";
-        }
-        else if (arg.size() > 1 && arg.front() == '-')
-        {
-            return "unknown option '" + std::string(arg) + "'";
-        }
-        else
-        {
-            options.images.push_back(std::string(arg));
-        }
-    }
+            return std::string();
+        };
+    };
+    table.HelpOption().Operands(options.images);
+    table.Text("usage: glyra-ocr [--model DIR] [--charset N] [--tsv] (--square X,Y,S | --batch FILE|-) IMAGE.bmp\n")
+        .Value("--model", "DIR",
+               "folder with matrix.dat and param.dat, and for pages frequencies.txt and\n"
+               "bilevel/ (the model for 1-bit pages, with bilevel/thin/ for those of thin\n"
+               "strokes) (default: the folder of glyra-ocr)",
+               TextValue(options.modelDir))
+        // Mask 0 selects no prototype of any model.
+        .Value("--charset", "N", "mask of character sets: 1 simplified (default), 2 traditional, 3 both",
+               NumberValue(options.wCharset, 1, 0xFFFF))
+        .Value("--square", "X,Y,S", "one square: top-left corner X, Y and side S in image pixels",
+               {[&options](const std::string& strText) {
+                    Square square;
+                    const auto fields = Split(strText, ',');
+                    if (fields.size() != 3 || !ParseSquare(fields, square))
+                        return false;
+                    options.square = square;
+                    return true;
+                },
+                "", "X,Y,S"})
+        .Value("--batch", "FILE", "one square per line, X<TAB>Y<TAB>S (further columns ignored); - reads stdin",
+               TextValue(options.batch))
+        .Switch("--tsv", "one line per candidate: square, rank, U+XXXX, character, distance", options.bTsv)
+        .Text("   or: glyra-ocr [--model DIR] [--charset N] [--tsv] [--vertical | --horizontal] [--jobs N]\n"
+              "                 (--page | --block X,Y,W,H ...) IMAGE.bmp ...\n")
+        .Switch("--page", "find and recognize every character of each page", options.bPage)
+        .Value("--block", "X,Y,W,H", "only in this block (top-left corner, width, height); may be repeated",
+               {[&options](const std::string& strText) {
+                    const auto fields = Split(strText, ',');
+                    LayoutBlock block;
+                    if (fields.size() != 4 || !ParseInt(fields[0], block.nX) || !ParseInt(fields[1], block.nY) ||
+                        !ParseInt(fields[2], block.nWidth) || !ParseInt(fields[3], block.nHeight) || block.nWidth < 1 ||
+                        block.nHeight < 1)
+                        return false;
+                    options.blocks.push_back(block);
+                    return true;
+                },
+                "", "X,Y,W,H with W and H at least 1"})
+        .HelpAt(19)
+        .Switch("--vertical", "columns read from the right; --horizontal: lines from the top (default: detect)",
+                direction(LayoutDirection::Vertical))
+        .Switch("--horizontal", "", direction(LayoutDirection::Horizontal))
+        .Value("--jobs", "N", "pages or blocks recognized side by side by N threads (default {default})",
+               NumberValue(options.nJobs, 1, 256))
+        .Row("--tsv", "with --page or --block: one line per cell: page, cell, X, Y, S, break, then\n"
+                      "character and distance of each of the ten nearest candidates (inf where\n"
+                      "a 1-bit scan left a slot of the grid empty: the marks it may have lost)");
+}
+
+// Returns an error text, or empty when the options go together.
+std::string CheckOptions(const COptionTable& table, Options& options)
+{
     if (options.images.empty())
         return "no image given";
     const bool bPageMode = options.bPage || !options.blocks.empty();
@@ -245,7 +214,7 @@ std::string ParseArguments(int argc, char** argv, Options& options)
             return "give either --page or --block";
         return std::string();
     }
-    if (options.direction != LayoutDirection::Detect || options.jobs)
+    if (options.direction != LayoutDirection::Detect || table.Given("--jobs"))
         return "--vertical, --horizontal and --jobs need --page or --block";
     if (options.images.size() > 1)
         return "only one image, please: '" + options.images[0] + "' and '" + options.images[1] + "'";
@@ -348,17 +317,18 @@ int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
     Options options;
-    const std::string strError = ParseArguments(argc, argv, options);
-    if (strError == "help")
+    COptionTable table("glyra-ocr", kMessages, 17);
+    DeclareOptions(table, options);
+    const CommandLine commandLine = table.Parse(argc, argv);
+    if (commandLine.outcome == CommandLine::Outcome::Help)
     {
-        std::cout << kUsage;
+        std::cout << table.Usage();
         return kExitRecognized;
     }
-    if (!strError.empty())
-    {
-        std::cerr << "glyra-ocr: " << strError << '\n' << kUsage;
-        return kExitUnusable;
-    }
+    if (commandLine.outcome == CommandLine::Outcome::Refused)
+        return table.Refuse(commandLine.strRefusal);
+    if (const std::string strError = CheckOptions(table, options); !strError.empty())
+        return table.Refuse(strError);
 
     if (options.bPage || !options.blocks.empty())
     {
@@ -371,11 +341,11 @@ int main(int argc, char** argv)
                 jobs.push_back({strImage, block});
         }
         PageRunOptions run;
-        run.modelDir = options.modelDir ? *options.modelDir : ExecutableDirectory(argv[0]);
+        run.modelDir = options.modelDir ? std::filesystem::path(*options.modelDir) : ExecutableDirectory(argv[0]);
         run.wCharset = options.wCharset;
         run.bTsv = options.bTsv;
         run.layout.direction = options.direction;
-        run.nThreads = options.jobs.value_or(1);
+        run.nThreads = options.nJobs;
         return RunPageJobs(jobs, run);
     }
 
@@ -416,7 +386,8 @@ int main(int argc, char** argv)
     }
 
     // Loaded once for the whole batch, from the folder of the executable as the program does.
-    const std::filesystem::path modelDir = options.modelDir ? *options.modelDir : ExecutableDirectory(argv[0]);
+    const std::filesystem::path modelDir =
+        options.modelDir ? std::filesystem::path(*options.modelDir) : ExecutableDirectory(argv[0]);
     const std::string strMatrix = (modelDir / "matrix.dat").string();
     const std::string strParam = (modelDir / "param.dat").string();
     const std::string strNote = (modelDir / kModelNoteName).string();

@@ -7,7 +7,8 @@
 #include "reading/pagereading.h"
 #include "reading/readpage.h"
 #include "imageview/recognize.h"
-#include "tools/ocr/textout.h"
+#include "tools/common/textout.h"
+#include "tools/ocr/messages.h"
 
 #include <algorithm>
 #include <atomic>

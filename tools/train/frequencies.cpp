@@ -1,7 +1,7 @@
 // glyra-frequencies: writes the table of how common each hanzi of the model is in running text
 // ("frequencies.txt", read by reading/charshares.h), from the word lists of the Rime input
 // method that Debian packages.
-#include "tools/train/atomicfile.h"
+#include "tools/common/atomicfile.h"
 #include "tools/train/charset.h"
 #include "tools/train/frequency.h"
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/train/atomicfile.h"
+#include "tools/common/atomicfile.h"
 #include "tools/train/charset.h"
 #include "tools/train/fontlist.h"
 #include "tools/train/frequency.h"

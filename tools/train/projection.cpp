@@ -7,7 +7,7 @@
 #include <numeric>
 
 #include "engine/ocrengine.h"
-#include "tools/train/atomicfile.h"
+#include "tools/common/atomicfile.h"
 #include "tools/train/parallel.h"
 #include "tools/train/random.h"
 

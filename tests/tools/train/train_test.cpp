@@ -20,7 +20,7 @@
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "imageview/capture.h"
-#include "tools/train/atomicfile.h"
+#include "tools/common/atomicfile.h"
 #include "tools/train/bmpwrite.h"
 #include "tools/train/charset.h"
 #include "tools/train/degrade.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Files the trainer's tools write are written whole under a temporary name beside the target
+// Files the tools write are written whole under a temporary name beside the target
 // and then renamed over it, so that a failed or interrupted write leaves the previous file.
 
 #include <cstddef>

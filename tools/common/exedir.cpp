@@ -1,4 +1,4 @@
-#include "tools/ocr/exedir.h"
+#include "tools/common/exedir.h"
 
 #include <iterator>
 #include <system_error>

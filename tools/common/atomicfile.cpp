@@ -1,6 +1,4 @@
-#include "tools/train/atomicfile.h"
-
-#include "tools/train/bmpwrite.h"
+#include "tools/common/atomicfile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -39,10 +37,4 @@ void DiscardTemporary(const std::string& strPath)
 bool WriteFileReplacing(const std::string& strPath, const void* pData, std::size_t nBytes)
 {
     return WriteTemporary(strPath, pData, nBytes) && CommitTemporary(strPath);
-}
-
-bool WriteBmpFile(const std::string& strPath, const PageBitmap& bitmap)
-{
-    const std::vector<std::uint8_t> vec = EncodeBmp(bitmap);
-    return WriteFileReplacing(strPath, vec.data(), vec.size());
 }
