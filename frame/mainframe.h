@@ -67,6 +67,9 @@ protected:
     // A window that started maximized or minimized gets its stored normal rectangle, frame
     // included, the first time it is shown normal.
     void changeEvent(QEvent* pEvent) override;
+    // The window manager's frame becomes known: the stored rectangle is met with it.
+    void moveEvent(QMoveEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     bool OnCreateClient(CGlyraDoc& document);
@@ -83,6 +86,8 @@ private:
     static int StoredImageWidth();
     // Moves and sizes the window so that its frame covers rcOuter.
     void SetOuterGeometry(const QRect& rcOuter);
+    // Meets m_rcPendingFrame once the window has a frame.
+    void MeetPendingFrame();
 
     QStatusBar* m_statusBar = nullptr;
     QToolBar* m_mainToolBar = nullptr;
@@ -99,4 +104,6 @@ private:
     // The stored normal rectangle until the window has been shown normal once: its frame's
     // size is known only then.
     QRect m_rcPendingNormal;
+    // The stored rectangle of a window shown before its frame was known.
+    QRect m_rcPendingFrame;
 };

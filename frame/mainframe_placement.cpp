@@ -116,6 +116,28 @@ void CMainFrame::SetOuterGeometry(const QRect& rcOuter)
            std::max(1, rcOuter.height() - margins.top() - margins.bottom()));
 }
 
+void CMainFrame::MeetPendingFrame()
+{
+    if (!m_rcPendingFrame.isValid() || !isVisible() ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    if (FrameMargins(*this).isNull())
+        return; // not framed yet, or never (no window manager): the rectangle stands as met
+    SetOuterGeometry(std::exchange(m_rcPendingFrame, QRect()));
+}
+
+void CMainFrame::moveEvent(QMoveEvent* pEvent)
+{
+    CFrameWnd::moveEvent(pEvent);
+    MeetPendingFrame();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* pEvent)
+{
+    CFrameWnd::resizeEvent(pEvent);
+    MeetPendingFrame();
+}
+
 void CMainFrame::changeEvent(QEvent* pEvent)
 {
     CFrameWnd::changeEvent(pEvent);
@@ -201,9 +223,14 @@ void CMainFrame::ShowWithSavedPlacement(int nCmdShow)
         showNormal();
         break;
     }
-    // Shown normal: the frame's size is known now, so the stored rectangle can be met exactly.
+    // Shown normal: the stored rectangle is met with the frame known so far. A window manager
+    // tells the frame it adds only after it has framed the window; until then the rectangle
+    // is met again when the window moves or changes size (MeetPendingFrame).
     if (m_rcPendingNormal.isValid() && !isMinimized() && !isMaximized())
+    {
+        m_rcPendingFrame = FrameMargins(*this).isNull() ? m_rcPendingNormal : QRect();
         SetOuterGeometry(std::exchange(m_rcPendingNormal, QRect()));
+    }
     if (m_splitter != nullptr)
     {
         const int nImageWidth = StoredImageWidth();

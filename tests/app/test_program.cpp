@@ -99,6 +99,11 @@ protected:
             m_program.kill();
             m_program.waitForFinished();
         }
+        if (m_windowManager.state() != QProcess::NotRunning)
+        {
+            m_windowManager.terminate();
+            m_windowManager.waitForFinished();
+        }
         m_xvfb.terminate();
         m_xvfb.waitForFinished();
         if (HasFailure())
@@ -158,6 +163,18 @@ protected:
                 ASSERT_TRUE(QFile::copy(strBuilt + "/" + pszName, strTarget)) << pszName;
             }
         }
+    }
+    // Openbox on the test's display: the window gets a frame and a title bar, as on a desktop.
+    void StartWindowManager()
+    {
+        if (QStandardPaths::findExecutable("openbox").isEmpty())
+            GTEST_FAIL() << "openbox is needed (package openbox)";
+        m_windowManager.setProcessEnvironment(m_env);
+        m_windowManager.start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(m_windowManager.waitForStarted());
+        // Ready once it has put its own window on the screen's root.
+        QThread::msleep(1500);
+        ASSERT_EQ(m_windowManager.state(), QProcess::Running) << m_windowManager.readAllStandardError().toStdString();
     }
     void Start(const QStringList& arguments = {})
     {
@@ -314,6 +331,7 @@ protected:
     QTemporaryDir m_root;
     QProcess m_xvfb;
     QProcess m_program;
+    QProcess m_windowManager;
     QString m_strDisplay;
     QString m_strProgram;
     QProcessEnvironment m_env;
@@ -568,6 +586,35 @@ TEST_F(ProgramTest, ReadsAWholePageAndPutsOneCharacterRightWithADigit)
     ASSERT_TRUE(m_program.waitForFinished(20000));
     EXPECT_EQ(m_program.exitCode(), 0);
     EXPECT_TRUE(ProfileText().contains("KeepLineBreaks=1")) << ProfileText().toStdString();
+}
+
+TEST_F(ProgramTest, UnderAWindowManagerEachStartComesBackWhereTheLastEnded)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+    PlaceModel(false);
+    QStringList stored;
+    QStringList geometries;
+    for (int nRun = 0; nRun < 3; ++nRun)
+    {
+        Start();
+        const QString strWindow = WaitWindow("^Untitled - Glyra$");
+        ASSERT_FALSE(strWindow.isEmpty()) << "run " << nRun;
+        QThread::msleep(1000); // framed and placed
+        geometries << Geometry(strWindow);
+        Shot(QStringLiteral("run-%1").arg(nRun));
+        Xdo({"windowactivate", "--sync", strWindow});
+        Key("alt+f");
+        Key("x");
+        ASSERT_TRUE(m_program.waitForFinished(20000)) << "run " << nRun;
+        stored << QRegularExpression("WindowPos=([-0-9,]+)").match(ProfileText()).captured(1);
+        ASSERT_FALSE(stored.last().isEmpty()) << ProfileText().toStdString();
+    }
+    // The first run stores where a new window went; every later one comes back there.
+    for (int nRun = 1; nRun < 3; ++nRun)
+    {
+        EXPECT_EQ(stored[nRun].toStdString(), stored[0].toStdString()) << "run " << nRun;
+        EXPECT_EQ(geometries[nRun].toStdString(), geometries[0].toStdString()) << "run " << nRun;
+    }
 }
 
 TEST_F(ProgramTest, ACommandLineThatCannotBeUsedIsExplainedWithoutADisplay)
