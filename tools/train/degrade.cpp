@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/train/page.h"
+#include "tools/train/portablemath.h"
 #include "tools/train/random.h"
 
 Degradation CleanDegradation(int nPixelSize)
@@ -65,7 +66,7 @@ void BlurGrey(GreyImage& image, double dSigma)
     double dSum = 0;
     for (int i = -nRadius; i <= nRadius; ++i)
     {
-        vecKernel[i + nRadius] = std::exp(-0.5 * i * i / (dSigma * dSigma));
+        vecKernel[i + nRadius] = portable::Exp(-0.5 * i * i / (dSigma * dSigma));
         dSum += vecKernel[i + nRadius];
     }
     for (double& v : vecKernel)

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <utility>
 
+#include "tools/train/portablemath.h"
+
 namespace {
 
 // The code of a line's first field when it is exactly one character of the basic plane.
@@ -137,7 +139,7 @@ std::vector<float> ClassWeights(const CharFrequencies& freq, const std::vector<C
         for (int s = 0; s < 2; ++s)
             if ((vecClasses[c].flags & (1 << s)) && nInSet[s] > 0)
                 dRatio = std::max(dRatio, freq.Share(s, vecClasses[c].code) * nInSet[s]);
-        vecWeights[c] = static_cast<float>(1.0 + dStrength * std::log1p(dRatio));
+        vecWeights[c] = static_cast<float>(1.0 + dStrength * portable::Log1p(dRatio));
     }
     return vecWeights;
 }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "tools/train/portablemath.h"
+
 struct CGlyphRenderer::Impl
 {
     FT_Library library = nullptr;
@@ -80,9 +82,9 @@ bool CGlyphRenderer::Render(std::uint16_t wCode, const RenderParams& params, int
     // Rotation and sub-pixel shift go in the load transform (16.16 matrix, 26.6 delta).
     double dRad = params.dRotationDeg * 3.14159265358979323846 / 180.0;
     FT_Matrix matrix;
-    matrix.xx = static_cast<FT_Fixed>(std::lround(std::cos(dRad) * 65536.0));
-    matrix.xy = static_cast<FT_Fixed>(std::lround(-std::sin(dRad) * 65536.0));
-    matrix.yx = static_cast<FT_Fixed>(std::lround(std::sin(dRad) * 65536.0));
+    matrix.xx = static_cast<FT_Fixed>(std::lround(portable::Cos(dRad) * 65536.0));
+    matrix.xy = static_cast<FT_Fixed>(std::lround(-portable::Sin(dRad) * 65536.0));
+    matrix.yx = static_cast<FT_Fixed>(std::lround(portable::Sin(dRad) * 65536.0));
     matrix.yy = matrix.xx;
     FT_Vector delta;
     delta.x = static_cast<FT_Pos>(std::lround(params.dShiftX * 64.0));

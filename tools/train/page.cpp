@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/train/degrade.h"
+#include "tools/train/portablemath.h"
 #include "tools/train/random.h"
 #include "tools/train/scan.h"
 
@@ -114,10 +115,10 @@ bool RenderPage(CGlyphRenderer& renderer, const std::vector<std::uint16_t>& vecC
             const double dRad = dPageSkew * 3.14159265358979323846 / 180.0;
             const double dx = nCellX + 0.5 * nCellWidth - 0.5 * page.nWidth;
             const double dy = nCellY + 0.5 * nPitch - 0.5 * page.nHeight;
-            nCellX = static_cast<int>(
-                std::lround(0.5 * page.nWidth + dx * std::cos(dRad) + dy * std::sin(dRad) - 0.5 * nCellWidth));
+            nCellX = static_cast<int>(std::lround(0.5 * page.nWidth + dx * portable::Cos(dRad) +
+                                                  dy * portable::Sin(dRad) - 0.5 * nCellWidth));
             nCellY = static_cast<int>(
-                std::lround(0.5 * page.nHeight - dx * std::sin(dRad) + dy * std::cos(dRad) - 0.5 * nPitch));
+                std::lround(0.5 * page.nHeight - dx * portable::Sin(dRad) + dy * portable::Cos(dRad) - 0.5 * nPitch));
         }
         RenderParams params;
         params.nPixelSize = nSize;

@@ -9,6 +9,7 @@
 #include "engine/ocrengine.h"
 #include "tools/common/atomicfile.h"
 #include "tools/train/parallel.h"
+#include "tools/train/portablemath.h"
 #include "tools/train/random.h"
 
 namespace {
@@ -429,14 +430,14 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
                     }
                     double dZ = 0;
                     for (int j = 0; j <= nCand; ++j)
-                        dZ += std::exp(-dAlpha * (vecD[static_cast<size_t>(j)] - dMin));
+                        dZ += portable::Exp(-dAlpha * (vecD[static_cast<size_t>(j)] - dMin));
                     double dWeight = vecWeight.empty() ? 1.0 : vecWeight[static_cast<size_t>(vecSetIdx[0])];
                     if (set.vecClean[static_cast<size_t>(nRow)])
                         dWeight *= dCleanWeight;
-                    dLoss += dWeight * (dAlpha * (vecD[0] - dMin) + std::log(dZ));
+                    dLoss += dWeight * (dAlpha * (vecD[0] - dMin) + portable::Log(dZ));
                     for (int j = 0; j <= nCand; ++j)
                     {
-                        double q = std::exp(-dAlpha * (vecD[static_cast<size_t>(j)] - dMin)) / dZ;
+                        double q = portable::Exp(-dAlpha * (vecD[static_cast<size_t>(j)] - dMin)) / dZ;
                         double g = dWeight * dAlpha * ((j == 0 ? 1.0 : 0.0) - q); // dLoss / dd_j
                         if (std::abs(g) < 1e-7)
                             continue;
@@ -459,8 +460,8 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
             // Learning rate falls linearly to a tenth over the run.
             double dDecay = 1.0 - 0.9 * static_cast<double>(nStep) / static_cast<double>(nTotalSteps);
             ++nStep;
-            double b1t = std::pow(0.9, static_cast<double>(nStep));
-            double b2t = std::pow(0.999, static_cast<double>(nStep));
+            double b1t = portable::PowInt(0.9, nStep);
+            double b2t = portable::PowInt(0.999, nStep);
             AdamRow(model.matW.data(), matGW.data(), adamW.m.data(), adamW.v.data(), kDims * kOut,
                     options.dLearningRate * dDecay * dRmsW, b1t, b2t);
             // Prototype gradients summed per class in sub-chunk order.
@@ -486,7 +487,7 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
                 ++k;
                 AdamRow(model.matPrototypes.row(c).data(), matGP.row(static_cast<int>(t)).data(), adamP.m.row(c).data(),
                         adamP.v.row(c).data(), kOut, options.dLearningRate * options.dPrototypeRate * dDecay,
-                        std::pow(0.9, static_cast<double>(k)), std::pow(0.999, static_cast<double>(k)));
+                        portable::PowInt(0.9, k), portable::PowInt(0.999, k));
             }
         }
         if (fnLog)

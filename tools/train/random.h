@@ -1,9 +1,12 @@
 #pragma once
 // A small deterministic random source: the same seed gives the same numbers on every
-// platform, unlike the standard distributions, whose algorithms are not fixed.
+// platform, unlike the standard distributions, whose algorithms are not fixed, and the normal
+// deviates are made with our own logarithm and cosine, not the C library's.
 
 #include <cmath>
 #include <cstdint>
+
+#include "tools/train/portablemath.h"
 
 class CRandom
 {
@@ -40,7 +43,7 @@ public:
         double u2 = Uniform();
         if (u1 < 1e-300)
             u1 = 1e-300;
-        return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+        return std::sqrt(-2.0 * portable::Log(u1)) * portable::Cos(6.283185307179586 * u2);
     }
 
 private:
