@@ -20,6 +20,31 @@ constexpr int kOut = ProjectionModel::kOut;
 // order and the lanes added in lane order: the result is the same for any thread count.
 constexpr int kLanes = 16;
 
+// Eigen cuts a product into blocks sized from the processor's caches, and the block along the
+// summed dimension decides where partial sums meet: a machine with other caches would round
+// the same product otherwise. While the model is trained, products are blocked for fixed sizes
+// (the level-1 data and level-2 caches Eigen reads on the 15-core machine of the measurements
+// in docs/training.md; level 3 only has to be there), and the sizes before are put back after.
+class CFixedBlocking
+{
+public:
+    static constexpr std::ptrdiff_t kL1 = 48 * 1024;
+    static constexpr std::ptrdiff_t kL2 = 1024 * 1024;
+    static constexpr std::ptrdiff_t kL3 = 32 * 1024 * 1024;
+    CFixedBlocking() : m_nL1(Eigen::l1CacheSize()), m_nL2(Eigen::l2CacheSize()), m_nL3(Eigen::l3CacheSize())
+    {
+        Eigen::setCpuCacheSizes(kL1, kL2, kL3);
+    }
+    ~CFixedBlocking() { Eigen::setCpuCacheSizes(m_nL1, m_nL2, m_nL3); }
+    CFixedBlocking(const CFixedBlocking&) = delete;
+    CFixedBlocking& operator=(const CFixedBlocking&) = delete;
+
+private:
+    std::ptrdiff_t m_nL1;
+    std::ptrdiff_t m_nL2;
+    std::ptrdiff_t m_nL3;
+};
+
 // Standardized features of rows [nFirst, nFirst + n) into matZ (n x 389).
 void Standardize(const ProjectionModel& model, const SampleSet& set, const std::int64_t* pRows, int n, MatrixRowF& matZ)
 {
@@ -64,6 +89,7 @@ bool TrainLda(const SampleSet& set, int nClasses, double dShrink, int nThreads, 
     const std::int64_t nSamples = set.Count();
     if (nSamples == 0 || nClasses < 2)
         return false;
+    CFixedBlocking blocking;
 
     // Class means of the raw features.
     Eigen::MatrixXd matMeans = Eigen::MatrixXd::Zero(nClasses, kDims);
@@ -195,6 +221,7 @@ std::vector<AccuracyCount> Evaluate(const ProjectionModel& model, const SampleSe
                                     const std::vector<CharsetEntry>& vecClasses,
                                     const std::vector<std::uint16_t>& vecFontSets, int nThreads)
 {
+    CFixedBlocking blocking;
     const int nFonts = static_cast<int>(vecFontSets.size());
     const std::int64_t nSamples = set.Count();
     const int kChunk = 256;
@@ -339,6 +366,7 @@ void TrainDiscriminative(const SampleSet& set, const DiscriminativeOptions& opti
     const int kSub = 256;
     if (nSamples == 0 || nClasses < 2)
         return;
+    CFixedBlocking blocking;
 
     AdamState adamW{MatrixRowF::Zero(kDims, kOut), MatrixRowF::Zero(kDims, kOut)};
     AdamState adamP{MatrixRowF::Zero(nClasses, kOut), MatrixRowF::Zero(nClasses, kOut)};
@@ -522,6 +550,7 @@ void PutFloat(std::vector<unsigned char>& vec, float f)
 ModelWriteError WriteModel(const ProjectionModel& model, const std::vector<CharsetEntry>& vecClasses,
                            const std::vector<bool>& vecKeep, const std::string& strDir)
 {
+    CFixedBlocking blocking;
     // Matrix on raw features: M = diag(scale) W, rounded to float as the engine stores it.
     MatrixRowF matM(kDims, kOut);
     for (int r = 0; r < kDims; ++r)

@@ -3,6 +3,9 @@
 // compared with one prototype per character by squared Euclidean distance. Training starts
 // from regularized linear discriminant analysis and refines the projection and the
 // prototypes together against the nearest-prototype rule.
+// Every sum runs in an order that neither the thread count nor the processor changes: Eigen's
+// products are blocked for fixed cache sizes, and the exponential and logarithm are our own.
+// The same samples and options give the same model, bit for bit, on any x86-64 processor.
 
 #include <cstdint>
 #include <functional>

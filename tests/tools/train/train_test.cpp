@@ -451,7 +451,7 @@ class TrainingRun : public ::testing::TestWithParam<SmallRun>
 // A small training run: 300 simplified characters from one font, LDA and one
 // discriminative epoch, with the default loss and with a margin and clean samples weighed
 // more. The model loads, recognizes its own renderings and is the same byte for byte when
-// trained again with another number of threads.
+// trained again on one thread instead of four.
 TEST_P(TrainingRun, SmallRunLoadsAndRecognizesItsCharacters)
 {
     if (!FileExists(kSongFont))
@@ -464,7 +464,7 @@ TEST_P(TrainingRun, SmallRunLoadsAndRecognizesItsCharacters)
                             " --limit 300 --font " +
                             kSongFont + " --degraded 4 --epochs 1 " + GetParam().pszOptions;
     ASSERT_EQ(std::system((strCommon + " --threads 4 --out " + dirA.Path().string() + " > /dev/null").c_str()), 0);
-    ASSERT_EQ(std::system((strCommon + " --threads 2 --out " + dirB.Path().string() + " > /dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((strCommon + " --threads 1 --out " + dirB.Path().string() + " > /dev/null").c_str()), 0);
 
     std::vector<char> vecMatrix = ReadAll(dirA.Path() / "matrix.dat");
     std::vector<char> vecParam = ReadAll(dirA.Path() / "param.dat");
