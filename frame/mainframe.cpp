@@ -30,6 +30,9 @@ QString Prompt(int nId)
     return LoadResString(nId);
 }
 
+const QSize kMinImagePane(100, 100);
+const QSize kMinTextPane(200, 100);
+
 } // namespace
 
 CMainFrame::CMainFrame(QWidget* pParent) : CFrameWnd(pParent)
@@ -175,9 +178,10 @@ bool CMainFrame::OnCreateClient(CGlyraDoc& document)
     m_pTextView = new CGlyraView(m_splitter);
     m_splitter->addWidget(m_pImageView);
     m_splitter->addWidget(m_pTextView);
-    // Panes may get small: a stored window size is kept rather than grown to their hints.
-    m_pImageView->setMinimumSize(16, 16);
-    m_pTextView->setMinimumSize(16, 16);
+    // Small enough for a small screen, large enough that neither pane can be squeezed away:
+    // the image pane shows a square and a few characters, the text pane a line of them.
+    m_pImageView->setMinimumSize(kMinImagePane);
+    m_pTextView->setMinimumSize(kMinTextPane);
     // The image pane keeps its width as the window grows; the text pane takes the rest.
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);

@@ -44,14 +44,48 @@ CResultBar::CResultBar(QWidget* pParent) : QWidget(pParent)
     setFixedHeight(m_size.height());
     for (int k = 0; k < kControls; ++k)
     {
-        auto* pLabel = new QLabel(QString::number(k) + QStringLiteral(" : "), this);
-        pLabel->setGeometry(DialogUnitsToPixels(font, QRect(7 + 45 * k, 9, 10, 9)));
+        m_labels[static_cast<std::size_t>(k)] = new QLabel(QString::number(k) + QStringLiteral(" : "), this);
         const int nId = IDC_RESULT_FIRST + k;
         auto* pControl = new CResultCtrl(nId, this);
-        pControl->setGeometry(DialogUnitsToPixels(font, QRect(17 + 45 * k, 2, 28, 25)));
         pControl->setStatusTip(LoadResString(nId));
         m_controls[static_cast<std::size_t>(k)] = pControl;
     }
+    LayOut(m_size.width());
+}
+
+QSize CResultBar::minimumSizeHint() const
+{
+    return QSize(DialogUnitsToPixels(font(), QRect(0, 0, 17 + 28 + 7, 29)).width(), height());
+}
+
+void CResultBar::LayOut(int nWidth)
+{
+    // Cell k of the template at 17 + 45k; a cell that would end past nWidth starts a new row.
+    int nPerRow = kControls;
+    while (nPerRow > 1 && DialogUnitsToPixels(font(), QRect(17 + 45 * (nPerRow - 1), 2, 28, 25)).right() >= nWidth)
+        --nPerRow;
+    for (int k = 0; k < kControls; ++k)
+    {
+        const int nColumn = k % nPerRow;
+        const int nRow = k / nPerRow;
+        const int nTop = kTemplateUnits.height() * nRow;
+        m_labels[static_cast<std::size_t>(k)]->setGeometry(
+            DialogUnitsToPixels(font(), QRect(7 + 45 * nColumn, 9 + nTop, 10, 9)));
+        m_controls[static_cast<std::size_t>(k)]->setGeometry(
+            DialogUnitsToPixels(font(), QRect(17 + 45 * nColumn, 2 + nTop, 28, 25)));
+    }
+    const int nRows = (kControls + nPerRow - 1) / nPerRow;
+    if (nRows != m_nRows)
+    {
+        m_nRows = nRows;
+        setFixedHeight(DialogUnitsToPixels(font(), QRect(0, 0, 1, kTemplateUnits.height() * nRows)).height());
+    }
+}
+
+void CResultBar::resizeEvent(QResizeEvent* pEvent)
+{
+    QWidget::resizeEvent(pEvent);
+    LayOut(width());
 }
 
 CResultCtrl* CResultBar::GetControl(int nId) const

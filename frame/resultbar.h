@@ -9,6 +9,7 @@
 #include <array>
 
 class QFont;
+class QLabel;
 class CResultCtrl;
 
 // A rectangle of dialog units in pixels for the font of a template: x by the average width of
@@ -27,10 +28,21 @@ public:
     CResultCtrl* GetControl(int nId) const;
 
     QSize sizeHint() const override { return m_size; }
-    // A narrow window clips the bar rather than growing to hold it.
-    QSize minimumSizeHint() const override { return QSize(0, m_size.height()); }
+    // One cell with its label: a window too narrow for the whole row puts the cells in rows
+    // below each other rather than hiding the last candidates.
+    QSize minimumSizeHint() const override;
+    // How many rows the cells take at this width (1 when the template's row fits).
+    int GetRows() const { return m_nRows; }
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
+    // Puts the labels and cells in the template's places, as many to a row as nWidth holds.
+    void LayOut(int nWidth);
+
     std::array<CResultCtrl*, kControls> m_controls{};
+    std::array<QLabel*, kControls> m_labels{};
     QSize m_size;
+    int m_nRows = 1;
 };

@@ -577,3 +577,30 @@ TEST_F(MainFrameTest, UndoRedoAndPrintingServeTheTextFromEitherPane)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, ASmallWindowStillShowsEveryResultCellAndBothPanes)
+{
+    // A small stored window whose image pane would take nearly all of it.
+    WriteProfileString("Settings", "WindowPos", "0,1,-1,-1,-1,-1,0,0,640,400");
+    WriteProfileInt("Settings", "ImageWidth", 600);
+    CMainFrame& frame = Start();
+    for (const QSize& size : {frame.size(), QSize(640, 400), QSize(200, 150)})
+    {
+        frame.resize(size);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 10; ++i)
+        {
+            const QWidget* pCell = frame.GetResultCtrl(i);
+            const QRect rcCell(pCell->mapTo(&frame, QPoint(0, 0)), pCell->size());
+            EXPECT_TRUE(frame.rect().contains(rcCell)) << "cell " << i << " at " << size.width() << " x "
+                                                       << size.height();
+        }
+        EXPECT_GE(frame.GetTextView()->width(), 200) << size.width();
+        EXPECT_GE(frame.GetImageView()->width(), 100) << size.width();
+        EXPECT_GE(frame.GetTextView()->height(), 100) << size.height();
+    }
+}
+
+} // namespace
