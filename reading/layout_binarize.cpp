@@ -76,21 +76,29 @@ int Percentile(const std::uint64_t (&counts)[256], double dFraction)
 // neighbouring pixels mostly agree, is left as it is.
 void Smooth(Raster& raster)
 {
+    // Noise covers the whole paper: every fourth row tells it at a quarter of the work.
+    constexpr int kNoiseRowStep = 4;
+    // Neighbours on clean paper differ by a few levels of rounding; sensor noise moves them
+    // further apart.
+    constexpr int kNoiseLevels = 3;
+    // Paper is noisy where one pair of neighbours in five or more differs: on clean paper only
+    // the edges of the ink do.
+    constexpr std::size_t kNoisyPairs = 5;
     if (raster.w < 3 || raster.h < 3)
         return;
     // How often two neighbours along a row differ by more than a few levels.
     std::size_t nDiffer = 0;
     std::size_t nPairs = 0;
-    for (int y = 0; y < raster.h; y += 4)
+    for (int y = 0; y < raster.h; y += kNoiseRowStep)
     {
         const std::uint8_t* pRow = raster.grey.data() + static_cast<std::size_t>(y) * raster.w;
         for (int x = 1; x < raster.w; ++x)
         {
             ++nPairs;
-            nDiffer += std::abs(pRow[x] - pRow[x - 1]) > 3 ? 1 : 0;
+            nDiffer += std::abs(pRow[x] - pRow[x - 1]) > kNoiseLevels ? 1 : 0;
         }
     }
-    if (nDiffer * 5 < nPairs)
+    if (nDiffer * kNoisyPairs < nPairs)
         return;
     // The weights part into a pass along the rows and one down the columns.
     const int w = raster.w;
@@ -221,10 +229,20 @@ void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
             pInk[i] = pGrey[i] == 0 ? 1 : 0;
         return;
     }
+    // Each of a tally's four counts takes a quarter of a part: 2^28 pixels stay below 2^32.
+    constexpr std::size_t kPart = std::size_t{1} << 30;
+    // The paper's level: a page of text is mostly paper, so the level below which four
+    // fifths of the pixels lie is paper even where ink covers a fifth of the block.
+    constexpr double kPaperShare = 0.8;
+    // Tiles of 128 pixels hold a few characters of any usual size, enough paper to measure,
+    // and follow light that changes over a page.
+    constexpr int kTile = 128;
+    // The paper may vary across the block by half of its lead over the threshold, and by at
+    // least this many levels, before one threshold loses ink on the light side.
+    constexpr int kMinUnevenLevels = 16;
     Smooth(raster);
     const std::uint8_t* const pGrey = raster.grey.data();
     std::uint64_t counts[256] = {};
-    constexpr std::size_t kPart = std::size_t{1} << 30;
     for (std::size_t nFrom = 0; nFrom < nPixels; nFrom += kPart)
     {
         CLevelTally tally;
@@ -232,9 +250,8 @@ void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
         tally.AddTo(counts);
     }
     const int nGlobal = OtsuThreshold(counts);
-    const int nPaper = Percentile(counts, 0.8);
+    const int nPaper = Percentile(counts, kPaperShare);
 
-    constexpr int kTile = 128;
     const int nTilesX = (raster.w + kTile - 1) / kTile;
     const int nTilesY = (raster.h + kTile - 1) / kTile;
     std::vector<int> paper(static_cast<std::size_t>(nTilesX) * static_cast<std::size_t>(nTilesY), nPaper);
@@ -252,14 +269,15 @@ void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
                     tally.Add(pGrey + static_cast<std::size_t>(y) * raster.w + x0, static_cast<std::size_t>(x1 - x0));
                 std::uint64_t tile[256] = {};
                 tally.AddTo(tile);
-                const int nLevel = Percentile(tile, 0.8);
+                const int nLevel = Percentile(tile, kPaperShare);
                 paper[static_cast<std::size_t>(ty) * nTilesX + tx] = nLevel;
                 nLow = std::min(nLow, nLevel);
                 nHigh = std::max(nHigh, nLevel);
             }
     }
-    const bool bLocal = mode == LayoutThreshold::Local ||
-                        (mode == LayoutThreshold::Detect && nHigh - nLow > std::max(16, (nPaper - nGlobal) / 2));
+    const bool bLocal =
+        mode == LayoutThreshold::Local ||
+        (mode == LayoutThreshold::Detect && nHigh - nLow > std::max(kMinUnevenLevels, (nPaper - nGlobal) / 2));
     if (!bLocal)
     {
         for (std::size_t i = 0; i < nPixels; ++i)

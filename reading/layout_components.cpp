@@ -124,11 +124,18 @@ double CharacterSize(const std::vector<Box>& components)
 // frames; neither is text. The components left, for characters of dSize.
 std::vector<Box> KeepMarks(const std::vector<Box>& components, double dSize)
 {
+    // A speck of one pixel is dust at any size of type.
+    constexpr double kMinMark = 2.0;
+    // Dust is a twentieth of a character or less: the dot of a full stop is larger.
+    constexpr double kDustRatio = 20.0;
+    // A box over four characters high and wide is a picture, a frame or a rule, not a mark.
+    constexpr double kPictureSize = 4.0;
     std::vector<Box> marks;
     for (const Box& b : components)
     {
         const int nLong = std::max(b.Along(), b.Across());
-        if (nLong < std::max(2.0, dSize / 20.0) || (b.Along() > 4 * dSize && b.Across() > 4 * dSize))
+        if (nLong < std::max(kMinMark, dSize / kDustRatio) ||
+            (b.Along() > kPictureSize * dSize && b.Across() > kPictureSize * dSize))
             continue;
         marks.push_back(b);
     }
