@@ -2,8 +2,8 @@
 // whole pages or blocks, with the program's own capture and engine.
 //
 //   glyra-ocr [--model DIR] [--charset N] [--tsv] (--square X,Y,S | --batch FILE|-) IMAGE.bmp
-//   glyra-ocr [--model DIR] [--charset N] [--tsv] [--vertical | --horizontal] [--jobs N]
-//             (--page | --block X,Y,W,H ...) IMAGE.bmp ...
+//   glyra-ocr [--model DIR] [--charset N] [--tsv | --format F] [--output FILE] [--quiet]
+//             [--vertical | --horizontal] [--jobs N] (--page | --block X,Y,W,H ...) IMAGE.bmp ...
 //
 // Exit status: 0 when every square or cell was recognized, 1 when some was not, 2 when the
 // command line, an image or the model cannot be used.
@@ -61,6 +61,9 @@ struct Options
     std::vector<std::string> images;
     LayoutDirection direction = LayoutDirection::Detect;
     int nJobs = 1;
+    std::optional<PageFormat> format;
+    std::string strOutput = "-";
+    bool bQuiet = false;
 };
 
 bool ParseInt(std::string_view text, int& nValue)
@@ -174,8 +177,8 @@ void DeclareOptions(COptionTable& table, Options& options)
         .Value("--batch", "FILE", "one square per line, X<TAB>Y<TAB>S (further columns ignored); - reads stdin",
                TextValue(options.batch))
         .Switch("--tsv", "one line per candidate: square, rank, U+XXXX, character, distance", options.bTsv)
-        .Text("   or: glyra-ocr [--model DIR] [--charset N] [--tsv] [--vertical | --horizontal] [--jobs N]\n"
-              "                 (--page | --block X,Y,W,H ...) IMAGE.bmp ...\n")
+        .Text("   or: glyra-ocr [--model DIR] [--charset N] [--tsv | --format F] [--output FILE] [--quiet]\n"
+              "                 [--vertical | --horizontal] [--jobs N] (--page | --block X,Y,W,H ...) IMAGE.bmp ...\n")
         .Switch("--page", "find and recognize every character of each page", options.bPage)
         .Value("--block", "X,Y,W,H", "only in this block (top-left corner, width, height); may be repeated",
                {[&options](const std::string& strText) {
@@ -195,6 +198,20 @@ void DeclareOptions(COptionTable& table, Options& options)
         .Switch("--horizontal", "", direction(LayoutDirection::Horizontal))
         .Value("--jobs", "N", "pages or blocks recognized side by side by N threads (default {default})",
                NumberValue(options.nJobs, 1, 256))
+        .Value("--format", "F",
+               "text (default), tsv (as --tsv), hocr (hOCR 1.2 with the candidates), alto (ALTO 4.4\n"
+               "with the candidates) or pdf (the page images with the text searchable)",
+               {[&options](const std::string& strText) {
+                    options.format = ParsePageFormat(strText);
+                    return options.format.has_value();
+                },
+                "text", "text, tsv, hocr, alto or pdf"})
+        .Value("--output", "FILE",
+               "write there (- is standard output, the default); every image goes into the one\n"
+               "file, in order, and the file is replaced only when all of it could be written",
+               TextValue(options.strOutput))
+        .Switch("--quiet", "no progress on standard error (shown there on a terminal for more than one page)",
+                options.bQuiet)
         .Row("--tsv", "with --page or --block: one line per cell: page, cell, X, Y, S, break, then\n"
                       "character and distance of each of the ten nearest candidates (inf where\n"
                       "a 1-bit scan left a slot of the grid empty: the marks it may have lost)");
@@ -212,10 +229,14 @@ std::string CheckOptions(const COptionTable& table, Options& options)
             return "give either --square, --batch or --page/--block";
         if (options.bPage && !options.blocks.empty())
             return "give either --page or --block";
+        if (options.bTsv && options.format && *options.format != PageFormat::Tsv)
+            return "give either --tsv or --format";
         return std::string();
     }
     if (options.direction != LayoutDirection::Detect || table.Given("--jobs"))
         return "--vertical, --horizontal and --jobs need --page or --block";
+    if (table.Given("--format") || table.Given("--output") || table.Given("--quiet"))
+        return "--format, --output and --quiet need --page or --block";
     if (options.images.size() > 1)
         return "only one image, please: '" + options.images[0] + "' and '" + options.images[1] + "'";
     options.image = options.images.front();
@@ -336,14 +357,17 @@ int main(int argc, char** argv)
         for (const std::string& strImage : options.images)
         {
             if (options.blocks.empty())
-                jobs.push_back({strImage, std::nullopt});
+                jobs.push_back({strImage, std::nullopt, true});
             for (const LayoutBlock& block : options.blocks)
-                jobs.push_back({strImage, block});
+                jobs.push_back({strImage, block, &block == &options.blocks.front()});
         }
         PageRunOptions run;
         run.modelDir = options.modelDir ? std::filesystem::path(*options.modelDir) : ExecutableDirectory(argv[0]);
         run.wCharset = options.wCharset;
-        run.bTsv = options.bTsv;
+        run.format = options.bTsv ? PageFormat::Tsv : options.format.value_or(PageFormat::Text);
+        run.bTsv = run.format == PageFormat::Tsv;
+        run.strOutput = options.strOutput;
+        run.bQuiet = options.bQuiet;
         run.layout.direction = options.direction;
         run.nThreads = options.nJobs;
         return RunPageJobs(jobs, run);

@@ -7,8 +7,11 @@
 #include "reading/pagereading.h"
 #include "reading/readpage.h"
 #include "imageview/recognize.h"
+#include "reading/output/fromlayout.h"
+#include "reading/pdf/searchablepdf.h"
 #include "tools/common/textout.h"
 #include "tools/ocr/messages.h"
+#include "tools/ocr/progress.h"
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +46,7 @@ struct JobResult
     int nExit = kExitRecognized;
     bool bHasGlyph = false;
     GlyphRaster lastGlyph; // the raster of the job's last recognized cell
+    PageJobOutput output;  // what hOCR, ALTO and the PDF take of the job
     bool bDone = false;
 };
 
@@ -149,6 +153,7 @@ private:
         GreyLevels greyLevels{};
         ComputeGreyLevels(dib, greyLevels, true);
         ComputeGreyLevels(dib, greyLevels, false);
+        KeepPage(job, dib, result.output);
 
         PageReading page;
         const LayoutOutcome outcome = ReadPage(m_models, dib, greyLevels, job.block ? &*job.block : nullptr,
@@ -168,6 +173,7 @@ private:
             return;
         }
 
+        result.output.area = AreaFromReading(page, result.output.nWidth, result.output.nHeight);
         std::string& out = result.strOut;
         int nLastRecognized = -1;
         for (std::size_t i = 0; i < layout.cells.size(); ++i)
@@ -215,6 +221,22 @@ private:
         }
     }
 
+    // What the output formats keep of the page: its image for a PDF, compressed here, beside
+    // the other jobs, and only for the first block of an image.
+    void KeepPage(const PageJob& job, const CDib& dib, PageJobOutput& output)
+    {
+        output.bImage = true;
+        output.strImage = job.strImage;
+        output.nWidth = dib.GetImageSize().cx;
+        output.nHeight = dib.GetImageSize().cy;
+        PdfPageImage image;
+        const bool bImage = PdfImageFromDib(dib, image);
+        output.dDpiX = image.dDpiX;
+        output.dDpiY = image.dDpiY;
+        if (m_options.format == PageFormat::Pdf && job.bFirstOfImage && bImage && DeflatePdfImage(image))
+            output.image = std::move(image);
+    }
+
     const PageRunOptions& m_options;
     CModelSet& m_models;
 };
@@ -239,14 +261,21 @@ std::optional<fs::path> MakePrivateFolder()
     return std::nullopt;
 }
 
-void Print(const std::vector<PageJob>& jobs, std::size_t nJob, const JobResult& result, bool bTsv)
+// Writes a job's result to the output and its messages to standard error.
+void Print(const std::vector<PageJob>& jobs, std::size_t nJob, const JobResult& result, const PageRunOptions& options,
+           CPageOutput& output, CProgress& progress)
 {
-    std::cerr << result.strErr;
-    std::cerr.flush();
-    if (!bTsv && jobs.size() > 1 && (result.nExit != kExitUnusable || !result.strOut.empty()))
-        std::cout << (nJob > 0 ? "\n" : "") << "==> " << JobName(jobs[nJob]) << " <==\n";
-    std::cout << result.strOut;
-    std::cout.flush();
+    std::string strMessages = result.strErr;
+    if (options.format == PageFormat::Text && jobs.size() > 1 &&
+        (result.nExit != kExitUnusable || !result.strOut.empty()))
+        output.WriteText((nJob > 0 ? "\n==> " : "==> ") + JobName(jobs[nJob]) + " <==\n");
+    PageJobOutput page = result.output;
+    page.strText = result.strOut;
+    output.AddJob(page);
+    if (const std::string strWarnings = output.TakeWarnings(); !strWarnings.empty())
+        strMessages += "glyra-ocr: " + strWarnings;
+    progress.Message(strMessages);
+    progress.Step();
 }
 
 } // namespace
@@ -259,6 +288,28 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
         else
             std::cerr << "glyra-ocr: " << strText << '\n';
     });
+
+    // The output is opened first, so that a path that cannot be written is told before any
+    // page is read. Absolute, since parallel jobs run in a folder of their own.
+    std::string strOutput = options.strOutput;
+    if (!IsStandardOutput(strOutput))
+    {
+        std::error_code outputError;
+        const fs::path absolute = fs::absolute(fs::path(strOutput), outputError);
+        if (!outputError)
+            strOutput = absolute.string();
+    }
+    const bool bOneImage = std::all_of(jobs.begin(), jobs.end(),
+                                       [&](const PageJob& job) { return job.strImage == jobs.front().strImage; });
+    const int nPages =
+        static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [](const PageJob& job) { return job.bFirstOfImage; }));
+    CPageOutput output(options.format, strOutput, nPages,
+                       bOneImage && !jobs.empty() ? jobs.front().strImage : std::string());
+    if (!output.Begin())
+    {
+        std::cerr << "glyra-ocr: " << output.Error() << '\n';
+        return kExitUnusable;
+    }
 
     // One engine per thread: an engine keeps its glyph, features and ranking in itself.
     const int nThreads = static_cast<int>(std::clamp<std::size_t>(
@@ -292,8 +343,8 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     if (std::any_of(jobs.begin(), jobs.end(), [](const PageJob& job) { return IsOneBitBmp(job.strImage); }))
         models.GetThin();
     // They read under the same mask.
-    for (const auto& [pEngine, pszFolder] : {std::pair{models.LoadedBilevel(), kBilevelModelFolder},
-                                             std::pair{models.LoadedThin(), kThinModelFolder}})
+    for (const auto& [pEngine, pszFolder] :
+         {std::pair{models.LoadedBilevel(), kBilevelModelFolder}, std::pair{models.LoadedThin(), kThinModelFolder}})
         if (pEngine != nullptr && CountSelectedPrototypes(*pEngine, options.wCharset) == 0)
         {
             std::cerr << "glyra-ocr: "
@@ -303,6 +354,20 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
 
     std::vector<JobResult> results(jobs.size());
     int nExit = kExitRecognized;
+    CProgress progress(static_cast<int>(jobs.size()), !options.bQuiet);
+    // Ends the output: a failed one leaves the old file and ends the run with status 2.
+    const auto finish = [&]() {
+        const bool bWritten = output.Finish();
+        if (const std::string strWarnings = output.TakeWarnings(); !strWarnings.empty())
+            progress.Message("glyra-ocr: " + strWarnings);
+        progress.Finish();
+        if (!bWritten)
+        {
+            std::cerr << "glyra-ocr: " << output.Error() << '\n';
+            nExit = kExitUnusable;
+        }
+        return nExit;
+    };
     auto account = [&nExit](const JobResult& result) { nExit = std::max(nExit, result.nExit); };
 
     // Every recognition writes temp.raw to the current folder, and the engines of parallel
@@ -334,11 +399,12 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
         for (std::size_t i = 0; i < jobs.size(); ++i)
         {
             reader.Run(static_cast<int>(i), jobs[i], jobs[i].strImage, results[i]);
-            Print(jobs, i, results[i], options.bTsv);
+            Print(jobs, i, results[i], options, output, progress);
             account(results[i]);
+            // Its page is in the output: the job's memory is not needed any longer.
+            results[i] = JobResult();
         }
-        std::cout.flush();
-        return nExit;
+        return finish();
     }
 
     std::vector<std::string> paths;
@@ -377,8 +443,11 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
         std::unique_lock<std::mutex> lock(mutex);
         ready.wait(lock, [&] { return results[i].bDone; });
         lock.unlock();
-        Print(jobs, i, results[i], options.bTsv);
+        Print(jobs, i, results[i], options, output, progress);
         account(results[i]);
+        // The last glyph is kept for temp.raw; the page itself is in the output.
+        results[i].strOut.clear();
+        results[i].output = PageJobOutput();
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -395,6 +464,5 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
             models.GetMain().Recognize(glyph.pixels.data(), glyph.width, glyph.height, options.wCharset);
             break;
         }
-    std::cout.flush();
-    return nExit;
+    return finish();
 }

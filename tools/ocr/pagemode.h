@@ -3,6 +3,7 @@
 // character cell, several pages or blocks side by side with one engine per thread.
 
 #include "reading/layout.h"
+#include "tools/ocr/pageoutput.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,18 +16,23 @@ struct PageJob
 {
     std::string strImage;
     std::optional<LayoutBlock> block;
+    bool bFirstOfImage = true; // the first job of its image, which starts its page
 };
 
 struct PageRunOptions
 {
     std::filesystem::path modelDir;
     std::uint16_t wCharset = 1;
-    bool bTsv = false;
+    bool bTsv = false; // the format is Tsv
+    PageFormat format = PageFormat::Text;
+    std::string strOutput = "-"; // the output file, "-" for standard output
+    bool bQuiet = false;         // no progress on standard error
     LayoutOptions layout;
     int nThreads = 1;
 };
 
-// Runs the jobs and prints their results in job order. Returns the exit status: 0 when every
-// cell of every job was recognized, 1 when some cell or job yielded none (a layout refused,
-// no character found), 2 when the model or some image cannot be used.
+// Runs the jobs and writes their results in job order, in the format, to the output (the
+// jobs of one image are one page of hOCR, ALTO and PDF). Returns the exit status: 0 when
+// every cell of every job was recognized, 1 when some cell or job yielded none (a layout
+// refused, no character found), 2 when the model, some image or the output cannot be used.
 int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options);
