@@ -13,6 +13,9 @@
 CResultCtrl::CResultCtrl(int nId, QWidget* pParent) : QWidget(pParent), m_nId(nId)
 {
     setObjectName(QStringLiteral("result%1").arg(nId));
+    // The static control's sunken edge takes a pixel on each side; the client area inside it
+    // is the white cell.
+    setContentsMargins(1, 1, 1, 1);
     setStatusTip(ResStringPart(nId, 0));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -28,7 +31,12 @@ void CResultCtrl::SetCode(std::uint16_t wCode)
 void CResultCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect rect(0, 0, width(), height());
+    // The sunken edge: shadow above and left, light below and right.
+    const QRect outer(0, 0, width(), height());
+    painter.fillRect(outer, palette().color(QPalette::Light));
+    painter.fillRect(QRect(0, 0, width(), 1), palette().color(QPalette::Dark));
+    painter.fillRect(QRect(0, 0, 1, height()), palette().color(QPalette::Dark));
+    const QRect rect = contentsRect();
     painter.setClipRect(rect);
     painter.fillRect(rect, Qt::white);
     if (m_wCode == 0 || rect.height() < 1)
@@ -46,7 +54,7 @@ void CResultCtrl::paintEvent(QPaintEvent*)
         font.setPixelSize(std::max(1, rect.height() * rect.height() / nCell));
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QPoint(0, QFontMetrics(font).ascent()), QString(QChar(m_wCode)));
+    painter.drawText(QPoint(rect.left(), rect.top() + QFontMetrics(font).ascent()), QString(QChar(m_wCode)));
 }
 
 void CResultCtrl::mousePressEvent(QMouseEvent* pEvent)

@@ -1,12 +1,14 @@
 #pragma once
-// One result control of the result bar: a white cell showing one candidate character as high
-// as the cell, drawn in the face the text pane last applied. A click asks the document, along
+// One result control of the result bar: a white cell with a sunken edge showing one candidate
+// character as high as the cell, drawn in the face the text pane last applied. A click asks the document, along
 // the main window's command route, to insert that candidate into the text.
 
 #include <QWidget>
 
 #include <cstdint>
 
+// The cell has a sunken edge one pixel wide, its contents margins; the character is drawn
+// inside it.
 class CResultCtrl : public QWidget
 {
     Q_OBJECT

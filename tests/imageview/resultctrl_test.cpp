@@ -27,6 +27,12 @@ QRect InkBox(const QImage& image)
     return box;
 }
 
+// The cell inside the one-pixel sunken edge.
+QImage Inside(const QImage& image)
+{
+    return image.copy(1, 1, image.width() - 2, image.height() - 2);
+}
+
 bool AllWhite(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -48,12 +54,18 @@ protected:
     CResultCtrl m_ctrl;
 };
 
-TEST_F(ResultCtrlTest, StartsEmptyAsAWhiteCell)
+TEST_F(ResultCtrlTest, StartsEmptyAsAWhiteCellWithASunkenEdge)
 {
     m_ctrl.resize(60, 40);
     EXPECT_EQ(m_ctrl.GetCode(), 0);
     EXPECT_EQ(m_ctrl.GetId(), 1005);
-    EXPECT_TRUE(AllWhite(Render()));
+    const QImage image = Render();
+    EXPECT_TRUE(AllWhite(Inside(image)));
+    // Shadow along the top and left, light along the bottom and right.
+    for (const QPoint& pt : {QPoint(30, 0), QPoint(0, 20)})
+        EXPECT_EQ(image.pixel(pt), m_ctrl.palette().color(QPalette::Dark).rgb()) << pt.x() << "," << pt.y();
+    for (const QPoint& pt : {QPoint(30, 39), QPoint(59, 20)})
+        EXPECT_EQ(image.pixel(pt), m_ctrl.palette().color(QPalette::Light).rgb()) << pt.x() << "," << pt.y();
 }
 
 TEST_F(ResultCtrlTest, TheCharacterFillsTheHeightFromTheLeftEdge)
@@ -62,16 +74,16 @@ TEST_F(ResultCtrlTest, TheCharacterFillsTheHeightFromTheLeftEdge)
     m_ctrl.resize(80, 40);
     m_ctrl.SetCode(0x4E2D);
     EXPECT_EQ(m_ctrl.GetCode(), 0x4E2D);
-    const QRect box = InkBox(Render());
+    const QRect box = InkBox(Inside(Render()));
     ASSERT_FALSE(box.isNull());
     EXPECT_LT(box.left(), 10);
-    // The character's strokes span most of a cell as high as the control.
-    EXPECT_GT(box.height(), 40 * 6 / 10);
-    EXPECT_LE(box.bottom(), 39);
+    // The character's strokes span most of a cell as high as the inside of the control.
+    EXPECT_GT(box.height(), 38 * 6 / 10);
+    EXPECT_LE(box.bottom(), 37);
     EXPECT_LT(box.width(), 44);
 
     m_ctrl.SetCode(0);
-    EXPECT_TRUE(AllWhite(Render()));
+    EXPECT_TRUE(AllWhite(Inside(Render())));
 }
 
 TEST_F(ResultCtrlTest, TheSameCodeStillRepaints)
