@@ -131,25 +131,32 @@ TEST_F(PageRecognizeTest, ThePageGoesInAtTheCursorAsOneUndoStepWithItsBreaks)
 {
     // Two full lines, a short one that ends the paragraph, and one more line.
     Load(BoxPage({6, 6, 3, 6}));
-    TextPane().setPlainText(QStringLiteral("AB"));
-    Doc().SetModifiedFlag(false);
-    PlaceCursor(1);
-    Command(ID_RECOGNIZE_PAGE);
+    for (bool bKeepLineBreaks : {true, false})
+    {
+        CGlyraView::SetKeepLineBreaks(bKeepLineBreaks);
+        TextPane().setPlainText(QStringLiteral("AB"));
+        Doc().SetModifiedFlag(false);
+        PlaceCursor(1);
+        Command(ID_RECOGNIZE_PAGE);
 
-    const QString strLine(6, kSimplified);
-    const QString strExpected = QStringLiteral("A") + strLine + QChar(QChar::LineSeparator) + strLine +
-                                QChar(QChar::LineSeparator) + QString(3, kSimplified) +
-                                QChar(QChar::ParagraphSeparator) + strLine + QStringLiteral("B");
-    // The raw text keeps line separators and paragraph ends apart.
-    const QString strShown = TextPane().document()->toRawText();
-    EXPECT_EQ(strShown, strExpected);
-    EXPECT_EQ(TextPane().document()->blockCount(), 2);
-    EXPECT_TRUE(Doc().IsModified());
-    EXPECT_EQ(TextPane().textCursor().position(), 1 + 6 + 1 + 6 + 1 + 3 + 1 + 6) << "the caret ends after the text";
-    EXPECT_TRUE(m_messages.Messages().empty());
+        const QString strLine(6, kSimplified);
+        // Chinese lines of one paragraph are joined with nothing between them.
+        const QString strBreak = bKeepLineBreaks ? QString(QChar(QChar::LineSeparator)) : QString();
+        const QString strExpected = QStringLiteral("A") + strLine + strBreak + strLine + strBreak +
+                                    QString(3, kSimplified) + QChar(QChar::ParagraphSeparator) + strLine +
+                                    QStringLiteral("B");
+        // The raw text keeps line separators and paragraph ends apart.
+        const QString strShown = TextPane().document()->toRawText();
+        EXPECT_EQ(strShown, strExpected) << "keep " << bKeepLineBreaks;
+        EXPECT_EQ(TextPane().document()->blockCount(), 2);
+        EXPECT_TRUE(Doc().IsModified());
+        EXPECT_EQ(TextPane().textCursor().position(), 1 + 6 + 6 + 3 + 1 + 6 + (bKeepLineBreaks ? 2 : 0))
+            << "the caret ends after the text";
+        EXPECT_TRUE(m_messages.Messages().empty());
 
-    TextPane().undo();
-    EXPECT_EQ(Text(), QStringLiteral("AB")) << "one undo step takes the whole page back";
+        TextPane().undo();
+        EXPECT_EQ(Text(), QStringLiteral("AB")) << "one undo step takes the whole page back";
+    }
 }
 
 TEST_F(PageRecognizeTest, TwoCharactersSideBySideAreOneLine)
