@@ -23,6 +23,8 @@
 #include "image/greylevels.h"
 #include "imageview/recognize.h"
 #include "tools/common/exedir.h"
+#include "tools/common/options.h"
+#include "tools/common/textout.h"
 #include "tools/train/bmpwrite.h"
 #include "tools/train/charset.h"
 #include "tools/train/fontlist.h"
@@ -91,129 +93,84 @@ struct PageTask
     std::vector<std::uint16_t> vecCodes;
 };
 
-void PrintUsage()
-{
-    std::fprintf(stderr, "usage: glyra-accuracy [options]\n"
-                         "  --model DIR        folder of matrix.dat and param.dat (default: beside this program)\n"
-                         "  --font SPEC        test font PATH[#FACE][@SETS] (repeat; default: the fonts held out\n"
-                         "                     of training and Droid Sans Fallback)\n"
-                         "  --sizes L          em sizes in pixels (default 24,32,40,48)\n"
-                         "  --bits L           depths (default 1,8,24)\n"
-                         "  --conditions L     any of clean, degraded, scan, comma-separated (default all)\n"
-                         "  --sets L           simplified, traditional or both (default both)\n"
-                         "  --every K          test every K-th character of each set (default 1: all)\n"
-                         "  --threads N        worker threads, one engine each (default 8)\n"
-                         "  --confusions N     list N misrecognized characters per configuration\n"
-                         "  --no-punctuation   leave out the punctuation and full-width forms (default: tested\n"
-                         "                     apart from the hanzi, with their confusions, when the model has them)\n"
-                         "  --freq-simplified F, --freq-traditional F  character frequency lists (default: those\n"
-                         "                     of rime-data-pinyin-simp and rime-essay)\n"
-                         "  --save-pages DIR   keep the rendered pages as BMP files\n");
-}
+const OptionMessages kMessages = {"", "bad option {name} {value}", "bad option {name} {value}", true};
 
-bool ParseList(const std::string& str, std::vector<int>& vecOut, int nLow, int nHigh)
+void DeclareOptions(COptionTable& table, Options& opt)
 {
-    vecOut.clear();
-    size_t nPos = 0;
-    while (true)
-    {
-        size_t nComma = str.find(',', nPos);
-        std::string s = str.substr(nPos, nComma == std::string::npos ? std::string::npos : nComma - nPos);
-        char* pEnd = nullptr;
-        long n = std::strtol(s.c_str(), &pEnd, 10);
-        if (s.empty() || *pEnd != '\0' || n < nLow || n > nHigh)
-            return false;
-        vecOut.push_back(static_cast<int>(n));
-        if (nComma == std::string::npos)
-            return true;
-        nPos = nComma + 1;
-    }
-}
-
-bool ParseArgs(int argc, char** argv, Options& opt)
-{
-    for (int i = 1; i < argc; ++i)
-    {
-        std::string a = argv[i];
-        if (a == "--punctuation" || a == "--no-punctuation")
-        {
-            opt.bPunctuation = a == "--punctuation";
-            continue;
-        }
-        if (i + 1 >= argc)
-            return false;
-        std::string v = argv[++i];
-        bool bOk = true;
-        if (a == "--model")
-            opt.strModel = v;
-        else if (a == "--font")
-        {
-            FontSpec spec;
-            bOk = ParseFontSpec(v, spec);
-            opt.vecFonts.push_back(spec);
-        }
-        else if (a == "--sizes")
-            bOk = ParseList(v, opt.vecSizes, 6, 400);
-        else if (a == "--bits")
-            bOk = ParseList(v, opt.vecBits, 1, 24) && std::all_of(opt.vecBits.begin(), opt.vecBits.end(),
-                                                                  [](int b) { return b == 1 || b == 8 || b == 24; });
-        else if (a == "--conditions")
-        {
-            opt.vecConditions.clear();
-            size_t nPos = 0;
-            while (bOk)
-            {
-                size_t nComma = v.find(',', nPos);
-                std::string s = v.substr(nPos, nComma == std::string::npos ? std::string::npos : nComma - nPos);
-                int n = s == "clean" ? 0 : s == "degraded" ? 1 : s == "scan" ? 2 : -1;
-                if (s == "both")
-                    opt.vecConditions.insert(opt.vecConditions.end(), {0, 1});
-                else if (n < 0)
-                    bOk = false;
-                else
-                    opt.vecConditions.push_back(n);
-                if (nComma == std::string::npos)
-                    break;
-                nPos = nComma + 1;
-            }
-            std::sort(opt.vecConditions.begin(), opt.vecConditions.end());
-            opt.vecConditions.erase(std::unique(opt.vecConditions.begin(), opt.vecConditions.end()),
-                                    opt.vecConditions.end());
-            bOk = bOk && !opt.vecConditions.empty();
-        }
-        else if (a == "--freq-simplified")
-            opt.strFreqSimplified = v;
-        else if (a == "--freq-traditional")
-            opt.strFreqTraditional = v;
-        else if (a == "--sets")
-        {
-            opt.vecSets.clear();
-            if (v == "simplified" || v == "both")
-                opt.vecSets.push_back(0);
-            if (v == "traditional" || v == "both")
-                opt.vecSets.push_back(1);
-            bOk = !opt.vecSets.empty();
-        }
-        else if (a == "--every" || a == "--threads" || a == "--confusions")
-        {
-            std::vector<int> vec;
-            bOk = ParseList(v, vec, a == "--confusions" ? 0 : 1, 100000) && vec.size() == 1;
-            if (bOk)
-                (a == "--every" ? opt.nEvery : a == "--threads" ? opt.nThreads : opt.nConfusions) = vec[0];
-        }
-        else if (a == "--save-pages")
-            opt.strSaveDir = v;
-        else
-            bOk = false;
-        if (!bOk)
-        {
-            std::fprintf(stderr, "glyra-accuracy: bad option %s %s\n", a.c_str(), v.c_str());
-            return false;
-        }
-    }
-    if (opt.vecFonts.empty())
-        opt.vecFonts = DefaultReportFonts();
-    return true;
+    OptionValue bits = IntegerListValue(opt.vecBits, 1, 24);
+    bits.take = [takeList = bits.take, &opt](const std::string& strText) {
+        return takeList(strText) &&
+               std::all_of(opt.vecBits.begin(), opt.vecBits.end(), [](int b) { return b == 1 || b == 8 || b == 24; });
+    };
+    table.Text("usage: glyra-accuracy [options]\n")
+        .Value("--model", "DIR", "folder of matrix.dat and param.dat (default: beside this program)",
+               TextValue(opt.strModel))
+        .Value("--font", "SPEC",
+               "test font PATH[#FACE][@SETS] (repeat; default: the fonts held out\n"
+               "of training and Droid Sans Fallback)",
+               {[&opt](const std::string& strText) {
+                    FontSpec spec;
+                    if (!ParseFontSpec(strText, spec))
+                        return false;
+                    opt.vecFonts.push_back(spec);
+                    return true;
+                },
+                "", ""})
+        .Value("--sizes", "L", "em sizes in pixels (default {default})", IntegerListValue(opt.vecSizes, 6, 400))
+        .Value("--bits", "L", "depths (default {default})", bits)
+        .Value("--conditions", "L", "any of clean, degraded, scan, comma-separated (default all)",
+               {[&opt](const std::string& strText) {
+                    // "both": clean and degraded.
+                    std::vector<int> vecConditions;
+                    for (std::size_t nPos = 0;;)
+                    {
+                        const std::size_t nComma = strText.find(',', nPos);
+                        const std::string s =
+                            strText.substr(nPos, nComma == std::string::npos ? nComma : nComma - nPos);
+                        const int n = s == "clean" ? 0 : s == "degraded" ? 1 : s == "scan" ? 2 : -1;
+                        if (s == "both")
+                            vecConditions.insert(vecConditions.end(), {0, 1});
+                        else if (n < 0)
+                            return false;
+                        else
+                            vecConditions.push_back(n);
+                        if (nComma == std::string::npos)
+                            break;
+                        nPos = nComma + 1;
+                    }
+                    std::sort(vecConditions.begin(), vecConditions.end());
+                    vecConditions.erase(std::unique(vecConditions.begin(), vecConditions.end()), vecConditions.end());
+                    opt.vecConditions = vecConditions;
+                    return true;
+                },
+                "", ""})
+        .Value("--sets", "L", "simplified, traditional or both (default both)",
+               {[&opt](const std::string& strText) {
+                    opt.vecSets.clear();
+                    if (strText == "simplified" || strText == "both")
+                        opt.vecSets.push_back(0);
+                    if (strText == "traditional" || strText == "both")
+                        opt.vecSets.push_back(1);
+                    return !opt.vecSets.empty();
+                },
+                "", ""})
+        .Value("--every", "K", "test every K-th character of each set (default {default}: all)",
+               IntegerValue(opt.nEvery, 1, 100000))
+        .Value("--threads", "N", "worker threads, one engine each (default {default})",
+               IntegerValue(opt.nThreads, 1, 100000))
+        .Value("--confusions", "N", "list N misrecognized characters per configuration",
+               IntegerValue(opt.nConfusions, 0, 100000))
+        .Switch("--punctuation", "", opt.bPunctuation, true)
+        .Switch("--no-punctuation",
+                "leave out the punctuation and full-width forms (default: tested\n"
+                "apart from the hanzi, with their confusions, when the model has them)",
+                opt.bPunctuation, false)
+        .Value("--freq-simplified", "F", "", TextValue(opt.strFreqSimplified))
+        .Value("--freq-traditional", "F", "", TextValue(opt.strFreqTraditional))
+        .Row("--freq-simplified F, --freq-traditional F", "character frequency lists (default: those\n"
+                                                          "of rime-data-pinyin-simp and rime-essay)")
+        .HelpAt(45)
+        .Value("--save-pages", "DIR", "keep the rendered pages as BMP files", TextValue(opt.strSaveDir));
 }
 
 const char* SetName(int nSet)
@@ -299,11 +256,12 @@ bool RunPage(COcrEngine& engine, CGlyphRenderer& renderer, const std::vector<std
 int main(int argc, char** argv)
 {
     Options opt;
-    if (!ParseArgs(argc, argv, opt))
-    {
-        PrintUsage();
-        return 2;
-    }
+    COptionTable table("glyra-accuracy", kMessages, 21);
+    DeclareOptions(table, opt);
+    if (const CommandLine commandLine = table.Parse(argc, argv); commandLine.outcome != CommandLine::Outcome::Parsed)
+        return table.Refuse(commandLine.strRefusal);
+    if (opt.vecFonts.empty())
+        opt.vecFonts = DefaultReportFonts();
     if (opt.strModel.empty())
         opt.strModel = ExecutableDirectory(argc > 0 ? argv[0] : nullptr).string();
     std::string strMatrix = opt.strModel + "/matrix.dat";
@@ -630,13 +588,13 @@ int main(int argc, char** argv)
         std::printf("\ntop-1 of each mark over all conditions, sizes and depths (right / tested):\n");
         int nColumn = 0;
         for (const auto& [w, pr] : mapMarkTotals)
-            std::printf(" %s %.0f%%%s", Utf8FromCode(w).c_str(), pr.second ? 100.0 * pr.first / pr.second : 0.0,
+            std::printf(" %s %.0f%%%s", Character(w).c_str(), pr.second ? 100.0 * pr.first / pr.second : 0.0,
                         (++nColumn % 12 == 0) ? "\n" : "");
         std::printf("\n");
         std::printf("\nmarks misread (expected -> first candidate, count over all conditions):\n");
         for (size_t i = 0; i < vecTop.size() && i < 60; ++i)
-            std::printf(" %s>%s %d%s", Utf8FromCode(vecTop[i].second.first).c_str(),
-                        Utf8FromCode(vecTop[i].second.second).c_str(), vecTop[i].first, (i % 10 == 9) ? "\n" : "");
+            std::printf(" %s>%s %d%s", Character(vecTop[i].second.first).c_str(),
+                        Character(vecTop[i].second.second).c_str(), vecTop[i].first, (i % 10 == 9) ? "\n" : "");
         std::printf("\n");
     }
     std::printf("wall time %.1f s with %d threads\n", dWall, opt.nThreads);
@@ -655,7 +613,7 @@ int main(int argc, char** argv)
             std::printf("%s %s %d %s %d:", opt.vecFonts[static_cast<size_t>(k.nFont)].strLabel.c_str(), SetName(k.nSet),
                         k.nSize, ConditionName(k.nCondition), k.nBits);
             for (const auto& [a, b] : vecConfused[t])
-                std::printf(" %s>%s", Utf8FromCode(a).c_str(), Utf8FromCode(b).c_str());
+                std::printf(" %s>%s", Character(a).c_str(), Character(b).c_str());
             std::printf("\n");
         }
     }

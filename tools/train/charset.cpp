@@ -170,22 +170,3 @@ CharsetError EnumerateCharsets(const CharsetOptions& options, std::vector<Charse
         vecOut.push_back({wCode, wFlags});
     return CharsetError::None;
 }
-
-std::string Utf8FromCode(std::uint16_t wCode)
-{
-    std::string str;
-    if (wCode < 0x80)
-        str += static_cast<char>(wCode);
-    else if (wCode < 0x800)
-    {
-        str += static_cast<char>(0xC0 | (wCode >> 6));
-        str += static_cast<char>(0x80 | (wCode & 0x3F));
-    }
-    else
-    {
-        str += static_cast<char>(0xE0 | (wCode >> 12));
-        str += static_cast<char>(0x80 | ((wCode >> 6) & 0x3F));
-        str += static_cast<char>(0x80 | (wCode & 0x3F));
-    }
-    return str;
-}

@@ -2,7 +2,6 @@
 // The character sets the model covers, enumerated from the legacy encodings themselves.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // One character of the model: its UTF-16 code unit and its charset flags
@@ -40,6 +39,3 @@ inline constexpr int kBig5HanziCount = 13053;
 // GB2312 row 1 and of Big5's punctuation block, and the full-width forms of ASCII (GB2312
 // row 3: punctuation, digits, Latin letters).
 const std::vector<std::uint16_t>& CjkPunctuation();
-
-// UTF-8 text of one code unit, for messages and file lists.
-std::string Utf8FromCode(std::uint16_t wCode);

@@ -2,6 +2,8 @@
 // ("frequencies.txt", read by reading/charshares.h), from the word lists of the Rime input
 // method that Debian packages.
 #include "tools/common/atomicfile.h"
+#include "tools/common/options.h"
+#include "tools/common/textout.h"
 #include "tools/train/charset.h"
 #include "tools/train/frequency.h"
 
@@ -9,45 +11,20 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-void PrintUsage()
-{
-    std::fprintf(stderr,
-                 "usage: glyra-frequencies --out FILE [--simplified FILE] [--traditional FILE]\n"
-                 "  --out FILE          the table to write (replaced only when written whole)\n"
-                 "  --simplified FILE   counts of simplified text (default %s)\n"
-                 "  --traditional FILE  counts of traditional text (default %s)\n",
-                 kDefaultSimplifiedFrequencies, kDefaultTraditionalFrequencies);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     std::string strOut;
     std::string strSimplified = kDefaultSimplifiedFrequencies;
     std::string strTraditional = kDefaultTraditionalFrequencies;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string a = argv[i];
-        if (a == "--out" && i + 1 < argc)
-            strOut = argv[++i];
-        else if (a == "--simplified" && i + 1 < argc)
-            strSimplified = argv[++i];
-        else if (a == "--traditional" && i + 1 < argc)
-            strTraditional = argv[++i];
-        else
-        {
-            PrintUsage();
-            return 2;
-        }
-    }
-    if (strOut.empty())
-    {
-        PrintUsage();
-        return 2;
-    }
+    // Every fault of the command line is told by the usage alone.
+    COptionTable table("glyra-frequencies", OptionMessages{}, 22);
+    table.HelpOption()
+        .Text("usage: glyra-frequencies --out FILE [--simplified FILE] [--traditional FILE]\n")
+        .Value("--out", "FILE", "the table to write (replaced only when written whole)", TextValue(strOut))
+        .Value("--simplified", "FILE", "counts of simplified text (default {default})", TextValue(strSimplified))
+        .Value("--traditional", "FILE", "counts of traditional text (default {default})", TextValue(strTraditional));
+    if (table.Parse(argc, argv).outcome != CommandLine::Outcome::Parsed || strOut.empty())
+        return table.Refuse("");
     std::vector<CharsetEntry> vecHanzi;
     if (EnumerateCharsets(CharsetOptions{}, vecHanzi) != CharsetError::None)
     {
@@ -74,7 +51,7 @@ int main(int argc, char** argv)
             continue;
         char szCounts[64];
         std::snprintf(szCounts, sizeof szCounts, "\t%.4g\t%.4g\n", dSimplified, dTraditional);
-        strText += Utf8FromCode(e.code) + szCounts;
+        strText += Character(e.code) + szCounts;
         ++nCounted;
     }
     if (!WriteFileReplacing(strOut, strText.data(), strText.size()))

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/common/atomicfile.h"
+#include "tools/common/options.h"
 #include "tools/train/charset.h"
 #include "tools/train/fontlist.h"
 #include "tools/train/frequency.h"
@@ -21,6 +22,13 @@
 #include "tools/train/sampleset.h"
 
 namespace {
+
+int DefaultThreads()
+{
+    unsigned n = std::thread::hardware_concurrency();
+    int nHalf = n == 0 ? 4 : static_cast<int>(n / 2);
+    return std::max(1, std::min(8, nHalf));
+}
 
 struct Options
 {
@@ -37,235 +45,165 @@ struct Options
     std::string strFreqSimplified = kDefaultSimplifiedFrequencies;
     std::string strFreqTraditional = kDefaultTraditionalFrequencies;
     double dFreqWeight = 0.5;
+    int nThreads = DefaultThreads();
     bool bQuiet = false;
 };
 
-void PrintUsage()
+const OptionMessages kMessages = {"{name} needs a value", "bad value for {name}: {value}", "unknown option {name}",
+                                  true};
+
+// A count as the trainer has always read its numbers: a real number from dLow to dHigh, cut to
+// a whole one.
+template <class T>
+OptionValue CountValue(T& target, double dLow, double dHigh)
 {
-    std::fprintf(stderr, "usage: glyra-train [options]\n"
-                         "  --out DIR          where matrix.dat and param.dat are written (default .)\n"
-                         "  --font SPEC        a training font, PATH[#FACE][@SETS] (repeat; default: the\n"
-                         "                     Debian CJK fonts of the shipped model)\n"
-                         "  --holdout SPEC     a validation font kept out of training (repeat)\n"
-                         "  --no-holdout       no validation fonts\n"
-                         "  --sets S           simplified, traditional or both (default both)\n"
-                         "  --no-punctuation   leave out the full-width punctuation, digits and letters\n"
-                         "  --every K          keep every K-th character only (default 1)\n"
-                         "  --limit N          keep the first N characters only (default all)\n"
-                         "  --clean-sizes L    sizes of the undisturbed samples (default 24,28,32,40,48)\n"
-                         "  --sizes L          sizes of the degraded samples (default\n"
-                         "                     20,22,24,26,28,30,32,36,40,48,56)\n"
-                         "  --degraded N       degraded samples per character and font (default 16)\n"
-                         "  --scans G,C,B      shares of the degraded samples scanned at 8, 24 and 1 bit and\n"
-                         "                     binarized by the capture (default 0.3,0.1,0.3)\n"
-                         "  --min-scan-ink F   refuse scans that keep less than F of the printed ink\n"
-                         "                     (default 0.25)\n"
-                         "  --freq-weight B    weight of frequent characters in the loss, 1 + B ln(1 + share\n"
-                         "                     / uniform share) (default 0.5; 0 = all alike)\n"
-                         "  --freq-simplified F  character frequencies of the simplified set (default\n"
-                         "                     /usr/share/rime-data/pinyin_simp.dict.yaml, rime-data-pinyin-simp)\n"
-                         "  --freq-traditional F character frequencies of the traditional set (default\n"
-                         "                     /usr/share/rime-data/essay.txt, rime-essay)\n"
-                         "  --shrink G         within-class scatter shrinkage 0..1 (default 0.02)\n"
-                         "  --epochs N         discriminative epochs after LDA (default 7, 0 = LDA only)\n"
-                         "  --rivals N         rivals per sample in the discriminative loss (default 24)\n"
-                         "  --thin-strokes R   draw each degraded sample again until its ink's runs along\n"
-                         "                     the rows average under R pixels (a model of thin strokes)\n"
-                         "  --rate R           discriminative learning rate of the matrix (default 0.0003)\n"
-                         "  --proto-rate F     prototype learning rate as a multiple of R (default 100)\n"
-                         "  --alpha A          softmax sharpness (default: from the distances)\n"
-                         "  --margin M         the true class must win by M times the mean true distance\n"
-                         "                     (default 0.3)\n"
-                         "  --clean-weight W   loss weight of the undisturbed samples against the degraded\n"
-                         "                     ones (default 3)\n"
-                         "  --seed N           random seed (default 1)\n"
-                         "  --threads N        worker threads (default: half the cores, at most 8)\n"
-                         "  --quiet            no progress lines\n");
+    return {[&target, dLow, dHigh](const std::string& strText) {
+                double d = 0;
+                if (!ParseReal(strText, d) || !(d >= dLow && d <= dHigh))
+                    return false;
+                target = static_cast<T>(d);
+                return true;
+            },
+            std::to_string(target), ""};
 }
 
-bool ParseSizes(const char* psz, std::vector<int>& vecOut)
+OptionValue FontValue(std::vector<FontSpec>& vecTarget)
 {
-    vecOut.clear();
-    std::string str = psz;
-    size_t nPos = 0;
-    while (nPos <= str.size())
-    {
-        size_t nComma = str.find(',', nPos);
-        std::string strItem = str.substr(nPos, nComma == std::string::npos ? std::string::npos : nComma - nPos);
-        char* pEnd = nullptr;
-        long n = std::strtol(strItem.c_str(), &pEnd, 10);
-        if (strItem.empty() || *pEnd != '\0' || n < 6 || n > 400)
-            return false;
-        vecOut.push_back(static_cast<int>(n));
-        if (nComma == std::string::npos)
-            break;
-        nPos = nComma + 1;
-    }
-    return !vecOut.empty();
+    return {[&vecTarget](const std::string& strText) {
+                FontSpec spec;
+                if (!ParseFontSpec(strText, spec))
+                    return false;
+                vecTarget.push_back(spec);
+                return true;
+            },
+            "", ""};
 }
 
-bool ParseNumber(const char* psz, double dLow, double dHigh, double& dOut)
+OptionValue SetsValue(CharsetOptions& charsets)
 {
-    char* pEnd = nullptr;
-    double d = std::strtod(psz, &pEnd);
-    if (pEnd == psz || *pEnd != '\0' || !(d >= dLow && d <= dHigh))
-        return false;
-    dOut = d;
-    return true;
+    return {[&charsets](const std::string& strText) {
+                charsets.bSimplified = strText != "traditional";
+                charsets.bTraditional = strText != "simplified";
+                return strText == "simplified" || strText == "traditional" || strText == "both";
+            },
+            charsets.bSimplified && charsets.bTraditional ? "both"
+            : charsets.bSimplified                        ? "simplified"
+                                                          : "traditional",
+            ""};
 }
 
-int DefaultThreads()
+// Three shares of the degraded samples, G,C,B, that add up to 1 at most; a fourth is not read.
+OptionValue ScansValue(DegradationRange& range)
 {
-    unsigned n = std::thread::hardware_concurrency();
-    int nHalf = n == 0 ? 4 : static_cast<int>(n / 2);
-    return std::max(1, std::min(8, nHalf));
+    return {[&range](const std::string& strText) {
+                double dShares[3] = {0, 0, 0};
+                bool bOk = true;
+                int n = 0;
+                std::size_t nPos = 0;
+                while (bOk && n < 3)
+                {
+                    const std::size_t nComma = strText.find(',', nPos);
+                    double d = 0;
+                    bOk = ParseReal(strText.substr(nPos, nComma == std::string::npos ? nComma : nComma - nPos), d) &&
+                          d >= 0 && d <= 1;
+                    if (bOk)
+                        dShares[n] = d;
+                    ++n;
+                    if (nComma == std::string::npos)
+                        break;
+                    nPos = nComma + 1;
+                }
+                bOk = bOk && n == 3 && dShares[0] + dShares[1] + dShares[2] <= 1.0 + 1e-9;
+                range.dGreyScanShare = dShares[0];
+                range.dColourScanShare = dShares[1];
+                range.dBilevelScanShare = dShares[2];
+                return bOk;
+            },
+            RealText(range.dGreyScanShare) + "," + RealText(range.dColourScanShare) + "," +
+                RealText(range.dBilevelScanShare),
+            ""};
 }
 
-bool ParseArgs(int argc, char** argv, Options& opt)
+void DeclareOptions(COptionTable& table, Options& opt)
 {
-    bool bFontsGiven = false;
-    bool bHeldGiven = false;
-    int nThreads = DefaultThreads();
-    for (int i = 1; i < argc; ++i)
-    {
-        std::string strArg = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* pszValue = nullptr;
-        double d = 0;
-        if (strArg == "--help" || strArg == "-h")
-            return false;
-        if (strArg == "--quiet")
-        {
-            opt.bQuiet = true;
-            continue;
-        }
-        if (strArg == "--no-holdout")
-        {
-            opt.bNoHeldOut = true;
-            continue;
-        }
-        if (strArg == "--punctuation")
-        {
-            opt.charsets.bPunctuation = true;
-            continue;
-        }
-        if (strArg == "--no-punctuation")
-        {
-            opt.charsets.bPunctuation = false;
-            continue;
-        }
-        pszValue = next();
-        if (!pszValue)
-        {
-            std::fprintf(stderr, "glyra-train: %s needs a value\n", strArg.c_str());
-            return false;
-        }
-        bool bOk = true;
-        if (strArg == "--out")
-            opt.strOut = pszValue;
-        else if (strArg == "--font" || strArg == "--holdout")
-        {
-            FontSpec spec;
-            bOk = ParseFontSpec(pszValue, spec);
-            if (bOk && strArg == "--font")
-            {
-                opt.vecFonts.push_back(spec);
-                bFontsGiven = true;
-            }
-            if (bOk && strArg == "--holdout")
-            {
-                opt.vecHeldOut.push_back(spec);
-                bHeldGiven = true;
-            }
-        }
-        else if (strArg == "--sets")
-        {
-            std::string s = pszValue;
-            bOk = s == "simplified" || s == "traditional" || s == "both";
-            opt.charsets.bSimplified = s != "traditional";
-            opt.charsets.bTraditional = s != "simplified";
-        }
-        else if (strArg == "--every" && (bOk = ParseNumber(pszValue, 1, 100000, d)))
-            opt.nEvery = static_cast<int>(d);
-        else if (strArg == "--limit" && (bOk = ParseNumber(pszValue, 1, 100000, d)))
-            opt.nLimit = static_cast<int>(d);
-        else if (strArg == "--clean-sizes")
-            bOk = ParseSizes(pszValue, opt.samples.vecCleanSizes);
-        else if (strArg == "--sizes")
-            bOk = ParseSizes(pszValue, opt.samples.range.vecSizes);
-        else if (strArg == "--degraded" && (bOk = ParseNumber(pszValue, 0, 1000, d)))
-            opt.samples.nDegraded = static_cast<int>(d);
-        else if (strArg == "--scans")
-        {
-            double dShares[3] = {0, 0, 0};
-            std::string s = pszValue;
-            int n = 0;
-            size_t nPos = 0;
-            while (bOk && n < 3)
-            {
-                size_t nComma = s.find(',', nPos);
-                std::string strItem = s.substr(nPos, nComma == std::string::npos ? std::string::npos : nComma - nPos);
-                bOk = ParseNumber(strItem.c_str(), 0, 1, dShares[n++]);
-                if (nComma == std::string::npos)
-                    break;
-                nPos = nComma + 1;
-            }
-            bOk = bOk && n == 3 && dShares[0] + dShares[1] + dShares[2] <= 1.0 + 1e-9;
-            opt.samples.range.dGreyScanShare = dShares[0];
-            opt.samples.range.dColourScanShare = dShares[1];
-            opt.samples.range.dBilevelScanShare = dShares[2];
-        }
-        else if (strArg == "--min-scan-ink")
-            bOk = ParseNumber(pszValue, 0, 1, opt.samples.range.dMinScanInk);
-        else if (strArg == "--freq-weight")
-            bOk = ParseNumber(pszValue, 0, 100, opt.dFreqWeight);
-        else if (strArg == "--freq-simplified")
-            opt.strFreqSimplified = pszValue;
-        else if (strArg == "--freq-traditional")
-            opt.strFreqTraditional = pszValue;
-        else if (strArg == "--shrink")
-            bOk = ParseNumber(pszValue, 0, 1, opt.dShrink);
-        else if (strArg == "--epochs" && (bOk = ParseNumber(pszValue, 0, 1000, d)))
-            opt.discriminative.nEpochs = static_cast<int>(d);
-        else if (strArg == "--rivals" && (bOk = ParseNumber(pszValue, 1, 1000, d)))
-            opt.discriminative.nCandidates = static_cast<int>(d);
-        else if (strArg == "--thin-strokes")
-            bOk = ParseNumber(pszValue, 0, 100, opt.samples.dMaxInkRun);
-        else if (strArg == "--rate")
-            bOk = ParseNumber(pszValue, 0, 1, opt.discriminative.dLearningRate);
-        else if (strArg == "--proto-rate")
-            bOk = ParseNumber(pszValue, 0, 1e6, opt.discriminative.dPrototypeRate);
-        else if (strArg == "--alpha")
-            bOk = ParseNumber(pszValue, 0, 1e6, opt.discriminative.dAlpha);
-        else if (strArg == "--margin")
-            bOk = ParseNumber(pszValue, 0, 10, opt.discriminative.dMargin);
-        else if (strArg == "--clean-weight")
-            bOk = ParseNumber(pszValue, 0, 100, opt.discriminative.dCleanWeight);
-        else if (strArg == "--seed" && (bOk = ParseNumber(pszValue, 0, 4e18, d)))
-            opt.samples.qwSeed = static_cast<std::uint64_t>(d);
-        else if (strArg == "--threads" && (bOk = ParseNumber(pszValue, 1, 256, d)))
-            nThreads = static_cast<int>(d);
-        else if (bOk)
-        {
-            std::fprintf(stderr, "glyra-train: unknown option %s\n", strArg.c_str());
-            return false;
-        }
-        if (!bOk)
-        {
-            std::fprintf(stderr, "glyra-train: bad value for %s: %s\n", strArg.c_str(), pszValue);
-            return false;
-        }
-    }
-    if (!bFontsGiven)
+    SampleOptions& samples = opt.samples;
+    DiscriminativeOptions& learn = opt.discriminative;
+    table.HelpOption()
+        .Text("usage: glyra-train [options]\n")
+        .Value("--out", "DIR", "where matrix.dat and param.dat are written (default {default})", TextValue(opt.strOut))
+        .Value("--font", "SPEC",
+               "a training font, PATH[#FACE][@SETS] (repeat; default: the\n"
+               "Debian CJK fonts of the shipped model)",
+               FontValue(opt.vecFonts))
+        .Value("--holdout", "SPEC", "a validation font kept out of training (repeat)", FontValue(opt.vecHeldOut))
+        .Switch("--no-holdout", "no validation fonts", opt.bNoHeldOut)
+        .Value("--sets", "S", "simplified, traditional or both (default {default})", SetsValue(opt.charsets))
+        .Switch("--punctuation", "", opt.charsets.bPunctuation, true)
+        .Switch("--no-punctuation", "leave out the full-width punctuation, digits and letters",
+                opt.charsets.bPunctuation, false)
+        .Value("--every", "K", "keep every K-th character only (default {default})", CountValue(opt.nEvery, 1, 100000))
+        .Value("--limit", "N", "keep the first N characters only (default all)", CountValue(opt.nLimit, 1, 100000))
+        .Value("--clean-sizes", "L", "sizes of the undisturbed samples (default {default})",
+               IntegerListValue(samples.vecCleanSizes, 6, 400))
+        .Value("--sizes", "L", "sizes of the degraded samples (default\n{default})",
+               IntegerListValue(samples.range.vecSizes, 6, 400))
+        .Value("--degraded", "N", "degraded samples per character and font (default {default})",
+               CountValue(samples.nDegraded, 0, 1000))
+        .Value("--scans", "G,C,B",
+               "shares of the degraded samples scanned at 8, 24 and 1 bit and\n"
+               "binarized by the capture (default {default})",
+               ScansValue(samples.range))
+        .Value("--min-scan-ink", "F", "refuse scans that keep less than F of the printed ink\n(default {default})",
+               RealValue(samples.range.dMinScanInk, 0, 1))
+        .Value("--freq-weight", "B",
+               "weight of frequent characters in the loss, 1 + B ln(1 + share\n"
+               "/ uniform share) (default {default}; 0 = all alike)",
+               RealValue(opt.dFreqWeight, 0, 100))
+        .Value("--freq-simplified", "F",
+               "character frequencies of the simplified set (default\n{default}, rime-data-pinyin-simp)",
+               TextValue(opt.strFreqSimplified))
+        .HelpAt(23)
+        .Value("--freq-traditional", "F",
+               "character frequencies of the traditional set (default\n{default}, rime-essay)",
+               TextValue(opt.strFreqTraditional))
+        .HelpAt(23)
+        .Value("--shrink", "G", "within-class scatter shrinkage 0..1 (default {default})", RealValue(opt.dShrink, 0, 1))
+        .Value("--epochs", "N", "discriminative epochs after LDA (default {default}, 0 = LDA only)",
+               CountValue(learn.nEpochs, 0, 1000))
+        .Value("--rivals", "N", "rivals per sample in the discriminative loss (default {default})",
+               CountValue(learn.nCandidates, 1, 1000))
+        .Value("--thin-strokes", "R",
+               "draw each degraded sample again until its ink's runs along\n"
+               "the rows average under R pixels (a model of thin strokes)",
+               RealValue(samples.dMaxInkRun, 0, 100))
+        .Value("--rate", "R", "discriminative learning rate of the matrix (default {default})",
+               RealValue(learn.dLearningRate, 0, 1))
+        .Value("--proto-rate", "F", "prototype learning rate as a multiple of R (default {default})",
+               RealValue(learn.dPrototypeRate, 0, 1e6))
+        .Value("--alpha", "A", "softmax sharpness (default: from the distances)", RealValue(learn.dAlpha, 0, 1e6))
+        .Value("--margin", "M", "the true class must win by M times the mean true distance\n(default {default})",
+               RealValue(learn.dMargin, 0, 10))
+        .Value("--clean-weight", "W",
+               "loss weight of the undisturbed samples against the degraded\nones (default {default})",
+               RealValue(learn.dCleanWeight, 0, 100))
+        .Value("--seed", "N", "random seed (default {default})", CountValue(samples.qwSeed, 0, 4e18))
+        .Value("--threads", "N", "worker threads (default: half the cores, at most 8)",
+               CountValue(opt.nThreads, 1, 256))
+        .Switch("--quiet", "no progress lines", opt.bQuiet);
+}
+
+// The defaults that depend on what was given, and the settings both stages of training share.
+void CompleteOptions(const COptionTable& table, Options& opt)
+{
+    if (!table.Given("--font"))
         opt.vecFonts = DefaultTrainingFonts();
-    if (!bHeldGiven)
+    if (!table.Given("--holdout"))
         opt.vecHeldOut = DefaultHeldOutFonts();
     if (opt.bNoHeldOut)
         opt.vecHeldOut.clear();
-    opt.samples.nThreads = nThreads;
-    opt.discriminative.nThreads = nThreads;
+    opt.samples.nThreads = opt.nThreads;
+    opt.discriminative.nThreads = opt.nThreads;
     opt.discriminative.qwSeed = opt.samples.qwSeed;
-    return true;
 }
 
 class CProgress
@@ -367,11 +305,12 @@ bool WriteModelNote(const std::string& strDir, const std::vector<FontSpec>& vecF
 int main(int argc, char** argv)
 {
     Options opt;
-    if (!ParseArgs(argc, argv, opt))
-    {
-        PrintUsage();
-        return 2;
-    }
+    COptionTable table("glyra-train", kMessages, 21);
+    DeclareOptions(table, opt);
+    // --help asks for the usage as a bad command line does.
+    if (const CommandLine commandLine = table.Parse(argc, argv); commandLine.outcome != CommandLine::Outcome::Parsed)
+        return table.Refuse(commandLine.strRefusal);
+    CompleteOptions(table, opt);
     auto t0 = std::chrono::steady_clock::now();
     auto log = [&](const std::string& str) {
         if (!opt.bQuiet)

@@ -12,33 +12,68 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/atomicfile.h"
+#include "tools/common/options.h"
+#include "tools/common/textout.h"
 #include "tools/train/charset.h"
 #include "tools/train/fontlist.h"
 #include "tools/train/page.h"
 
 namespace {
 
-void PrintUsage()
+const OptionMessages kMessages = {"{name} needs a value", "bad value for {name}: {value}", "", false, false};
+
+struct Options
 {
-    std::fprintf(stderr, "usage: glyra-render-page --font PATH[#FACE] --text FILE --out PAGE.bmp [options]\n"
-                         "  --squares FILE   write the squares (X<TAB>Y<TAB>S<TAB>character per line)\n"
-                         "  --size N         em size in pixels (default 32)\n"
-                         "  --columns N      characters per row (default 20)\n"
-                         "  --bits N         1, 8 or 24 (default 8)\n"
-                         "  --degraded       blur, noise, uneven strokes and paper like a scan\n"
-                         "  --seed N         random seed of the degradation (default 1)\n"
-                         "  --hanzi-only     squares only for hanzi, not for punctuation\n"
-                         "  --vertical       vertical writing: columns of --columns characters, from the right\n"
-                         "  --scan           scanned like a page of print: skew, then blur, paper, ink and noise\n"
-                         "                   of one scanner setting at the page's depth (instead of --degraded)\n"
-                         "  --scan-bands     as --scan, with settings of their own for each row of cells\n"
-                         "  --skew-lines     with --scan, the lines turn with the page's skew (up to 1.2 degrees)\n"
-                         "                   as well as the characters, and the squares follow\n"
-                         "  --line-spacing F lines F cells apart, 1 to 4 (default 1: a square grid)\n"
-                         "  --indent N       empty cells at the start of each paragraph (default 0)\n"
-                         "  --narrow-latin   Latin letters, digits, signs and spaces in half a cell along the line\n"
-                         "  --truth FILE     write the page's text as set: its characters in reading order,\n"
-                         "                   a line break where the text has one\n");
+    std::string strFont;
+    std::string strText;
+    std::string strOut;
+    std::string strSquares;
+    std::string strTruth;
+    PageOptions page;
+    bool bHanziOnly = false;
+};
+
+void DeclareOptions(COptionTable& table, Options& options)
+{
+    PageOptions& page = options.page;
+    table.HelpOption()
+        .Text("usage: glyra-render-page --font PATH[#FACE] --text FILE --out PAGE.bmp [options]\n")
+        .Value("--font", "PATH[#FACE]", "", TextValue(options.strFont))
+        .Value("--text", "FILE", "", TextValue(options.strText))
+        .Value("--out", "PAGE.bmp", "", TextValue(options.strOut))
+        .Value("--squares", "FILE", "write the squares (X<TAB>Y<TAB>S<TAB>character per line)",
+               TextValue(options.strSquares))
+        .Value("--size", "N", "em size in pixels (default {default})", IntegerValue(page.nPixelSize, 6, 400))
+        .Value("--columns", "N", "characters per row (default {default})", IntegerValue(page.nColumns, 1, 1000))
+        .Value("--bits", "N", "1, 8 or 24 (default {default})", IntegerValue(page.nBits, 1, 24))
+        .Switch("--degraded", "blur, noise, uneven strokes and paper like a scan", page.bDegraded)
+        .Value("--seed", "N", "random seed of the degradation (default {default})",
+               IntegerValue(page.qwSeed, 0, 2000000000))
+        .Switch("--hanzi-only", "squares only for hanzi, not for punctuation", options.bHanziOnly)
+        .Switch("--vertical", "vertical writing: columns of --columns characters, from the right", page.bVertical)
+        .Switch("--scan",
+                "scanned like a page of print: skew, then blur, paper, ink and noise\n"
+                "of one scanner setting at the page's depth (instead of --degraded)",
+                [&page] {
+                    page.bScan = page.bScanWhole = true;
+                    return std::string();
+                })
+        .Switch("--scan-bands", "as --scan, with settings of their own for each row of cells", page.bScan)
+        .Switch("--skew-lines",
+                "with --scan, the lines turn with the page's skew (up to 1.2 degrees)\n"
+                "as well as the characters, and the squares follow",
+                page.bSkewLines)
+        .Value("--line-spacing", "F", "lines F cells apart, 1 to 4 (default {default}: a square grid)",
+               RealValue(page.dLineSpacing, 1.0, 4.0))
+        .Value("--indent", "N", "empty cells at the start of each paragraph (default {default})",
+               IntegerValue(page.nIndent, 0, 999))
+        .Switch("--narrow-latin", "Latin letters, digits, signs and spaces in half a cell along the line",
+                page.bNarrowLatin)
+        .Value("--truth", "FILE",
+               "write the page's text as set: its characters in reading order,\n"
+               "a line break where the text has one",
+               TextValue(options.strTruth));
 }
 
 // UTF-8 to code units of the basic plane; returns false on malformed text. Spaces are kept
@@ -87,18 +122,10 @@ bool DecodeUtf8(const std::string& str, bool bKeepSpaces, std::vector<std::uint1
 // Writes the file through a temporary one, so that a failed write leaves the old file whole.
 bool WriteWhole(const std::string& strPath, const std::string& strData)
 {
-    std::string strTemp = strPath + ".tmp";
-    std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
-    bool bOk = pFile && std::fwrite(strData.data(), 1, strData.size(), pFile) == strData.size();
-    if (pFile)
-        bOk = (std::fclose(pFile) == 0) && bOk;
-    if (!bOk || std::rename(strTemp.c_str(), strPath.c_str()) != 0)
-    {
-        std::remove(strTemp.c_str());
-        std::fprintf(stderr, "glyra-render-page: cannot write %s\n", strPath.c_str());
-        return false;
-    }
-    return true;
+    if (WriteFileReplacing(strPath, strData.data(), strData.size()))
+        return true;
+    std::fprintf(stderr, "glyra-render-page: cannot write %s\n", strPath.c_str());
+    return false;
 }
 
 bool IsHanzi(std::uint16_t w)
@@ -110,91 +137,20 @@ bool IsHanzi(std::uint16_t w)
 
 int main(int argc, char** argv)
 {
-    std::string strFont, strText, strOut, strSquares, strTruth;
-    PageOptions options;
-    bool bHanziOnly = false;
-    for (int i = 1; i < argc; ++i)
-    {
-        std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-            {
-                std::fprintf(stderr, "glyra-render-page: %s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        auto number = [&](int nLow, int nHigh) {
-            std::string s = value();
-            char* pEnd = nullptr;
-            long n = std::strtol(s.c_str(), &pEnd, 10);
-            if (s.empty() || *pEnd != '\0' || n < nLow || n > nHigh)
-            {
-                std::fprintf(stderr, "glyra-render-page: bad value for %s: %s\n", a.c_str(), s.c_str());
-                std::exit(2);
-            }
-            return static_cast<int>(n);
-        };
-        if (a == "--font")
-            strFont = value();
-        else if (a == "--text")
-            strText = value();
-        else if (a == "--out")
-            strOut = value();
-        else if (a == "--squares")
-            strSquares = value();
-        else if (a == "--size")
-            options.nPixelSize = number(6, 400);
-        else if (a == "--columns")
-            options.nColumns = number(1, 1000);
-        else if (a == "--bits")
-            options.nBits = number(1, 24);
-        else if (a == "--seed")
-            options.qwSeed = static_cast<std::uint64_t>(number(0, 2000000000));
-        else if (a == "--degraded")
-            options.bDegraded = true;
-        else if (a == "--hanzi-only")
-            bHanziOnly = true;
-        else if (a == "--vertical")
-            options.bVertical = true;
-        else if (a == "--scan")
-            options.bScan = options.bScanWhole = true;
-        else if (a == "--scan-bands")
-            options.bScan = true;
-        else if (a == "--skew-lines")
-            options.bSkewLines = true;
-        else if (a == "--narrow-latin")
-            options.bNarrowLatin = true;
-        else if (a == "--indent")
-            options.nIndent = number(0, 999);
-        else if (a == "--truth")
-            strTruth = value();
-        else if (a == "--line-spacing")
-        {
-            std::string s = value();
-            char* pEnd = nullptr;
-            double d = std::strtod(s.c_str(), &pEnd);
-            if (s.empty() || *pEnd != '\0' || !(d >= 1.0 && d <= 4.0))
-            {
-                std::fprintf(stderr, "glyra-render-page: bad value for %s: %s\n", a.c_str(), s.c_str());
-                return 2;
-            }
-            options.dLineSpacing = d;
-        }
-        else
-        {
-            PrintUsage();
-            return 2;
-        }
-    }
+    Options opt;
+    COptionTable table("glyra-render-page", kMessages, 19);
+    DeclareOptions(table, opt);
+    // --help asks for the usage as a bad command line does.
+    if (const CommandLine commandLine = table.Parse(argc, argv); commandLine.outcome != CommandLine::Outcome::Parsed)
+        return table.Refuse(commandLine.strRefusal);
+    const std::string& strText = opt.strText;
+    const std::string& strOut = opt.strOut;
+    const PageOptions& options = opt.page;
     FontSpec spec;
-    if (strFont.empty() || strText.empty() || strOut.empty() || !ParseFontSpec(strFont, spec) ||
+    if (opt.strFont.empty() || strText.empty() || strOut.empty() || !ParseFontSpec(opt.strFont, spec) ||
         (options.nBits != 1 && options.nBits != 8 && options.nBits != 24) || (options.bScan && options.bDegraded) ||
         (options.bSkewLines && !options.bScan) || options.nIndent >= options.nColumns)
-    {
-        PrintUsage();
-        return 2;
-    }
+        return table.Refuse("");
     std::ifstream in(strText, std::ios::binary);
     if (!in)
     {
@@ -229,17 +185,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "glyra-render-page: cannot write %s\n", strOut.c_str());
         return 1;
     }
-    if (!strSquares.empty())
+    if (!opt.strSquares.empty())
     {
         std::string strList;
         for (const PageSquare& sq : vecSquares)
-            if (!bHanziOnly || IsHanzi(sq.wCode))
+            if (!opt.bHanziOnly || IsHanzi(sq.wCode))
                 strList += std::to_string(sq.nX) + "\t" + std::to_string(sq.nY) + "\t" + std::to_string(sq.nSide) +
-                           "\t" + Utf8FromCode(sq.wCode) + "\n";
-        if (!WriteWhole(strSquares, strList))
+                           "\t" + Character(sq.wCode) + "\n";
+        if (!WriteWhole(opt.strSquares, strList))
             return 1;
     }
-    if (!strTruth.empty())
+    if (!opt.strTruth.empty())
     {
         // The squares follow the codes in order: a code without one was not set.
         std::string strText;
@@ -250,11 +206,11 @@ int main(int argc, char** argv)
                 strText += "\n";
             else if (nSquare < vecSquares.size() && vecSquares[nSquare].wCode == wCode)
             {
-                strText += Utf8FromCode(wCode);
+                strText += Character(wCode);
                 ++nSquare;
             }
         }
-        if (!WriteWhole(strTruth, strText + "\n"))
+        if (!WriteWhole(opt.strTruth, strText + "\n"))
             return 1;
     }
     std::printf("%s: %d x %d, %d bits, %zu characters\n", strOut.c_str(), bitmap.nWidth, bitmap.nHeight, bitmap.nBits,
