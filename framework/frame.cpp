@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QStatusBar>
 
 CFrameWnd::CFrameWnd(QWidget* pParent) : QMainWindow(pParent)
 {
@@ -136,6 +137,11 @@ void CFrameWnd::UpdateAllActions()
     OnUpdateFrameTitle();
     m_bInUpdate = false;
     emit idleUpdate();
+}
+
+void CFrameWnd::SetMessageText(const QString& strText)
+{
+    statusBar()->showMessage(strText);
 }
 
 void CFrameWnd::OnIdle()

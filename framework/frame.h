@@ -43,6 +43,8 @@ public:
     bool SendNotify(int nCtrlId, int nCode);
     // Runs every update handler now (the idle update).
     void UpdateAllActions();
+    // Shows strText in the status bar's message pane until the next prompt or message.
+    void SetMessageText(const QString& strText);
 
     // The control bar with id nId, or null when this frame has none. The main window
     // registers its bars; print preview hides the result bar through this.

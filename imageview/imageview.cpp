@@ -19,6 +19,7 @@
 #include "imageview/resultdisplay.h"
 #include "resources/resource.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -45,6 +46,13 @@ const char* const kNoCandidateMessage =
 // The selection: a light wash over the block and a line round it.
 const QColor kSelectionFill(0, 120, 215, 48);
 const QColor kSelectionLine(0, 90, 180);
+
+// What a command did, in the main window's status bar.
+void ShowStatus(const QString& strText)
+{
+    if (CFrameWnd* pFrame = AfxGetMainWnd())
+        pFrame->SetMessageText(strText);
+}
 
 // Shows the wait cursor while a page is read.
 class CWaitCursor
@@ -445,6 +453,7 @@ bool CImageView::ReportLayout(LayoutOutcome outcome, const PageLayout& layout, c
     }
     if (!strMessage.isEmpty())
     {
+        ShowStatus(strMessage);
         AfxMessageBox(strMessage, MB_ICONHAND);
         return false;
     }
@@ -458,6 +467,8 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
     CGlyraView* pText = pDoc != nullptr ? pDoc->GetTextView() : nullptr;
     if (pText == nullptr || pServices == nullptr || !HasImage())
         return;
+    QElapsedTimer timer;
+    timer.start();
     PageReading page;
     {
         CWaitCursor wait;
@@ -507,6 +518,15 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
     pText->InsertRecognizedText(chars);
     pDoc->OnPageRecognized();
     RefreshResults();
+    const qsizetype nUnread =
+        std::count_if(chars.begin(), chars.end(), [](const CRecognizedChar& ch) { return ch.wCode == kUnreadCell; });
+    const QString strSeconds = QString::number(static_cast<double>(timer.elapsed()) / 1000.0, 'f', 2);
+    QString strStatus = chars.size() == 1
+                            ? QStringLiteral("1 character read in %1 s").arg(strSeconds)
+                            : QStringLiteral("%1 characters read in %2 s").arg(chars.size()).arg(strSeconds);
+    if (nUnread > 0)
+        strStatus += QStringLiteral(", %1 of them not recognized").arg(nUnread);
+    ShowStatus(strStatus);
 }
 
 void CImageView::OnRecognizePage()
@@ -524,7 +544,10 @@ void CImageView::OnFitSquare()
 {
     PageLayout layout;
     if (FindLayout(m_rcSelection.isEmpty() ? nullptr : &m_rcSelection, layout))
+    {
         ResizeSquare(layout.nPitch - m_nSquareSize);
+        ShowStatus(QStringLiteral("Square fitted to %1 px").arg(m_nSquareSize));
+    }
 }
 
 void CImageView::OnUpdateRecognizePage(CCmdUI& cmdUI) const

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -580,6 +582,52 @@ TEST_F(PageRecognizeTest, SavingWritesTheTextWithoutTheCandidates)
     CRememberedCandidates candidates;
     EXPECT_FALSE(TextPane().FindRememberedChar(nPos, candidates)) << "read text remembers nothing";
     EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+} // namespace
+
+namespace {
+
+// What Recognize Page, Recognize Selection and Fit Square did, in the status bar.
+TEST_F(PageRecognizeTest, TheStatusBarSaysWhatTheCommandsDid)
+{
+    Load(BoxPage({6, 6, 3}));
+    const struct
+    {
+        int nCommand;
+        bool bSelect;
+        const char* pszPattern;
+    } cases[] = {
+        {ID_RECOGNIZE_PAGE, false, "^15 characters read in \\d+\\.\\d\\d s$"},
+        {ID_FIT_SQUARE, false, "^Square fitted to (\\d+) px$"},
+        {ID_RECOGNIZE_SELECTION, true, "^1 character read in \\d+\\.\\d\\d s$"},
+        {ID_FIT_SQUARE, true, "^Square fitted to (\\d+) px$"},
+    };
+    for (const auto& c : cases)
+    {
+        Frame().statusBar()->clearMessage();
+        if (c.bSelect)
+            Drag(Qt::RightButton, Qt::NoModifier, QPoint(kMargin - 4, kMargin - 4),
+                 QPoint(kMargin + kGlyph + 4, kMargin + kGlyph + 4));
+        Command(c.nCommand);
+        const QString strStatus = Frame().statusBar()->currentMessage();
+        const QRegularExpressionMatch match = QRegularExpression(QString::fromLatin1(c.pszPattern)).match(strStatus);
+        ASSERT_TRUE(match.hasMatch()) << c.pszPattern << ": " << strStatus.toStdString();
+        if (c.nCommand == ID_FIT_SQUARE)
+        {
+            EXPECT_EQ(match.captured(1).toInt(), Pane().GetSquareSize());
+        }
+    }
+
+    // Nothing to read: the status bar says so too.
+    Load(BoxPage({}));
+    for (const auto& [nCommand, pszWhere] : {std::pair{ID_RECOGNIZE_PAGE, "page"}, std::pair{ID_FIT_SQUARE, "page"}})
+    {
+        Frame().statusBar()->clearMessage();
+        Command(nCommand);
+        EXPECT_EQ(Frame().statusBar()->currentMessage(),
+                  QStringLiteral("No characters were found in the %1.").arg(QLatin1String(pszWhere)));
+    }
 }
 
 } // namespace
