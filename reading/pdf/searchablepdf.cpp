@@ -107,6 +107,13 @@ void RecordError(HPDF_STATUS nError, HPDF_STATUS nDetail, void* pUser)
 
 } // namespace
 
+void DibResolution(const CDib& dib, double& dDpiX, double& dDpiY)
+{
+    const bool bHeader = dib.HasHeader() && dib.GetInfoBytes() >= 32;
+    dDpiX = bHeader ? DpiFromHeader(InfoI32(dib, 24)) : 0.0;
+    dDpiY = bHeader ? DpiFromHeader(InfoI32(dib, 28)) : 0.0;
+}
+
 bool PdfImageFromDib(const CDib& dib, PdfPageImage& image)
 {
     image = PdfPageImage();
@@ -119,8 +126,7 @@ bool PdfImageFromDib(const CDib& dib, PdfPageImage& image)
     const int nHeight = size.cy;
     image.nWidth = nWidth;
     image.nHeight = nHeight;
-    image.dDpiX = DpiFromHeader(InfoI32(dib, 24));
-    image.dDpiY = DpiFromHeader(InfoI32(dib, 28));
+    DibResolution(dib, image.dDpiX, image.dDpiY);
 
     // The colour of each colour-table index: greys and black and white are kept as such.
     std::array<std::uint32_t, 256> colours{};

@@ -40,6 +40,10 @@ inline constexpr double kDefaultPdfDpi = 300.0;
 // for an image without pixels or of another depth than 1, 8 and 24 bits per pixel.
 bool PdfImageFromDib(const CDib& dib, PdfPageImage& image);
 
+// The resolution a BMP's header gives (biXPelsPerMeter, biYPelsPerMeter) in dots per inch, to
+// a hundredth; 0 where it gives none.
+void DibResolution(const CDib& dib, double& dDpiX, double& dDpiY);
+
 // Compresses a Grey or Rgb image's rows with zlib (without loss), as the PDF keeps them, so
 // that pages waiting for the document hold a fraction of their pixels' memory and the work
 // can be done beside the other pages'. Does nothing to other kinds or an image compressed

@@ -229,11 +229,11 @@ private:
         output.strImage = job.strImage;
         output.nWidth = dib.GetImageSize().cx;
         output.nHeight = dib.GetImageSize().cy;
+        DibResolution(dib, output.dDpiX, output.dDpiY);
+        if (m_options.format != PageFormat::Pdf || !job.bFirstOfImage)
+            return;
         PdfPageImage image;
-        const bool bImage = PdfImageFromDib(dib, image);
-        output.dDpiX = image.dDpiX;
-        output.dDpiY = image.dDpiY;
-        if (m_options.format == PageFormat::Pdf && job.bFirstOfImage && bImage && DeflatePdfImage(image))
+        if (PdfImageFromDib(dib, image) && DeflatePdfImage(image))
             output.image = std::move(image);
     }
 
