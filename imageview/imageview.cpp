@@ -150,6 +150,8 @@ CImageView::CImageView(QWidget* pParent)
     // Dragging or clicking a scroll bar moves the view under the pointer as the keys do.
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { FollowPointer(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FollowPointer(); });
+    horizontalScrollBar()->installEventFilter(this);
+    verticalScrollBar()->installEventFilter(this);
 
     MapCommand(ID_CHARSET_SIMPLIFIED, [this] { OnCharsetSimplified(); });
     MapUpdate(ID_CHARSET_SIMPLIFIED, [this](CCmdUI& cmdUI) { OnUpdateCharsetSimplified(cmdUI); });
@@ -696,13 +698,40 @@ void CImageView::mouseReleaseEvent(QMouseEvent* pEvent)
     CScrollView::mouseReleaseEvent(pEvent);
 }
 
-void CImageView::wheelEvent(QWheelEvent* pEvent)
+void CImageView::OnMouseWheel(int nDelta)
 {
     // One message, one page, whatever the delta and the keys held.
-    const int nDelta = pEvent->angleDelta().y();
     if (nDelta > 0)
         OnVScroll(SB_PAGEUP);
     else if (nDelta < 0)
         OnVScroll(SB_PAGEDOWN);
+}
+
+int CImageView::WheelDelta(const QWheelEvent& event)
+{
+    // Qt hands a turn of the wheel made with Alt held on as a sideways one; a wheel that turns
+    // sideways by itself (a tilt) scrolls nothing.
+    const QPoint delta = event.angleDelta();
+    if (delta.y() == 0 && (event.modifiers() & Qt::AltModifier) != 0)
+        return delta.x();
+    return delta.y();
+}
+
+void CImageView::wheelEvent(QWheelEvent* pEvent)
+{
+    OnMouseWheel(WheelDelta(*pEvent));
     pEvent->accept();
+}
+
+bool CImageView::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // Over either scroll bar the wheel pages the view as over the image, not the bar's own way.
+    if (pEvent->type() == QEvent::Wheel && (pWatched == horizontalScrollBar() || pWatched == verticalScrollBar()))
+    {
+        auto* pWheel = static_cast<QWheelEvent*>(pEvent);
+        OnMouseWheel(WheelDelta(*pWheel));
+        pWheel->accept();
+        return true;
+    }
+    return CScrollView::eventFilter(pWatched, pEvent);
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class QWheelEvent;
 class CCmdUI;
 class CGlyraDoc;
 struct CRememberedCandidates;
@@ -51,6 +52,9 @@ public:
 
     // The outline moves to the pointer's position (viewport coordinates).
     void OnMouseMove(QPoint ptClient);
+    // The wheel, over the image or a scroll bar: one page up for a positive delta, down for a
+    // negative one.
+    void OnMouseWheel(int nDelta);
     // The capture: recognizes the square under the mask and shows the ranking in the main
     // window's result controls. The point is not used: the square is where the pointer left it.
     void OnLButtonDown();
@@ -95,8 +99,11 @@ protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    // The turn of the wheel the event stands for.
+    static int WheelDelta(const QWheelEvent& event);
     // The square's area on screen, outline included, to be repainted.
     void InvalidateSquare();
     void FollowPointer();

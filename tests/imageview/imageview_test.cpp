@@ -295,6 +295,46 @@ TEST_F(ImageViewTest, WheelScrollsOnePageAndDownOneLine)
     EXPECT_EQ(pBar->value(), 0);
 }
 
+TEST_F(ImageViewTest, TheWheelPagesOverTheScrollBarsAndWithAltHeldAndDoesNothingElse)
+{
+    Show();
+    Load(InkPage(3000, 1000, 0, 0, 1));
+    Settle();
+    QScrollBar* pVertical = Pane().verticalScrollBar();
+    QScrollBar* pHorizontal = Pane().horizontalScrollBar();
+    ASSERT_TRUE(pVertical->isVisible());
+    ASSERT_TRUE(pHorizontal->isVisible());
+    const struct
+    {
+        const char* pszName;
+        QWidget* pTarget;
+        QPoint angle;
+        Qt::KeyboardModifiers modifiers;
+        int nVertical; // the vertical position after it, from 300
+    } cases[] = {
+        // Qt turns a wheel turned with Alt held into a sideways one.
+        {"Alt over the image", Pane().viewport(), QPoint(-120, 0), Qt::AltModifier, 400},
+        {"over the vertical bar", pVertical, QPoint(0, -120), Qt::NoModifier, 400},
+        {"up over the vertical bar", pVertical, QPoint(0, 120), Qt::NoModifier, 200},
+        {"over the horizontal bar", pHorizontal, QPoint(0, -120), Qt::NoModifier, 400},
+        {"Alt over the horizontal bar", pHorizontal, QPoint(120, 0), Qt::AltModifier, 200},
+        {"Shift and Ctrl over the image", Pane().viewport(), QPoint(0, -360), Qt::ShiftModifier | Qt::ControlModifier,
+         400},
+        {"a sideways tilt", Pane().viewport(), QPoint(-120, 0), Qt::NoModifier, 300},
+        {"a sideways tilt over the bar", pHorizontal, QPoint(-120, 0), Qt::NoModifier, 300},
+    };
+    for (const auto& c : cases)
+    {
+        pVertical->setValue(300);
+        pHorizontal->setValue(50);
+        QWheelEvent event(QPointF(5, 5), c.pTarget->mapToGlobal(QPointF(5, 5)), QPoint(), c.angle, Qt::NoButton,
+                          c.modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(c.pTarget, &event);
+        EXPECT_EQ(pVertical->value(), c.nVertical) << c.pszName;
+        EXPECT_EQ(pHorizontal->value(), 50) << c.pszName << ": no sideways scrolling";
+    }
+}
+
 TEST_F(ImageViewTest, ALineOfZeroPixelsDoesNotMoveTheView)
 {
     Show();
