@@ -20,8 +20,12 @@ namespace {
 // half cells, stand alone.
 std::vector<double> RunSlots(const std::vector<Box>& cells, bool bVertical, double dWidth, double dPitch)
 {
+    // A cell at least a quarter of a pitch long is a character or a letter, which keeps
+    // within 0.15 of a pitch of its slot's middle; smaller marks sit anywhere in their slot.
+    constexpr double kCentredLength = 0.25;
+    constexpr double kCentred = 0.15;
     const std::size_t n = cells.size();
-    auto alone = [&](const Box& c) { return !bVertical && c.Across() >= 0.5 * dWidth && c.Along() < 0.6 * dPitch; };
+    auto alone = [&](const Box& c) { return !bVertical && InHalfCell(c, dWidth, dPitch); };
     std::vector<double> slots(n, 0.0);
     for (std::size_t i = 0; i < n;)
     {
@@ -35,13 +39,11 @@ std::vector<double> RunSlots(const std::vector<Box>& cells, bool bVertical, doub
             const double k = static_cast<double>(j - i);
             double dNewLow = std::max(dLow, c.u1 + 1 - (k + 1) * dPitch);
             double dNewHigh = std::min(dHigh, c.u0 - k * dPitch);
-            // A character of some length stands near the middle of its cell; only small marks
-            // sit anywhere in it.
-            if (c.Along() >= 0.25 * dPitch)
+            if (c.Along() >= kCentredLength * dPitch)
             {
                 const double dStart = c.CentreU() + 0.5 - (k + 0.5) * dPitch;
-                dNewLow = std::max(dNewLow, dStart - 0.15 * dPitch);
-                dNewHigh = std::min(dNewHigh, dStart + 0.15 * dPitch);
+                dNewLow = std::max(dNewLow, dStart - kCentred * dPitch);
+                dNewHigh = std::min(dNewHigh, dStart + kCentred * dPitch);
             }
             if (j > i && (dNewLow > dNewHigh || alone(c) || alone(cells[i])))
                 break;
@@ -65,6 +67,7 @@ struct PageEdges
     double dGridEnd = -1e300; // the end of the last slot of the longest line on the grid
 };
 
+// The edges of the lines, in reading order.
 PageEdges FindEdges(const std::vector<Line>& lines)
 {
     PageEdges edges;
@@ -128,10 +131,15 @@ Square CellSquare(const Line& line, std::size_t i, double dSlot, int nPitch, dou
 // and a slot it leaves empty is a space. Whether one follows cell i of a line on the grid.
 bool VacantAfter(const Line& line, std::size_t i, double dGridEnd)
 {
+    // The free space after the character is a whole pitch within a quarter of one, and at a
+    // line's end within 0.4 of one: the end of the page's grid comes from its longest line
+    // and is known less well than the next slot of the same line.
+    constexpr double kVacant = 0.25;
+    constexpr double kVacantAtEnd = 0.4;
     const bool bLast = i + 1 == line.cells.size();
     const double dNext = bLast ? dGridEnd : line.slots[i + 1];
     const double dFree = dNext - line.slots[i] - line.dPitch;
-    return std::fabs(dFree - line.dPitch) < (bLast ? 0.4 : 0.25) * line.dPitch;
+    return std::fabs(dFree - line.dPitch) < (bLast ? kVacantAtEnd : kVacant) * line.dPitch;
 }
 
 // The frame's square and ink box in image pixels.
@@ -167,9 +175,16 @@ LayoutCell VacantCell(const Line& line, std::size_t i, int nPitch, double dTan, 
 // of the others, where the next is indented, or where the space between lines opens up.
 LayoutBreak BreakAfter(const Line& line, double dEnd, const Line& next, const PageEdges& edges)
 {
-    const bool bShort = dEnd < edges.dEnd - 0.8 * line.dPitch;
-    const bool bIndented = next.cells.front().u0 > edges.dStart + 0.8 * next.dPitch;
-    const bool bApart = edges.dSpacing > 0.0 && std::fabs(next.dCentre - line.dCentre) > 1.6 * edges.dSpacing;
+    // A line that stops 0.8 of a pitch or more short of the others, or a next line indented
+    // as much, ends a paragraph: nearly a whole character's place is missing.
+    constexpr double kShortLine = 0.8;
+    constexpr double kIndent = 0.8;
+    // Lines over 1.6 times the median spacing apart have a paragraph's space between them.
+    constexpr double kParagraphSpacing = 1.6;
+    const bool bShort = dEnd < edges.dEnd - kShortLine * line.dPitch;
+    const bool bIndented = next.cells.front().u0 > edges.dStart + kIndent * next.dPitch;
+    const bool bApart =
+        edges.dSpacing > 0.0 && std::fabs(next.dCentre - line.dCentre) > kParagraphSpacing * edges.dSpacing;
     return bShort || bIndented || bApart ? LayoutBreak::Paragraph : LayoutBreak::Line;
 }
 

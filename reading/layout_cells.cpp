@@ -33,7 +33,7 @@ void SplitWide(const Raster& raster, bool bVertical, const Piece& piece, double 
     constexpr double kSpacing = 0.2;
     // Each cut is sought within a quarter of a character of where the width puts it, so that
     // it cannot stray into the middle of a character.
-    constexpr double kCutReach = 0.25;
+    constexpr double kSplitReach = 0.25;
     const double dGap = kSpacing * dWidth;
     const int nParts = std::max(2, static_cast<int>(std::lround((piece.box.Along() + dGap) / (dWidth + dGap))));
     std::vector<int> columns(static_cast<std::size_t>(piece.box.Along()), 0);
@@ -54,8 +54,8 @@ void SplitWide(const Raster& raster, bool bVertical, const Piece& piece, double 
         if (k < nParts)
         {
             const double dExpected = piece.box.u0 + k * dStep;
-            const int nLow = std::max(nFrom + 1, static_cast<int>(dExpected - kCutReach * dStep));
-            const int nHigh = std::min(piece.box.u1, static_cast<int>(dExpected + kCutReach * dStep));
+            const int nLow = std::max(nFrom + 1, static_cast<int>(dExpected - kSplitReach * dStep));
+            const int nHigh = std::min(piece.box.u1, static_cast<int>(dExpected + kSplitReach * dStep));
             nCut = std::clamp(static_cast<int>(std::lround(dExpected)), nFrom + 1, piece.box.u1);
             for (int u = nLow; u <= nHigh; ++u)
                 if (columns[static_cast<std::size_t>(u - piece.box.u0)] <
@@ -78,11 +78,11 @@ double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size
     // The dot and stem of an upright i, or the parts of a colon: together at most 0.8 of a
     // character long, at most 0.3 apart, each under 0.6 wide, side by side over half the
     // narrower one's width; they cost little, so that they are taken as one cell.
-    constexpr double kDotPairLength = 0.8;
-    constexpr double kDotPairGap = 0.3;
-    constexpr double kDotPairWidth = 0.6;
-    constexpr double kDotPairOverlap = 0.5;
-    constexpr double kDotPairCost = 0.1;
+    constexpr double kStackedLength = 0.8;
+    constexpr double kStackedGap = 0.3;
+    constexpr double kStackedWidth = 0.6;
+    constexpr double kStackedOverlap = 0.5;
+    constexpr double kStackedCost = 0.1;
     // Parts that together span less than 0.85 of a character across the line are punctuation
     // beside a character, not its parts (the parts of a character span its height).
     constexpr double kMinGroupHeight = 0.85;
@@ -110,14 +110,14 @@ double GroupCost(const std::vector<Piece>& pieces, std::size_t nFirst, std::size
     const double r = dAlong / dWidth;
     // Upright in a column, the dot of an i or j, or the parts of a colon or an exclamation
     // mark, stand just above one another, both narrow, together shorter than a character.
-    if (bVertical && nLast == nFirst + 1 && r <= kDotPairLength)
+    if (bVertical && nLast == nFirst + 1 && r <= kStackedLength)
     {
         const Box& a = pieces[nFirst].box;
         const Box& b = pieces[nLast].box;
         const int nOverlap = std::min(a.v1, b.v1) - std::max(a.v0, b.v0) + 1;
-        if (b.u0 - a.u1 - 1 <= kDotPairGap * dWidth && a.Across() < kDotPairWidth * dWidth &&
-            b.Across() < kDotPairWidth * dWidth && nOverlap >= kDotPairOverlap * std::min(a.Across(), b.Across()))
-            return kDotPairCost;
+        if (b.u0 - a.u1 - 1 <= kStackedGap * dWidth && a.Across() < kStackedWidth * dWidth &&
+            b.Across() < kStackedWidth * dWidth && nOverlap >= kStackedOverlap * std::min(a.Across(), b.Across()))
+            return kStackedCost;
     }
     if (nFirst != nLast)
     {
@@ -169,26 +169,6 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
     // A line whose runs are nearly all lower than half the page's characters (a row of marks)
     // keeps the page's size.
     constexpr double kMinWidth = 0.5;
-    // Fewer than four runs do not tell letters from characters.
-    constexpr std::size_t kMinLetterRuns = 4;
-    // A run under 0.6 of a character long is narrow (a Latin letter, a digit, a stroke), and a
-    // line is of letters or narrow runs when three runs in four are.
-    constexpr double kNarrowRun = 0.6;
-    constexpr std::size_t kNarrowOf = 3;
-    constexpr std::size_t kNarrowIn = 4;
-    // A letter is at least 0.25 of a character long and 0.4 high and not thinner than 0.3 of
-    // its height: a stroke of a broken character is thinner.
-    constexpr double kMinLetterLength = 0.25;
-    constexpr double kMinLetterHeight = 0.4;
-    constexpr double kMinLetterShape = 0.3;
-    // The baseline near a letter is the median bottom of it and three letters each side,
-    // near enough to follow a skewed line, enough to outvote a descender.
-    constexpr std::size_t kBaselineReach = 3;
-    // A letter stands on the baseline within 0.08 of a character: letters of one line do, a
-    // character's strokes end anywhere.
-    constexpr double kOnBaseline = 0.08;
-    // A run over 1.3 characters long holds characters that touch and is cut apart.
-    constexpr double kWideRun = 1.3;
     shape = RunShape::Broad;
     std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
     std::vector<Piece> runs;
@@ -211,6 +191,24 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
     // A line of Latin words is no line of characters a pitch wide: nearly all of its runs are
     // narrow, and most are letters, not thin like strokes, standing on one baseline. Each run
     // is a letter.
+    // Fewer than four runs do not tell letters from characters.
+    constexpr std::size_t kMinLetterRuns = 4;
+    // A run under 0.6 of a character long is narrow (a Latin letter, a digit, a stroke), and a
+    // line is of letters or narrow runs when three runs in four are.
+    constexpr double kNarrowRun = 0.6;
+    constexpr std::size_t kNarrowOf = 3;
+    constexpr std::size_t kNarrowIn = 4;
+    // A letter is at least 0.25 of a character long and 0.4 high and not thinner than 0.3 of
+    // its height: a stroke of a broken character is thinner.
+    constexpr double kMinLetterLength = 0.25;
+    constexpr double kMinLetterHeight = 0.4;
+    constexpr double kMinLetterShape = 0.3;
+    // The baseline near a letter is the median bottom of it and three letters each side,
+    // near enough to follow a skewed line, enough to outvote a descender.
+    constexpr std::size_t kBaselineReach = 3;
+    // A letter stands on the baseline within 0.08 of a character: letters of one line do, a
+    // character's strokes end anywhere.
+    constexpr double kOnBaseline = 0.08;
     if (!bVertical && runs.size() >= kMinLetterRuns)
     {
         std::size_t nNarrow = 0;
@@ -244,6 +242,8 @@ std::vector<Box> CutLine(const Raster& raster, bool bVertical, std::vector<Box> 
         }
     }
 
+    // A run over 1.3 characters long holds characters that touch and is cut apart.
+    constexpr double kWideRun = 1.3;
     std::vector<Piece> pieces;
     for (const Piece& p : runs)
     {

@@ -35,15 +35,25 @@ void CutAtSlots(const Raster& raster, bool bVertical, const Box& b, double dPhas
 // empty, for a line off the grid. dPageWidth is the width of the page's lines.
 bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, double dPageWidth)
 {
+    // A line shorter than two pitches shows no grid.
+    constexpr std::size_t kMinPitches = 2;
+    // A box over 1.2 pitches long is characters that touch: it lies across a boundary
+    // whatever the grid, and is cut at the boundaries.
+    constexpr double kTouching = 1.2;
+    // The boundary is the middle of the emptiest stretch 0.12 of a pitch wide, no wider than
+    // the space between two characters set on the grid.
+    constexpr double kBoundaryWindow = 0.12;
+    // A line keeps to the grid where its boundaries hold at most 2 % of its ink.
+    constexpr double kEmptyBoundary = 0.02;
     int nStart = 0;
     const std::vector<double> profile = Coverage(line.members, nStart);
     const std::size_t nBins = static_cast<std::size_t>(std::max(1.0, std::floor(dPitch)));
-    if (profile.size() < 2 * nBins)
+    if (profile.size() < kMinPitches * nBins)
         return false;
     // Characters that touch lie across a boundary; they are left out of finding it.
     std::vector<Box> narrow;
     for (const Box& b : line.members)
-        if (b.Along() <= 1.2 * dPitch)
+        if (b.Along() <= kTouching * dPitch)
             narrow.push_back(b);
     int nNarrowStart = 0;
     const std::vector<double> narrowProfile = narrow.empty() ? std::vector<double>() : Coverage(narrow, nNarrowStart);
@@ -56,7 +66,7 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, 
         dTotal += narrowProfile[k];
     }
     // The boundary lies in the middle of the emptiest stretch of the folded profile.
-    const int nWindow = std::max(1, static_cast<int>(0.12 * dPitch));
+    const int nWindow = std::max(1, static_cast<int>(kBoundaryWindow * dPitch));
     std::size_t nBest = 0;
     double dBest = 1e300;
     for (std::size_t b = 0; b < nBins; ++b)
@@ -70,19 +80,27 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, 
             nBest = b;
         }
     }
-    if (dTotal <= 0.0 || dBest > 0.02 * dTotal)
+    if (dTotal <= 0.0 || dBest > kEmptyBoundary * dTotal)
         return false;
     const double dPhase = nStart + static_cast<double>(nBest) + 0.5;
     auto slotOf = [&](double u) { return static_cast<long>(std::floor((u - dPhase) / dPitch)); };
+    // A box may reach 0.05 of a pitch over a boundary: the ink of a character set on the grid
+    // touches the edge of its cell.
+    constexpr double kMargin = 0.05;
+    // A box at least 0.6 of a pitch each way is a whole character: across a boundary, it
+    // takes the line off the grid.
+    constexpr double kWholeCharacter = 0.6;
+    // A stray part or speck across a boundary is forgiven, one box in 33, and one on any line.
+    constexpr std::size_t kForgivenOneIn = 33;
     // Nor may the grid cut through the characters it holds.
     // A whole character across a boundary means the line left the grid, as it does after
     // Latin letters or digits set in half cells; a stray part or speck may be forgiven.
     std::size_t nCut = 0;
-    const double dMargin = 0.05 * dPitch;
+    const double dMargin = kMargin * dPitch;
     for (const Box& b : narrow)
         if (slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin))
         {
-            if (b.Along() >= 0.6 * dPitch && b.Across() >= 0.6 * dPitch)
+            if (b.Along() >= kWholeCharacter * dPitch && b.Across() >= kWholeCharacter * dPitch)
                 return false;
             ++nCut;
         }
@@ -99,10 +117,10 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, 
             runs.push_back(b);
     }
     for (const Box& b : runs)
-        if (b.Along() >= 0.6 * dPitch && b.Along() <= 1.2 * dPitch && b.Across() >= 0.6 * dPitch &&
-            slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin))
+        if (b.Along() >= kWholeCharacter * dPitch && b.Along() <= kTouching * dPitch &&
+            b.Across() >= kWholeCharacter * dPitch && slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin))
             return false;
-    if (nCut > std::max<std::size_t>(1, narrow.size() / 33))
+    if (nCut > std::max<std::size_t>(1, narrow.size() / kForgivenOneIn))
         return false;
 
     // Pieces go to the slot of their centre; a piece across a boundary that is wider than a
@@ -110,12 +128,31 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, 
     std::vector<std::pair<long, Box>> parts;
     for (const Box& b : line.members)
     {
-        if (b.Along() <= 1.2 * dPitch)
+        if (b.Along() <= kTouching * dPitch)
             parts.push_back({slotOf(b.CentreU()), b});
         else
             CutAtSlots(raster, bVertical, b, dPhase, dPitch, parts);
     }
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Marks of a cell closer than 0.12 of a character are one letter or digit.
+    constexpr double kLetterSpace = 0.12;
+    // A letter is at least 0.4 of a character high and under 0.9 long; a broad one at least
+    // 0.25 long, a stroke of a broken character is thinner.
+    constexpr double kLetterHeight = 0.4;
+    constexpr double kLetterLength = 0.9;
+    constexpr double kBroadLetter = 0.25;
+    // Fewer than two broad letters in a line as high as 0.85 of the page's lines are the thin
+    // strokes a light scan leaves of a character.
+    constexpr int kMinBroad = 2;
+    constexpr double kPageHigh = 0.85;
+    // Letters side by side take a line off the grid where their cell is under 0.8 of the
+    // line's characters high: a character's strokes span its height.
+    constexpr double kLetterCell = 0.8;
+    // A cell at least 0.35 of a pitch long and under 0.6 of the line's characters high is a
+    // letter of some length, which stands within 0.2 of a pitch of its cell's middle.
+    constexpr double kLongLetterLength = 0.35;
+    constexpr double kLongLetterHeight = 0.6;
+    constexpr double kOffCentre = 0.2;
     std::vector<Box> cells;
     std::vector<double> slots;
     std::size_t nOffCentre = 0;
@@ -137,7 +174,7 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, 
         std::sort(members.begin(), members.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
         for (const Box& m : members)
         {
-            if (!runs.empty() && m.u0 - runs.back().u1 <= 0.12 * line.dWidth)
+            if (!runs.empty() && m.u0 - runs.back().u1 <= kLetterSpace * line.dWidth)
                 runs.back().Add(m);
             else
                 runs.push_back(m);
@@ -148,14 +185,14 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, 
         int nLetters = 0;
         int nBroad = 0;
         for (const Box& run : runs)
-            if (run.Across() >= 0.4 * line.dWidth && run.Along() < 0.9 * line.dWidth)
+            if (run.Across() >= kLetterHeight * line.dWidth && run.Along() < kLetterLength * line.dWidth)
             {
                 ++nLetters;
-                nBroad += run.Along() >= 0.25 * line.dWidth ? 1 : 0;
+                nBroad += run.Along() >= kBroadLetter * line.dWidth ? 1 : 0;
             }
-        if (nBroad < 2 && line.dWidth >= 0.85 * dPageWidth)
+        if (nBroad < kMinBroad && line.dWidth >= kPageHigh * dPageWidth)
             nLetters = 0;
-        if (!bVertical && nLetters > 1 && cell.Across() < 0.8 * line.dWidth)
+        if (!bVertical && nLetters > 1 && cell.Across() < kLetterCell * line.dWidth)
             return false;
         cells.push_back(cell);
         slots.push_back(dPhase + static_cast<double>(k) * dPitch);
@@ -163,11 +200,11 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, 
         // the middle keep to a grid of their own, as upright letters in a column do after a
         // space set in half a cell. (What is left of a broken character may stand anywhere;
         // it is as wide as the line.)
-        if (cell.Along() >= 0.35 * dPitch && cell.Across() < 0.6 * line.dWidth &&
-            std::fabs(cell.CentreU() + 0.5 - slots.back() - 0.5 * dPitch) > 0.2 * dPitch)
+        if (cell.Along() >= kLongLetterLength * dPitch && cell.Across() < kLongLetterHeight * line.dWidth &&
+            std::fabs(cell.CentreU() + 0.5 - slots.back() - 0.5 * dPitch) > kOffCentre * dPitch)
             ++nOffCentre;
     }
-    if (nOffCentre > std::max<std::size_t>(1, cells.size() / 33))
+    if (nOffCentre > std::max<std::size_t>(1, cells.size() / kForgivenOneIn))
         return false;
     line.cells = std::move(cells);
     line.slots = std::move(slots);
@@ -183,9 +220,12 @@ bool CutOnGrid(const Raster& raster, bool bVertical, Line& line, double dPitch, 
 // keeps to a grid.
 bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPitch, double dPageWidth)
 {
-    if (bVertical || line.cells.size() < 4)
+    // A stretch of three cells or more can show a grid; a line of fewer than four cells has
+    // no stretch of three beside a letter.
+    constexpr std::size_t kMinStretch = 3;
+    if (bVertical || line.cells.size() < kMinStretch + 1)
         return false;
-    auto letter = [&](const Box& c) { return c.Across() >= 0.5 * line.dWidth && c.Along() < 0.6 * dPitch; };
+    auto letter = [&](const Box& c) { return InHalfCell(c, line.dWidth, dPitch); };
     std::vector<Box> cells;
     std::vector<double> slots;
     bool bAny = false;
@@ -194,7 +234,7 @@ bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPi
         std::size_t j = i;
         while (j < line.cells.size() && !letter(line.cells[j]))
             ++j;
-        if (j - i >= 3)
+        if (j - i >= kMinStretch)
         {
             Line stretch;
             stretch.dWidth = line.dWidth;
@@ -241,15 +281,29 @@ bool CutInStretches(const Raster& raster, bool bVertical, Line& line, double dPi
 // changing nothing, where no step fits or a fifth of the pieces lie across boundaries.
 bool CutOnLetterGrid(const Raster& raster, Line& line, double dCharacterPitch)
 {
+    // The empty stretch holds at most 2 % of the line's ink, and eight steps or more show the
+    // grid: fewer may fit by chance.
     constexpr double kEmpty = 0.02;
     constexpr int kMinSteps = 8;
+    // A letter's step is 0.4 to 0.6 of the characters' pitch (half of it, with room for the
+    // pitch to be off), or without a pitch 0.4 to 1.3 of the line's width; 4 pixels at least,
+    // a step under which no letter can be told.
+    constexpr double kMinStep = 0.4;
+    constexpr double kMaxStep = 0.6;
+    constexpr double kMaxStepOfWidth = 1.3;
+    constexpr double kMinStepPixels = 4.0;
+    // Pitches are tried a twentieth of a pixel apart, and no more than 400 of them, so that
+    // very large type does not multiply the work (a page of 240-pixel type: 0.20 to 0.17 s).
+    constexpr double kPitchStep = 0.05;
+    constexpr double kMaxPitches = 400.0;
     if (line.members.size() < static_cast<std::size_t>(kMinSteps))
         return false;
     int nStart = 0;
     const std::vector<double> profile = Coverage(line.members, nStart);
     const double dTotal = std::accumulate(profile.begin(), profile.end(), 0.0);
-    const double dLow = std::max(4.0, dCharacterPitch > 0.0 ? 0.4 * dCharacterPitch : 0.4 * line.dWidth);
-    const double dHigh = dCharacterPitch > 0.0 ? 0.6 * dCharacterPitch : 1.3 * line.dWidth;
+    const double dLow =
+        std::max(kMinStepPixels, dCharacterPitch > 0.0 ? kMinStep * dCharacterPitch : kMinStep * line.dWidth);
+    const double dHigh = dCharacterPitch > 0.0 ? kMaxStep * dCharacterPitch : kMaxStepOfWidth * line.dWidth;
     // The boundary of a step at pitch p lies in the emptiest stretch of the profile folded
     // at p; its phase, or a negative value where no stretch is empty enough.
     std::vector<std::pair<std::size_t, double>> inked; // the profile's columns with ink
@@ -281,9 +335,8 @@ bool CutOnLetterGrid(const Raster& raster, Line& line, double dCharacterPitch)
                                             : -1.0;
     };
     // A pitch a little off still finds the boundary on a short line; the letters' own pitch
-    // lies in the middle of the pitches that do. Pitches are tried a twentieth of a pixel
-    // apart, and no more than 400 of them on a page of very large type.
-    const double dStep = std::max(0.05, (dHigh - dLow) / 400.0);
+    // lies in the middle of the pitches that do.
+    const double dStep = std::max(kPitchStep, (dHigh - dLow) / kMaxPitches);
     double dFirst = 0.0;
     double dLast = 0.0;
     for (int nStep = 0;; ++nStep)
@@ -308,20 +361,29 @@ bool CutOnLetterGrid(const Raster& raster, Line& line, double dCharacterPitch)
         return false;
     const double dPhase = nStart + dOffset;
     auto slotOf = [&](double u) { return static_cast<long>(std::floor((u - dPhase) / dPitch)); };
+    // A letter may reach 0.05 of a step over a boundary, as on the characters' grid.
+    constexpr double kMargin = 0.05;
+    // A piece across a boundary wider than 0.8 of a step is letters that touch, cut there.
+    constexpr double kTouchingLetters = 0.8;
+    // No grid where more than one piece in five lies across its boundaries.
+    constexpr std::size_t kAcrossOneIn = 5;
+    // The grid must hold a letter in six of its steps in ten or more.
+    constexpr std::size_t kFilledOf = 6;
+    constexpr std::size_t kFilledIn = 10;
     // Letters may touch; a letter across a step is no letter of this grid.
     std::vector<std::pair<long, Box>> parts;
     std::size_t nCut = 0;
-    const double dMargin = 0.05 * dPitch;
+    const double dMargin = kMargin * dPitch;
     for (const Box& b : line.members)
     {
         const bool bAcross = slotOf(b.u0 + dMargin) != slotOf(b.u1 - dMargin);
         nCut += bAcross ? 1 : 0;
-        if (!bAcross || b.Along() <= 0.8 * dPitch)
+        if (!bAcross || b.Along() <= kTouchingLetters * dPitch)
             parts.push_back({slotOf(b.CentreU()), b});
         else
             CutAtSlots(raster, false, b, dPhase, dPitch, parts);
     }
-    if (parts.empty() || nCut > std::max<std::size_t>(1, line.members.size() / 5))
+    if (parts.empty() || nCut > std::max<std::size_t>(1, line.members.size() / kAcrossOneIn))
         return false;
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Box> cells;
@@ -336,7 +398,7 @@ bool CutOnLetterGrid(const Raster& raster, Line& line, double dCharacterPitch)
     // Words leave a step empty here and there; a grid that leaves most of them empty fits
     // marks by chance.
     const long nSpan = parts.back().first - parts.front().first + 1;
-    if (cells.size() * 10 < static_cast<std::size_t>(nSpan) * 6)
+    if (cells.size() * kFilledIn < static_cast<std::size_t>(nSpan) * kFilledOf)
         return false;
     line.cells = std::move(cells);
     return true;
@@ -350,9 +412,12 @@ bool CutOnLetterGrid(const Raster& raster, Line& line, double dCharacterPitch)
 // characters) only where the characters' grid does not fit.
 void CutOnGrids(const Raster& raster, bool bVertical, double dGridPitch, double dLineWidth, std::vector<Line>& lines)
 {
+    // A line under 0.8 of the page's lines is lower than its characters: letters, digits or
+    // smaller type, tried on the letters' grid first.
+    constexpr double kLowLine = 0.8;
     for (Line& line : lines)
     {
-        const bool bLetterLine = !bVertical && (line.shape == RunShape::Letters || line.dWidth < 0.8 * dLineWidth);
+        const bool bLetterLine = !bVertical && (line.shape == RunShape::Letters || line.dWidth < kLowLine * dLineWidth);
         bool bCut = bLetterLine && CutOnLetterGrid(raster, line, dGridPitch);
         if (!bCut && dGridPitch > 0.0)
             bCut = CutOnGrid(raster, bVertical, line, dGridPitch, dLineWidth);

@@ -76,13 +76,21 @@ std::vector<double> Coverage(const std::vector<Box>& boxes, int& nStart)
 // does.
 double FindGridPitch(const std::vector<Line>& lines, double dLineWidth)
 {
-    const int nMinLag = std::max(2, static_cast<int>(0.9 * dLineWidth));
+    // Characters stand at least 0.9 of their width apart: shorter lags find the period of
+    // their strokes. Neighbouring positions always correlate, so the lag is 2 pixels or more.
+    constexpr double kMinLagOfWidth = 0.9;
+    constexpr int kMinLag = 2;
+    // The peaks at 2, 4 and 8 pitches are sought within 5 % of where the pitch puts them.
+    constexpr int kMaxMultiple = 8;
+    constexpr double kMultipleReach = 0.05;
+    const int nMinLag = std::max(kMinLag, static_cast<int>(kMinLagOfWidth * dLineWidth));
     std::vector<std::vector<double>> profiles;
     for (const Line& line : lines)
     {
         int nStart = 0;
         profiles.push_back(Coverage(line.members, nStart));
     }
+    // Lags from the least to twice as far, and beyond while the correlation still rises.
     std::vector<double> correlation(static_cast<std::size_t>(nMinLag + 2), 0.0);
     for (const std::vector<double>& profile : profiles)
         AddAutocorrelation(profile, nMinLag, correlation);
@@ -110,10 +118,10 @@ double FindGridPitch(const std::vector<Line>& lines, double dLineWidth)
     // A pitch off by half a pixel puts the grid a third of a cell off after twenty cells: the
     // peaks at 2, 4 and 8 pitches, where most lines are long enough to show them, tell it to
     // a finer fraction.
-    for (int nTimes = 2; nTimes <= 8 && dGridPitch > 0.0; nTimes *= 2)
+    for (int nTimes = 2; nTimes <= kMaxMultiple && dGridPitch > 0.0; nTimes *= 2)
     {
         const double dExpected = nTimes * dGridPitch;
-        const int nReach = 1 + static_cast<int>(0.05 * dExpected);
+        const int nReach = 1 + static_cast<int>(kMultipleReach * dExpected);
         const int nFrom = static_cast<int>(std::lround(dExpected)) - nReach;
         const auto nNeeded = 2 * static_cast<std::size_t>(nFrom + 2 * nReach);
         std::size_t nLong = 0;
@@ -137,12 +145,29 @@ double FindGridPitch(const std::vector<Line>& lines, double dLineWidth)
 // a grid has the grid's pitch, a line off it the median step between its broad cells.
 double MeasureLines(double dTan, double dGridPitch, double dSize, std::vector<Line>& lines)
 {
+    // Cells at least 0.7 of the line's characters high are characters, whose centres keep to
+    // the line's middle; marks sit high or low in it.
+    constexpr double kFullCell = 0.7;
+    // Two neighbouring cells at least 0.75 of a character long, at most 1.7 characters apart,
+    // are characters side by side: a pitch; further apart, a space or a lost mark stands
+    // between them.
+    constexpr double kBroadCell = 0.75;
+    constexpr double kMaxNeighbourStep = 1.7;
+    // Three steps at least give a line a pitch of its own.
+    constexpr std::size_t kMinLineSteps = 3;
+    // Without steps, characters are taken to stand 1.25 of their width apart, the pitch of
+    // type set with a quarter of a character between.
+    constexpr double kUsualPitch = 1.25;
+    // A line of fewer than four cells, or whose characters are within 0.15 of the page's in
+    // size, keeps the page's pitch: too short, or too near the page's size, to tell its own.
+    constexpr std::size_t kMinOwnCells = 4;
+    constexpr double kPageSize = 0.15;
     std::vector<double> pitches;
     for (Line& line : lines)
     {
         std::vector<double> centres;
         for (const Box& c : line.cells)
-            if (c.Across() >= 0.7 * line.dWidth)
+            if (c.Across() >= kFullCell * line.dWidth)
                 centres.push_back(Deskewed(c.CentreV(), c.CentreU(), dTan));
         double dLow = 1e300;
         double dHigh = -1e300;
@@ -158,16 +183,17 @@ double MeasureLines(double dTan, double dGridPitch, double dSize, std::vector<Li
             const Box& a = line.cells[i - 1];
             const Box& b = line.cells[i];
             const double d = b.CentreU() - a.CentreU();
-            if (a.Along() >= 0.75 * line.dWidth && b.Along() >= 0.75 * line.dWidth && d <= 1.7 * line.dWidth)
+            if (a.Along() >= kBroadCell * line.dWidth && b.Along() >= kBroadCell * line.dWidth &&
+                d <= kMaxNeighbourStep * line.dWidth)
                 steps.push_back(d);
         }
-        line.dPitch = !line.slots.empty() ? dGridPitch : steps.size() >= 3 ? Median(steps, 0.0) : 0.0;
+        line.dPitch = !line.slots.empty() ? dGridPitch : steps.size() >= kMinLineSteps ? Median(steps, 0.0) : 0.0;
         pitches.insert(pitches.end(), steps.begin(), steps.end());
     }
     std::vector<double> widths;
     for (const Line& line : lines)
         widths.push_back(line.dWidth);
-    const double dPagePitch = Median(pitches, 1.25 * Median(widths, dSize));
+    const double dPagePitch = Median(pitches, kUsualPitch * Median(widths, dSize));
     const double dPageWidth = Median(widths, dSize);
     // A line of other characters (a heading, a note) has a pitch of its own size; a short
     // line, or one of about the page's size, keeps the page's pitch.
@@ -175,7 +201,8 @@ double MeasureLines(double dTan, double dGridPitch, double dSize, std::vector<Li
         if (line.dPitch <= 0.0)
         {
             const double dRatio = line.dWidth / dPageWidth;
-            line.dPitch = line.cells.size() < 4 || std::fabs(dRatio - 1.0) < 0.15 ? dPagePitch : dPagePitch * dRatio;
+            line.dPitch = line.cells.size() < kMinOwnCells || std::fabs(dRatio - 1.0) < kPageSize ? dPagePitch
+                                                                                                  : dPagePitch * dRatio;
         }
     return dPagePitch;
 }

@@ -92,6 +92,17 @@ inline double Deskewed(double v, double u, double dTan)
     return v - u * dTan;
 }
 
+// A Latin letter or digit of a horizontal line set in half a cell: at least half as high as
+// the line's characters (a comma or a dot is lower) and under 0.6 of a pitch long (a
+// character is longer).
+inline constexpr double kHalfCellHeight = 0.5;
+inline constexpr double kHalfCellLength = 0.6;
+
+inline bool InHalfCell(const Box& c, double dWidth, double dPitch)
+{
+    return c.Across() >= kHalfCellHeight * dWidth && c.Along() < kHalfCellLength * dPitch;
+}
+
 // What the runs of ink of a horizontal line (its boxes that overlap along it) look like.
 enum class RunShape
 {
