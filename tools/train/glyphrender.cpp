@@ -52,6 +52,19 @@ FontError CGlyphRenderer::Open(const std::string& strPath, int nFaceIndex)
     return FontError::None;
 }
 
+std::string FreeTypeVersion()
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return std::string();
+    FT_Int nMajor = 0;
+    FT_Int nMinor = 0;
+    FT_Int nPatch = 0;
+    FT_Library_Version(library, &nMajor, &nMinor, &nPatch);
+    FT_Done_FreeType(library);
+    return std::to_string(nMajor) + "." + std::to_string(nMinor) + "." + std::to_string(nPatch);
+}
+
 bool CGlyphRenderer::HasChar(std::uint16_t wCode) const
 {
     return m_pImpl->face && FT_Get_Char_Index(m_pImpl->face, wCode) != 0;

@@ -71,3 +71,7 @@ private:
     struct Impl;
     Impl* m_pImpl;
 };
+
+// The version of the FreeType library the glyphs are drawn with ("2.12.1"); empty when it
+// does not start.
+std::string FreeTypeVersion();

@@ -316,6 +316,10 @@ int main(int argc, char** argv)
         if (!opt.bQuiet)
             std::fprintf(stderr, "[%6.1f s] %s\n", Seconds(t0), str.c_str());
     };
+    // The libraries and the vector instructions the model's bytes depend on besides the inputs.
+    log("Eigen " + std::to_string(EIGEN_WORLD_VERSION) + "." + std::to_string(EIGEN_MAJOR_VERSION) + "." +
+        std::to_string(EIGEN_MINOR_VERSION) + " (" + Eigen::SimdInstructionSetsInUse() + "), FreeType " +
+        FreeTypeVersion());
 
     std::vector<CharsetEntry> vecAll;
     if (CharsetError e = EnumerateCharsets(opt.charsets, vecAll); e != CharsetError::None)
