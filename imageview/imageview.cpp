@@ -15,6 +15,7 @@
 #include "reading/pagecontext.h"
 #include "reading/pagereading.h"
 #include "reading/readpage.h"
+#include "imageview/digitkey.h"
 #include "imageview/recognize.h"
 #include "imageview/resultdisplay.h"
 #include "resources/resource.h"
@@ -622,9 +623,13 @@ void CImageView::keyPressEvent(QKeyEvent* pEvent)
     const int nKey = pEvent->key();
     const bool bKeypad = (pEvent->modifiers() & Qt::KeypadModifier) != 0;
     const bool bControl = (pEvent->modifiers() & Qt::ControlModifier) != 0;
-    if (nKey >= Qt::Key_0 && nKey <= Qt::Key_9)
+    // Both rows of digits, by key: with Shift held, or on a layout whose digit row gives other
+    // characters, the key is still its digit.
+    const int nDigit = DigitOfKey(nKey, pEvent->modifiers(), pEvent->nativeScanCode(), pEvent->nativeVirtualKey(),
+                                  QGuiApplication::platformName());
+    if (nDigit >= 0)
     {
-        InsertCandidate(nKey - Qt::Key_0); // both rows of digits
+        InsertCandidate(nDigit);
         return;
     }
     switch (nKey)

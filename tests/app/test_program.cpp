@@ -400,7 +400,8 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
         Key("KP_Add");
 
     // Space inserts the best candidate of the first square, the digit 1 the second best of the
-    // next one, and a click on result control 0 the best of the third.
+    // next one (pressed with Shift, as the key it is, not as the '!' it types), and a click on
+    // result control 0 the best of the third.
     QString strExpected;
     for (int i = 0; i < 3; ++i)
     {
@@ -416,7 +417,7 @@ TEST_F(ProgramTest, ReadsCharactersOfAPageIntoTheSavedText)
         }
         else if (i == 1)
         {
-            Key("1");
+            Key("shift+1");
             strExpected += candidates[1];
         }
         else
