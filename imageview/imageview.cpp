@@ -662,7 +662,13 @@ void CImageView::mouseMoveEvent(QMouseEvent* pEvent)
 {
     OnMouseMove(pEvent->position().toPoint());
     if (m_bSelecting)
-        DragSelection(ClientToLogical(pEvent->position().toPoint()));
+    {
+        const QPoint ptLogical = ClientToLogical(pEvent->position().toPoint());
+        // Shift + left button: a block only once the pointer moves, a click until then.
+        m_bDragged = m_bDragged || ptLogical != m_ptSelectStart;
+        if (m_bDragged || m_selectButton != Qt::LeftButton)
+            DragSelection(ptLogical);
+    }
     CScrollView::mouseMoveEvent(pEvent);
 }
 
@@ -671,12 +677,16 @@ void CImageView::mousePressEvent(QMouseEvent* pEvent)
     const bool bShift = (pEvent->modifiers() & Qt::ShiftModifier) != 0;
     if (!m_bSelecting && (pEvent->button() == Qt::RightButton || (pEvent->button() == Qt::LeftButton && bShift)))
     {
-        // A new selection replaces the old one; a press without a drag leaves none.
+        // A new selection replaces the old one; a right press without a drag leaves none. With
+        // Shift and the left button the drag begins when the pointer moves: a Shift + click
+        // without a move is a click.
         OnMouseMove(pEvent->position().toPoint());
         m_bSelecting = true;
+        m_bDragged = false;
         m_selectButton = pEvent->button();
         m_ptSelectStart = ClientToLogical(pEvent->position().toPoint());
-        DragSelection(m_ptSelectStart);
+        if (m_selectButton != Qt::LeftButton)
+            DragSelection(m_ptSelectStart);
         pEvent->accept();
         return;
     }
@@ -694,10 +704,15 @@ void CImageView::mouseReleaseEvent(QMouseEvent* pEvent)
 {
     if (m_bSelecting && pEvent->button() == m_selectButton)
     {
-        DragSelection(ClientToLogical(pEvent->position().toPoint()));
+        const bool bClick = m_selectButton == Qt::LeftButton && !m_bDragged &&
+                            ClientToLogical(pEvent->position().toPoint()) == m_ptSelectStart;
+        if (!bClick)
+            DragSelection(ClientToLogical(pEvent->position().toPoint()));
         m_bSelecting = false;
         m_selectButton = Qt::NoButton;
         pEvent->accept();
+        if (bClick)
+            OnLButtonDown();
         return;
     }
     CScrollView::mouseReleaseEvent(pEvent);

@@ -139,6 +139,7 @@ private:
     QRect m_rcSelection;    // image pixels; empty without a selection
     QPoint m_ptSelectStart; // where the drag began, image pixels
     bool m_bSelecting = false;
+    bool m_bDragged = false; // the pointer moved since the press that began the selection
     Qt::MouseButton m_selectButton = Qt::NoButton;
     bool m_bShowingRemembered = false; // the result bar shows a character's remembered candidates
 };

@@ -631,3 +631,29 @@ TEST_F(PageRecognizeTest, TheStatusBarSaysWhatTheCommandsDid)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageRecognizeTest, AShiftClickWithoutADragRecognizesTheSquare)
+{
+    Load(BoxPage({6, 6}));
+    Drag(Qt::RightButton, Qt::NoModifier, QPoint(90, 70), QPoint(10, 10));
+    const QRect rcSelected = Pane().GetSelection();
+    ASSERT_FALSE(rcSelected.isEmpty());
+    ASSERT_EQ(Code(0), 0);
+
+    // Pressed and released where the square is: the click's recognition, the selection kept.
+    const QPoint pt(kMargin - 2, kMargin - 2);
+    Drag(Qt::LeftButton, Qt::ShiftModifier, pt, pt);
+    EXPECT_EQ(Code(0), kSimplifiedBase);
+    EXPECT_EQ(Pane().GetSquareCorner(), pt);
+    EXPECT_EQ(Pane().GetSelection(), rcSelected);
+
+    // Once the pointer moves it is a drag, and recognizes nothing.
+    Frame().SetResultCode(0, 0);
+    Drag(Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 60), QPoint(200, 110));
+    EXPECT_EQ(Pane().GetSelection(), QRect(QPoint(5, 60), QPoint(200, 110)));
+    EXPECT_EQ(Code(0), 0);
+}
+
+} // namespace
