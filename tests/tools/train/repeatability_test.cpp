@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,7 +60,10 @@ TEST(Repeatability, CacheSizesOfTheMachineDoNotReachTheModel)
     const std::ptrdiff_t nL1 = Eigen::l1CacheSize();
     const std::ptrdiff_t nL2 = Eigen::l2CacheSize();
     const std::ptrdiff_t nL3 = Eigen::l3CacheSize();
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "glyra-repeatability";
+    // A folder of this run's own: other builds may run the same test at the same time.
+    std::string strTemplate = (std::filesystem::path(::testing::TempDir()) / "glyra-repeatability-XXXXXX").string();
+    ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
+    const std::filesystem::path dir = strTemplate;
     auto train = [&](std::ptrdiff_t nCacheL1, std::ptrdiff_t nCacheL2, std::ptrdiff_t nCacheL3) {
         Eigen::setCpuCacheSizes(nCacheL1, nCacheL2, nCacheL3);
         ProjectionModel model;
