@@ -14,13 +14,18 @@
 #include "framework/stdids.h"
 #include "framework/winapp.h"
 #include "image/dib_qt.h"
+#include "image/imageimport.h"
+#include "image/pageconvert.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
@@ -35,22 +40,6 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kLastImageDirKey = QStringLiteral("LastImageDir");
-const char* const kImageFilter = "Bitmap Files (*.bmp)|*.bmp|DIB Files (*.dib)|*.dib|All Files (*.*)|*.*||";
-
-// An open file as the image reader's byte stream.
-class CFileDibStream : public CDibStream
-{
-public:
-    explicit CFileDibStream(QFile& file) : m_file(file) {}
-    std::size_t Read(void* pBuffer, std::size_t nBytes) override
-    {
-        const qint64 nRead = m_file.read(static_cast<char*>(pBuffer), static_cast<qint64>(nBytes));
-        return nRead > 0 ? static_cast<std::size_t>(nRead) : 0;
-    }
-
-private:
-    QFile& m_file;
-};
 
 // The folder of a path with its final separator, as the next dialog starts in it.
 QString FolderOf(const QString& strPath)
@@ -73,6 +62,10 @@ CGlyraDoc::CGlyraDoc()
     MapCommand(ID_EDIT_PASTE, [this] { OnPasteImage(); });
     MapUpdate(ID_EDIT_PASTE, [this](CCmdUI& cmdUI) { OnUpdatePasteImage(cmdUI); });
     MapCommand(ID_LOAD_IMAGE, [this] { OnLoadImage(); });
+    MapCommand(ID_NEXT_IMAGE_PAGE, [this] { OnNextPage(); });
+    MapUpdate(ID_NEXT_IMAGE_PAGE, [this](CCmdUI& cmdUI) { OnUpdateNextPage(cmdUI); });
+    MapCommand(ID_PREV_IMAGE_PAGE, [this] { OnPrevPage(); });
+    MapUpdate(ID_PREV_IMAGE_PAGE, [this](CCmdUI& cmdUI) { OnUpdatePrevPage(cmdUI); });
     MapUpdate(ID_RELOAD_IMAGE, [this](CCmdUI& cmdUI) { OnUpdateReloadImage(cmdUI); });
     MapCommand(ID_RELOAD_IMAGE, [this] { OnReloadImage(); });
     MapUpdate(ID_IMAGE_MRU_FIRST, [this](CCmdUI& cmdUI) { OnUpdateRecentImage(cmdUI); });
@@ -111,53 +104,69 @@ void CGlyraDoc::UpdateGreyLevels(bool bClear)
     ComputeGreyLevels(m_dib, m_greyLevels, bClear);
 }
 
-bool CGlyraDoc::ReadImageFile(const QString& strPath, bool& bOpened)
+bool CGlyraDoc::ReadImageFile(const QString& strPath, bool& bOpened, int nPage)
 {
-    QFile file(strPath);
-    QString strReason;
-    bOpened = !strPath.isEmpty() && OpenRegularFile(file, strReason);
-    if (!bOpened)
     {
-        if (strPath.isEmpty())
-            ReportFailedCommand();
-        else
-            ReportFailedCommand(CannotOpenText(strPath, strReason));
-        return false;
-    }
-    // The file is read once to check it, so that a file which is no usable bitmap leaves the
-    // picture the user has (perhaps pasted, with no file behind it) instead of emptying it.
-    {
-        CDib probe;
-        CFileDibStream stream(file);
-        if (!probe.Read(stream))
+        QFile file(strPath);
+        QString strReason;
+        bOpened = !strPath.isEmpty() && OpenRegularFile(file, strReason);
+        if (!bOpened)
+        {
+            if (strPath.isEmpty())
+                ReportFailedCommand();
+            else
+                ReportFailedCommand(CannotOpenText(strPath, strReason));
             return false;
+        }
     }
-    if (!file.seek(0))
+    // The page is read into m_dib only when the whole of it could be read: a file that is no
+    // page leaves the picture the user has (perhaps pasted, with no file behind it).
+    auto pFile = std::make_unique<CImageImport>();
+    ImportError error = pFile->Open(strPath);
+    if (error == ImportError::None)
     {
-        ReportFailedCommand(CannotReadText(strPath, file.errorString()));
+        nPage = std::clamp(nPage, 0, pFile->GetPageCount() - 1);
+        error = pFile->ReadPage(nPage, m_dib);
+    }
+    if (error != ImportError::None)
+    {
+        if (error == ImportError::CannotOpen) // replaced by something else since it was looked at
+            ReportFailedCommand(pFile->GetErrorMessage());
+        else
+            AfxMessageBox(pFile->GetErrorMessage(), MB_ICONHAND);
         return false;
     }
-    // The second reading says nothing the first has not said already.
-    DibMessageSink previousSink = SetDibMessageSink([](const std::string&) {});
-    CFileDibStream stream(file);
-    const bool bRead = m_dib.Read(stream);
-    SetDibMessageSink(std::move(previousSink));
-    if (!bRead)
-    {
-        // The file changed between the two readings: the picture is gone, the panes show so.
-        UpdateAllViews(nullptr, HINT_NEW_IMAGE);
-        ReportFailedCommand(CannotReadText(strPath, QStringLiteral("it changed while it was read")));
-        return false;
-    }
+    m_pImageFile = std::move(pFile);
+    m_nImagePage = nPage;
+    m_bFilePageShown = true;
+    OnNewImage();
+    return true;
+}
+
+void CGlyraDoc::OnNewImage()
+{
     UpdateGreyLevels(false);
     UpdateAllViews(nullptr, HINT_NEW_IMAGE);
+}
+
+bool CGlyraDoc::ShowImagePage(int nPage)
+{
+    if (m_pImageFile == nullptr || !m_bFilePageShown || nPage < 0 || nPage >= m_pImageFile->GetPageCount())
+        return false;
+    if (m_pImageFile->ReadPage(nPage, m_dib) != ImportError::None)
+    {
+        AfxMessageBox(m_pImageFile->GetErrorMessage(), MB_ICONHAND);
+        return false;
+    }
+    m_nImagePage = nPage;
+    OnNewImage();
     return true;
 }
 
 bool CGlyraDoc::PromptImageFileName(QString& strPath, const QString& strInitialDir)
 {
     QFileDialog dialog(AfxGetMainWnd(), LoadResString(AFX_IDS_OPENFILE), strInitialDir,
-                       ConvertFileFilter(QString::fromLatin1(kImageFilter)));
+                       ConvertFileFilter(ImageFileFilter()));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A name typed for a file that does not exist is accepted; opening it then fails.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -173,25 +182,28 @@ void CGlyraDoc::OnLoadImage()
     QString strPath;
     if (!PromptImageFileName(strPath, GetProfileString(kSettings, kLastImageDirKey, QString())))
         return;
+    LoadImageFile(strPath);
+}
+
+void CGlyraDoc::LoadImageFile(const QString& strPath)
+{
     bool bOpened = false;
-    if (ReadImageFile(strPath, bOpened))
+    if (!ReadImageFile(strPath, bOpened))
+        return; // the page, its candidates and the dialog's folder stay as they were
+    m_strImagePath = QFileInfo(strPath).absoluteFilePath();
+    if (IGlyraServices* pServices = GetGlyraServices())
     {
-        m_strImagePath = QFileInfo(strPath).absoluteFilePath();
-        if (IGlyraServices* pServices = GetGlyraServices())
-        {
-            if (CRecentFileList* pList = pServices->GetRecentImageList())
-                pList->Add(m_strImagePath);
-        }
+        if (CRecentFileList* pList = pServices->GetRecentImageList())
+            pList->Add(m_strImagePath);
     }
-    // A file that opened is remembered by its folder even when it was no bitmap.
-    if (bOpened)
-        WriteProfileString(kSettings, kLastImageDirKey, FolderOf(strPath));
+    WriteProfileString(kSettings, kLastImageDirKey, FolderOf(strPath));
 }
 
 void CGlyraDoc::OnReloadImage()
 {
+    // The page shown before, also after a paste.
     bool bOpened = false;
-    ReadImageFile(m_strImagePath, bOpened);
+    ReadImageFile(m_strImagePath, bOpened, m_nImagePage);
 }
 
 void CGlyraDoc::OnUpdateReloadImage(CCmdUI& cmdUI) const
@@ -211,7 +223,7 @@ bool CGlyraDoc::OnRecentImage(int nId)
     if (ReadImageFile(strPath, bOpened))
         m_strImagePath = strPath;
     else if (bOpened)
-        pList->Remove(nIndex); // a file that is no longer a bitmap; a missing one stays
+        pList->Remove(nIndex); // a file that is no longer an image; a missing one stays
     return true;
 }
 
@@ -225,15 +237,86 @@ void CGlyraDoc::OnUpdateRecentImage(CCmdUI& cmdUI) const
         pList->UpdateMenu(cmdUI);
 }
 
+void CGlyraDoc::OnNextPage()
+{
+    ShowImagePage(m_nImagePage + 1);
+}
+
+void CGlyraDoc::OnPrevPage()
+{
+    ShowImagePage(m_nImagePage - 1);
+}
+
+void CGlyraDoc::OnUpdateNextPage(CCmdUI& cmdUI) const
+{
+    cmdUI.Enable(m_nImagePage + 1 < GetImagePageCount());
+}
+
+void CGlyraDoc::OnUpdatePrevPage(CCmdUI& cmdUI) const
+{
+    cmdUI.Enable(GetImagePageCount() > 0 && m_nImagePage > 0);
+}
+
+int CGlyraDoc::GetImagePageCount() const
+{
+    return m_pImageFile != nullptr && m_bFilePageShown ? m_pImageFile->GetPageCount() : 0;
+}
+
+QString CGlyraDoc::GetPageIndicatorText() const
+{
+    const int nPages = GetImagePageCount();
+    return nPages > 1 ? QStringLiteral("Page %1 of %2").arg(m_nImagePage + 1).arg(nPages) : QString();
+}
+
+namespace {
+
+// The clipboard's picture into dib: a DIB as the specification reads it, any other picture
+// Qt offers in the depth the capture reads best, or the bytes of a page file under an image
+// type Qt could not turn into a picture. False, dib unchanged, when there is none.
+bool PasteClipboardImage(CDib& dib)
+{
+    const QMimeData* pMime = QGuiApplication::clipboard()->mimeData();
+    if (pMime == nullptr)
+        return false;
+    if (pMime->hasFormat(QStringLiteral("image/bmp")))
+        return dib.PasteFromClipboard();
+    try
+    {
+        if (pMime->hasImage())
+        {
+            const QImage image = qvariant_cast<QImage>(pMime->imageData());
+            if (!image.isNull() && ImageToDib(image, dib, PageDepth::Best))
+                return true;
+        }
+        for (const QString& strType : pMime->formats())
+        {
+            if (!strType.startsWith(QLatin1String("image/")) && strType != QLatin1String("application/pdf"))
+                continue;
+            CImageImport import;
+            if (import.OpenData(pMime->data(strType), QStringLiteral("the clipboard's image")) == ImportError::None &&
+                import.ReadPage(0, dib) == ImportError::None)
+                return true;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The picture is too large for the memory left: nothing was pasted.
+    }
+    return false;
+}
+
+} // namespace
+
 void CGlyraDoc::OnPasteImage()
 {
-    if (!m_dib.PasteFromClipboard())
+    if (!PasteClipboardImage(m_dib))
     {
         AfxMessageBox(QStringLiteral("Couldn't get data from clipboard"), MB_ICONHAND);
         return;
     }
-    UpdateGreyLevels(false);
-    UpdateAllViews(nullptr, HINT_NEW_IMAGE);
+    // Reload brings back the page of the file last loaded; until then there is no paging.
+    m_bFilePageShown = false;
+    OnNewImage();
 }
 
 void CGlyraDoc::OnUpdatePasteImage(CCmdUI& cmdUI) const

@@ -16,6 +16,7 @@
 
 class QTextImageFormat;
 class CCmdUI;
+class CImageImport;
 class CGlyraDoc;
 class CGlyraView;
 
@@ -97,6 +98,11 @@ public:
     CRememberedCandidates GetClickRanking() const;
 
     void OnLoadImage();
+    // Load Image of a chosen file, also of one dropped on the window: its first page. On
+    // success the path becomes the image path and goes first in the recent images, and its
+    // folder becomes "LastImageDir"; a file that cannot be read says why, once, and changes
+    // nothing.
+    void LoadImageFile(const QString& strPath);
     void OnReloadImage();
     void OnUpdateReloadImage(CCmdUI& cmdUI) const;
     // Recent image nId - 200; always handled.
@@ -106,6 +112,19 @@ public:
     void OnUpdatePasteImage(CCmdUI& cmdUI) const;
     // A notification of result control nCtrlId (1001 … 1010): NM_CLICK inserts its slot.
     void OnResultClick(int nCtrlId, int nCode);
+    // The next and the previous page of a file of several pages (TIFF, PDF). Enabled while
+    // such a page is shown and there is a page in that direction; a page that cannot be read
+    // says why and the shown page stays.
+    void OnNextPage();
+    void OnPrevPage();
+    void OnUpdateNextPage(CCmdUI& cmdUI) const;
+    void OnUpdatePrevPage(CCmdUI& cmdUI) const;
+    // "Page 3 of 12" while a page of a file of several pages is shown; empty otherwise.
+    QString GetPageIndicatorText() const;
+    // The page of the image file shown (0 = the first) and the file's number of pages; 0
+    // pages when no page of a file is shown (nothing loaded, or a pasted picture).
+    int GetImagePage() const { return m_nImagePage; }
+    int GetImagePageCount() const;
 
     CDib m_dib;              // the page image; empty until a load or paste succeeds
     GreyLevels m_greyLevels; // grey level of each colour-table index of m_dib
@@ -117,15 +136,25 @@ protected:
     virtual bool PromptImageFileName(QString& strPath, const QString& strInitialDir);
 
 private:
-    // Reads the file into m_dib; false when it cannot be opened ("Command failed." with the
-    // file and the reason; only regular files are opened, so a device or a pipe neither
-    // blocks nor is read without end) or is no usable bitmap (the image class reports why,
-    // and the current picture stays). On success the grey levels are rebuilt and the views
-    // told HINT_NEW_IMAGE. bOpened tells whether the file could be opened.
-    bool ReadImageFile(const QString& strPath, bool& bOpened);
+    // Reads page nPage of the file (the last one when it has fewer) into m_dib; false when it
+    // cannot be opened ("Command failed." with the file and the reason; only regular files
+    // are opened, so a device or a pipe neither blocks nor is read without end) or read (one
+    // message naming the file and what is wrong; the current picture stays). On success the
+    // file stays open for paging, the grey levels are rebuilt and the views told
+    // HINT_NEW_IMAGE. bOpened tells whether the file could be opened.
+    bool ReadImageFile(const QString& strPath, bool& bOpened, int nPage = 0);
+    // Shows page nPage of the open file; false, with its message, when it cannot be read.
+    bool ShowImagePage(int nPage);
+    // The new picture is in m_dib: grey levels and views.
+    void OnNewImage();
 
     // The click's ranking once kept; until then the engine's array is read as it stands.
     CRememberedCandidates m_clickRanking;
     bool m_bClickRankingKept = false;
     bool m_bClickSinceCursorMove = false;
+    // The file the shown page comes from, open for paging (null before the first load), and
+    // that page; m_bFilePageShown is false while a pasted picture is shown instead.
+    std::unique_ptr<CImageImport> m_pImageFile;
+    int m_nImagePage = 0;
+    bool m_bFilePageShown = false;
 };

@@ -10,13 +10,20 @@
 #include "imageview/recognize.h"
 #include "imageview/resultctrl.h"
 #include "framework/profile.h"
+#include "image/imageformat.h"
 #include "resources/menus.h"
 #include "resources/resource.h"
 #include "resources/resourcefiles.h"
 #include "resources/strings.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
@@ -114,7 +121,16 @@ int CMainFrame::OnCreate(CGlyraDoc& document)
     // The message pane: prompts replace the idle text while they are shown.
     m_pIdleText = new QLabel(LoadResString(AFX_IDS_IDLEMESSAGE), m_statusBar);
     m_statusBar->addWidget(m_pIdleText, 1);
-    // What the next click recognizes with: the character set and the square's side.
+    // The page shown of a file of several pages, then what the next click recognizes with:
+    // the character set and the square's side.
+    m_pPagePane = new QLabel(m_statusBar);
+    m_pPagePane->setObjectName(QStringLiteral("PageIndicator"));
+    m_pPagePane->setFrameShape(QFrame::Panel);
+    m_pPagePane->setFrameShadow(QFrame::Sunken);
+    m_pPagePane->setAlignment(Qt::AlignCenter);
+    m_pPagePane->setToolTip(QStringLiteral("Page of the image file"));
+    m_statusBar->addPermanentWidget(m_pPagePane);
+    m_pPagePane->hide();
     m_pCharSetPane = new QLabel(m_statusBar);
     m_pCharSetPane->setObjectName(QStringLiteral("CharSetIndicator"));
     m_pSquarePane = new QLabel(m_statusBar);
@@ -188,6 +204,7 @@ bool CMainFrame::OnCreateClient(CGlyraDoc& document)
     m_splitter->setSizes({nImageWidth, 1});
     m_pImageView->SetDocument(&document);
     m_pTextView->SetDocument(&document);
+    setAcceptDrops(true);
     AddView(m_pImageView);
     AddView(m_pTextView);
     SetActiveView(m_pImageView);
@@ -245,6 +262,82 @@ void CMainFrame::UpdateIndicators()
     const QString strSquare = SquareIndicatorText(m_pImageView->GetSquareSize());
     if (m_pSquarePane->text() != strSquare)
         m_pSquarePane->setText(strSquare);
+    const auto* pDoc = dynamic_cast<const CGlyraDoc*>(m_pImageView->GetDocument());
+    const QString strPage = pDoc != nullptr ? pDoc->GetPageIndicatorText() : QString();
+    if (m_pPagePane != nullptr && m_pPagePane->text() != strPage)
+    {
+        m_pPagePane->setText(strPage);
+        m_pPagePane->setVisible(!strPage.isEmpty());
+    }
+}
+
+QString CMainFrame::DraggedImageFile(const QMimeData* pMime)
+{
+    if (pMime == nullptr || !pMime->hasUrls() || pMime->urls().size() != 1 || !pMime->urls().front().isLocalFile())
+        return QString();
+    // Told by its first bytes, as Load Image tells it; another file (a document, a folder)
+    // is left to the pane it is dropped on.
+    const QString strPath = pMime->urls().front().toLocalFile();
+    QFile file(strPath);
+    if (!QFileInfo(strPath).isFile() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = file.read(static_cast<qint64>(kPdfHeaderWindow));
+    const ImageFormat format =
+        DetectImageFormat(reinterpret_cast<const std::uint8_t*>(head.constData()), static_cast<std::size_t>(head.size()));
+    return format != ImageFormat::Unknown ? strPath : QString();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    m_strDragFile = DraggedImageFile(pEvent->mimeData());
+    if (!m_strDragFile.isEmpty())
+        pEvent->acceptProposedAction();
+    else
+        CFrameWnd::dragEnterEvent(pEvent);
+}
+
+void CMainFrame::dropEvent(QDropEvent* pEvent)
+{
+    if (!DropImageFile(pEvent))
+        CFrameWnd::dropEvent(pEvent);
+}
+
+bool CMainFrame::DropImageFile(QDropEvent* pEvent)
+{
+    const QString strPath = DraggedImageFile(pEvent->mimeData());
+    auto* pDoc = m_pImageView != nullptr ? dynamic_cast<CGlyraDoc*>(m_pImageView->GetDocument()) : nullptr;
+    if (strPath.isEmpty() || pDoc == nullptr)
+        return false;
+    pEvent->acceptProposedAction();
+    pDoc->LoadImageFile(strPath);
+    return true;
+}
+
+bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // The text pane takes drops of text itself: a page file dropped on it is the window's.
+    switch (pEvent->type())
+    {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        // The file is looked at once a drag, not at every move.
+        auto* pDrag = static_cast<QDragMoveEvent*>(pEvent);
+        if (pEvent->type() == QEvent::DragEnter)
+            m_strDragFile = DraggedImageFile(pDrag->mimeData());
+        if (!m_strDragFile.isEmpty())
+        {
+            pDrag->acceptProposedAction();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop:
+        if (DropImageFile(static_cast<QDropEvent*>(pEvent)))
+            return true;
+        break;
+    default: break;
+    }
+    return CFrameWnd::eventFilter(pWatched, pEvent);
 }
 
 void CMainFrame::OnBarCheck(int nId)

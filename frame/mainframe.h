@@ -13,7 +13,10 @@
 #include <array>
 #include <cstdint>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
+class QMimeData;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
@@ -70,6 +73,10 @@ protected:
     // The window manager's frame becomes known: the stored rectangle is met with it.
     void moveEvent(QMoveEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
+    // A page file dragged onto the window, over either pane, is loaded as Load Image loads it.
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     bool OnCreateClient(CGlyraDoc& document);
@@ -77,8 +84,12 @@ private:
     void OnBarCheck(int nId);
     void OnUpdateControlBarMenu(CCmdUI& cmdUI);
     void OnNextPane(int nStep);
-    // The indicator panes follow the image pane's mask and square.
+    // The indicator panes follow the image pane's mask and square, and the page shown of a
+    // file of several pages.
     void UpdateIndicators();
+    // The page file a drag brings, when the drop would load it (else empty); the drop itself.
+    static QString DraggedImageFile(const QMimeData* pMime);
+    bool DropImageFile(QDropEvent* pEvent);
     // Puts the window's frame on the stored normal rectangle; false when no window can take
     // that rectangle (inverted, empty or larger than all screens), which then stays unused.
     bool ApplyPlacement(const CWindowPlacement& placement);
@@ -101,6 +112,8 @@ private:
     QLabel* m_pIdleText = nullptr;
     QLabel* m_pCharSetPane = nullptr;
     QLabel* m_pSquarePane = nullptr;
+    QLabel* m_pPagePane = nullptr; // "Page 3 of 12", hidden for a file of one page
+    QString m_strDragFile;         // the page file of the drag under way, or empty
     // The stored normal rectangle until the window has been shown normal once: its frame's
     // size is known only then.
     QRect m_rcPendingNormal;

@@ -82,6 +82,19 @@ void Draw(QPainter& p, int nId)
         p.setBrush(Qt::white);
         p.drawRect(QRectF(4.5, 10.5, 7, 3));
         break;
+    case ID_LOAD_IMAGE: {
+        // A picture of a page: its frame, a hill and the sun.
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 2.5, 13, 10));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 150, 70));
+        QPolygonF hill;
+        hill << QPointF(2, 12) << QPointF(6.5, 6.5) << QPointF(10, 10) << QPointF(11.5, 8.5) << QPointF(14, 12);
+        p.drawPolygon(hill);
+        p.setBrush(QColor(230, 170, 0));
+        p.drawEllipse(QRectF(10, 4, 3, 3));
+        break;
+    }
     case ID_APP_ABOUT:
     case ID_CONTEXT_HELP: {
         const bool bContext = nId == ID_CONTEXT_HELP;
@@ -113,6 +126,7 @@ const char* ThemeName(int nId)
     case ID_FILE_NEW: return "document-new";
     case ID_FILE_OPEN: return "document-open";
     case ID_FILE_SAVE: return "document-save";
+    case ID_LOAD_IMAGE: return "insert-image";
     case ID_EDIT_CUT: return "edit-cut";
     case ID_EDIT_COPY: return "edit-copy";
     case ID_EDIT_PASTE: return "edit-paste";

@@ -263,9 +263,10 @@ bool ReadTiffValues(CByteSource& source, bool bBigEndian, const TiffArray& array
         if (nSize == 2)
             values[i] = bBigEndian ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
         else
-            values[i] = bBigEndian ? Be32(p)
-                                   : static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+            values[i] = bBigEndian
+                            ? Be32(p)
+                            : static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                  static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
     }
     return true;
 }
@@ -420,7 +421,8 @@ DataEnd CheckWebP(CByteSource& source)
     if (source.ReadAt(0, header, sizeof header) < sizeof header)
         return DataEnd::EndsEarly;
     const std::uint64_t nRiff = static_cast<std::uint64_t>(header[4]) | static_cast<std::uint64_t>(header[5]) << 8 |
-                                static_cast<std::uint64_t>(header[6]) << 16 | static_cast<std::uint64_t>(header[7]) << 24;
+                                static_cast<std::uint64_t>(header[6]) << 16 |
+                                static_cast<std::uint64_t>(header[7]) << 24;
     return source.Size() < nRiff + 8 ? DataEnd::EndsEarly : DataEnd::Complete;
 }
 
@@ -457,8 +459,10 @@ ImageFormat DetectImageFormat(const std::uint8_t* pData, std::size_t nBytes)
         return ImageFormat::Png;
     if (StartsWith(pData, nBytes, "\xFF\xD8\xFF"))
         return ImageFormat::Jpeg;
-    if (StartsWith(pData, nBytes, std::string_view("II*\0", 4)) || StartsWith(pData, nBytes, std::string_view("MM\0*", 4)) ||
-        StartsWith(pData, nBytes, std::string_view("II+\0", 4)) || StartsWith(pData, nBytes, std::string_view("MM\0+", 4)))
+    if (StartsWith(pData, nBytes, std::string_view("II*\0", 4)) ||
+        StartsWith(pData, nBytes, std::string_view("MM\0*", 4)) ||
+        StartsWith(pData, nBytes, std::string_view("II+\0", 4)) ||
+        StartsWith(pData, nBytes, std::string_view("MM\0+", 4)))
         return ImageFormat::Tiff;
     if (StartsWith(pData, nBytes, "GIF87a") || StartsWith(pData, nBytes, "GIF89a"))
         return ImageFormat::Gif;

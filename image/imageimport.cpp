@@ -100,11 +100,11 @@ std::uint64_t PixelsOf(std::int64_t nWidth, std::int64_t nHeight)
 struct ImportFailure
 {
     ImportError error = ImportError::None;
-    int nPage = -1;      // 0-based page the failure is in, -1 for the file as a whole
-    qint64 nWidth = 0;   // TooLarge: the page's size
+    int nPage = -1;    // 0-based page the failure is in, -1 for the file as a whole
+    qint64 nWidth = 0; // TooLarge: the page's size
     qint64 nHeight = 0;
-    int nDpi = 0;        // TooLarge of a PDF page: the resolution it was to be rendered at
-    QString strDetail;   // CannotOpen: the system's reason; Unsupported: the kind of BMP
+    int nDpi = 0;      // TooLarge of a PDF page: the resolution it was to be rendered at
+    QString strDetail; // CannotOpen: the system's reason; Unsupported: the kind of BMP
 };
 
 } // namespace
@@ -336,10 +336,10 @@ ImportError CImageImport::CImpl::OpenFormat(QIODevice& device)
     if (source.ReadAt(0, header, sizeof header) < sizeof header)
         return Fail(ImportError::EndsEarly);
     const bool bBigEndian = header[0] == 'M';
-    const std::uint32_t nFirst =
-        bBigEndian ? static_cast<std::uint32_t>(header[4]) << 24 | static_cast<std::uint32_t>(header[5]) << 16 |
-                         static_cast<std::uint32_t>(header[6]) << 8 | header[7]
-                   : Le32(header + 4);
+    const std::uint32_t nFirst = bBigEndian ? static_cast<std::uint32_t>(header[4]) << 24 |
+                                                  static_cast<std::uint32_t>(header[5]) << 16 |
+                                                  static_cast<std::uint32_t>(header[6]) << 8 | header[7]
+                                            : Le32(header + 4);
     if (nFirst == 0 && header[bBigEndian ? 3 : 2] == 42)
         return Fail(ImportError::NoPages);
     device.seek(0);
@@ -431,7 +431,8 @@ ImportError CImageImport::CImpl::ReadBmp(CDib& dib, ImportedPage& info)
         return Fail(ImportError::Damaged);
     const std::int64_t nWidth = static_cast<std::int32_t>(Le32(pInfo + 4));
     const std::int64_t nHeight = std::abs(static_cast<std::int64_t>(static_cast<std::int32_t>(Le32(pInfo + 8))));
-    const std::uint64_t nStride = (static_cast<std::uint64_t>(nBitCount) * static_cast<std::uint64_t>(nWidth) + 31) / 32 * 4;
+    const std::uint64_t nStride =
+        (static_cast<std::uint64_t>(nBitCount) * static_cast<std::uint64_t>(nWidth) + 31) / 32 * 4;
     if (nCompression == kBiRgb && nBytes - nOffBits < nStride * static_cast<std::uint64_t>(nHeight))
         return Fail(ImportError::EndsEarly);
     const int nDpiX = DpiOfPelsPerMeter(Le32(pInfo + 24));
@@ -594,8 +595,7 @@ QString CImageImport::GetErrorMessage() const
     const QString strKind = format == ImageFormat::Pdf
                                 ? QStringLiteral("a PDF document")
                                 : QStringLiteral("a %1 image").arg(QLatin1String(ImageFormatName(format)));
-    const QString strInPage =
-        failure.nPage >= 0 ? QStringLiteral(", in page %1").arg(failure.nPage + 1) : QString();
+    const QString strInPage = failure.nPage >= 0 ? QStringLiteral(", in page %1").arg(failure.nPage + 1) : QString();
     switch (failure.error)
     {
     case ImportError::None: return QString();
@@ -605,8 +605,10 @@ QString CImageImport::GetErrorMessage() const
         return QStringLiteral("%1 is %2, and the Qt image plug-in that reads %3 is not installed")
             .arg(strName, strKind, QLatin1String(ImageFormatName(format)));
     case ImportError::Unsupported: return QStringLiteral("%1 is %2 of a kind Glyra cannot read").arg(strName, strKind);
-    case ImportError::EndsEarly: return QStringLiteral("%1 is %2 whose data ends early%3").arg(strName, strKind, strInPage);
-    case ImportError::Damaged: return QStringLiteral("%1 is %2 whose data is damaged%3").arg(strName, strKind, strInPage);
+    case ImportError::EndsEarly:
+        return QStringLiteral("%1 is %2 whose data ends early%3").arg(strName, strKind, strInPage);
+    case ImportError::Damaged:
+        return QStringLiteral("%1 is %2 whose data is damaged%3").arg(strName, strKind, strInPage);
     case ImportError::Encrypted: return QStringLiteral("%1 is encrypted").arg(strName);
     case ImportError::NoPages: return QStringLiteral("%1 has no pages").arg(strName);
     case ImportError::NoSuchPage:
@@ -618,8 +620,8 @@ QString CImageImport::GetErrorMessage() const
                          .arg(failure.nPage + 1);
     case ImportError::TooLarge: {
         const QString strSize = QStringLiteral("%1 x %2 pixels").arg(failure.nWidth).arg(failure.nHeight);
-        const QString strLimit = QStringLiteral("more than the %1 pixels a page Glyra reads can have")
-                                     .arg(m_pImpl->limits.nMaxPagePixels);
+        const QString strLimit =
+            QStringLiteral("more than the %1 pixels a page Glyra reads can have").arg(m_pImpl->limits.nMaxPagePixels);
         if (failure.nDpi > 0)
             return QStringLiteral("Page %1 of %2 is %3 at %4 dpi, %5")
                 .arg(std::max(failure.nPage, 0) + 1)
@@ -670,7 +672,8 @@ QString ImageFileFilter()
             patterns << QStringLiteral("*.") + strSuffix;
         all << patterns;
         parts << QStringLiteral("%1 (%2)|%3")
-                     .arg(QLatin1String(entry.pszName), patterns.join(QLatin1Char(' ')), patterns.join(QLatin1Char(';')));
+                     .arg(QLatin1String(entry.pszName), patterns.join(QLatin1Char(' ')),
+                          patterns.join(QLatin1Char(';')));
     }
     return QStringLiteral("All Images (%1)|%2|").arg(all.join(QLatin1Char(' ')), all.join(QLatin1Char(';'))) +
            parts.join(QLatin1Char('|')) +

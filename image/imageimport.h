@@ -67,7 +67,7 @@ struct ImportLimits
 // What ReadPage gives besides the image.
 struct ImportedPage
 {
-    int nWidth = 0;    // pixels, after any orientation the file asks for
+    int nWidth = 0; // pixels, after any orientation the file asks for
     int nHeight = 0;
     int nBitCount = 0; // of the CDib: 1, 8 or 24 (or what a BMP read as it is holds)
     int nDpiX = 0;     // the resolution the file states, or the PDF rendering's; 0 when unknown

@@ -269,9 +269,7 @@ bool ImageToDib(QImage image, CDib& dib, PageDepth depth, int nDpiX, int nDpiY)
         return false;
     switch (image.format())
     {
-    case QImage::Format_MonoLSB:
-        image = image.convertToFormat(QImage::Format_Mono);
-        [[fallthrough]];
+    case QImage::Format_MonoLSB: image = image.convertToFormat(QImage::Format_Mono); [[fallthrough]];
     case QImage::Format_Mono:
         if (image.isNull())
             throw std::bad_alloc();

@@ -35,10 +35,14 @@ const CMenuItemDef g_formatMenu[] = {
     {ID_PARA_LEFT, "Align &Left"}, {ID_PARA_CENTER, "&Centre"}, {ID_PARA_RIGHT, "Align &Right"},
 };
 
+// The pages of an image file of several pages (TIFF, PDF) after the bars.
 const CMenuItemDef g_viewMenu[] = {
     {ID_VIEW_TOOLBAR, "&Tool Bar"},
     {ID_VIEW_STYLEBAR, "St&yle Bar"},
     {ID_VIEW_STATUS_BAR, "&Status Bar"},
+    {0, nullptr},
+    {ID_NEXT_IMAGE_PAGE, "&Next Page"},
+    {ID_PREV_IMAGE_PAGE, "Pre&vious Page"},
 };
 
 const CMenuItemDef g_charsetMenu[] = {
@@ -98,10 +102,15 @@ const CAccelDef g_mainAccelerators[] = {
     {"Ctrl+B", ID_CHAR_BOLD},
     {"Ctrl+I", ID_CHAR_ITALIC},
     {"Ctrl+U", ID_CHAR_UNDERLINE},
+    // The image pane takes its arrows, Home, End and Page keys whatever the modifiers, and the
+    // text pane the same keys with Ctrl: paging through a file's pages uses keys neither takes.
+    {"Ctrl+L", ID_LOAD_IMAGE},
+    {"Ctrl+]", ID_NEXT_IMAGE_PAGE},
+    {"Ctrl+[", ID_PREV_IMAGE_PAGE},
 };
 
 const int g_mainToolBar[] = {
-    ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE,    0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+    ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE,    0, ID_LOAD_IMAGE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
     ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTEXT_HELP,
 };
 

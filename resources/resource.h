@@ -42,6 +42,9 @@ inline constexpr int ID_FIT_SQUARE = 2014;
 inline constexpr int ID_CHARSET_BOTH = 2020;
 // Whether a page's text keeps its printed lines, or joins the lines of each paragraph.
 inline constexpr int ID_KEEP_LINE_BREAKS = 2021;
+// The next and the previous page of an image file of several pages (TIFF, PDF).
+inline constexpr int ID_NEXT_IMAGE_PAGE = 2040;
+inline constexpr int ID_PREV_IMAGE_PAGE = 2041;
 
 // Strings of the framework's range that the program defines.
 inline constexpr int AFX_IDS_APP_TITLE = 57344;

@@ -19,6 +19,8 @@ const std::pair<int, const char*> g_strings[] = {
     {ID_FILE_SAVE_AS, "Save the active document with a new name\nSave As"},
     {ID_LOAD_IMAGE, "Load an image file with a text to be OCRized\nLoad an image file"},
     {ID_RELOAD_IMAGE, "Reload an image file with a text to be OCRized\nReload an image file"},
+    {ID_NEXT_IMAGE_PAGE, "Show the next page of the image file\nNext Page"},
+    {ID_PREV_IMAGE_PAGE, "Show the previous page of the image file\nPrevious Page"},
     {ID_FILE_PRINT, "Print the active document\nPrint"},
     {ID_FILE_PRINT_PREVIEW, "Display full pages\nPrint Preview"},
     {ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup"},
@@ -51,7 +53,8 @@ const std::pair<int, const char*> g_strings[] = {
 
     {ID_CHARSET_SIMPLIFIED, "Select this command to OCRize a text written with simplified Chinese characters"},
     {ID_CHARSET_TRADITIONAL, "Select this command to OCRize a text written with traditional Chinese characters."},
-    {ID_CHARSET_BOTH, "Select this command to OCRize a text written with simplified and traditional Chinese characters"},
+    {ID_CHARSET_BOTH,
+     "Select this command to OCRize a text written with simplified and traditional Chinese characters"},
 
     {ID_RECOGNIZE_PAGE, "Recognize every character of the page and insert the text at the text cursor\nRecognize Page"},
     {ID_RECOGNIZE_SELECTION, "Recognize every character of the block dragged with the right button or Shift and insert "

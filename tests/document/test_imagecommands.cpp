@@ -8,9 +8,12 @@
 #include "tests/document/docharness.h"
 #include "tests/framework/testsupport.h"
 #include "tests/image/bmpbuilder.h"
+#include "tests/image/imagefixtures.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QFileInfo>
 #include <QTest>
@@ -157,22 +160,116 @@ TEST_F(ImageCommandTest, AFileThatCannotBeOpenedIsAFailedCommand)
     EXPECT_EQ(GetProfileString("Settings", "LastImageDir"), QDir::toNativeSeparators(m_profile.Dir().path() + "/"));
 }
 
-TEST_F(ImageCommandTest, AFileThatIsNoBitmapIsReportedAndOnlyItsFolderRemembered)
+TEST_F(ImageCommandTest, AFileThatIsNoImageIsToldOnceAndChangesNothing)
 {
     const QString strGood = Write("good.bmp", CBmpBuilder(10, 10, 24));
     LoadPath(strGood);
+    const QString strLastDir = GetProfileString("Settings", "LastImageDir");
     QDir(m_profile.Dir().path()).mkdir("notes");
     const QString strText = Path("notes/letter.bmp");
     ASSERT_TRUE(WriteBytes(strText, {'H', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}));
     m_spy.m_nNewImages = 0;
     LoadPath(strText);
-    EXPECT_FALSE(m_dibMessages.Texts().empty()) << "the image class says why";
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].strText, "letter.bmp is not an image Glyra can read");
+    EXPECT_EQ(m_messages.Messages()[0].nType, MB_ICONHAND);
+    EXPECT_TRUE(m_dibMessages.Texts().empty());
     EXPECT_EQ(RecentImages(), QStringList{strGood});
     EXPECT_EQ(Doc().m_strImagePath, strGood);
     EXPECT_EQ(m_spy.m_nNewImages, 0);
-    EXPECT_EQ(GetProfileString("Settings", "LastImageDir"), QDir::toNativeSeparators(Path("notes") + "/"));
+    EXPECT_EQ(GetProfileString("Settings", "LastImageDir"), strLastDir);
     // The picture the user had stays, with its grey levels.
     EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 10);
+}
+
+TEST_F(ImageCommandTest, PagesOfAFileAreShownOneAtATimeAndReloadKeepsThePage)
+{
+    std::vector<QImage> pages;
+    for (int nWidth : {30, 31, 32})
+    {
+        pages.emplace_back(nWidth, 20, QImage::Format_Grayscale8);
+        pages.back().fill(200);
+    }
+    const QByteArray tiff = fixtures::EncodeTiffPages(pages);
+    const QString strPath = Path("book.tif");
+    ASSERT_TRUE(WriteBytes(strPath, std::vector<std::uint8_t>(tiff.begin(), tiff.end())));
+    auto enabled = [this](int nId) {
+        CCmdUI cmdUI(nId);
+        EXPECT_TRUE(Doc().OnUpdateCmdMsg(cmdUI));
+        return cmdUI.IsEnabled();
+    };
+    EXPECT_FALSE(enabled(ID_NEXT_IMAGE_PAGE));
+    LoadPath(strPath);
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 30);
+    EXPECT_EQ(Doc().GetPageIndicatorText(), QString("Page 1 of 3"));
+    EXPECT_FALSE(enabled(ID_PREV_IMAGE_PAGE));
+    EXPECT_TRUE(enabled(ID_NEXT_IMAGE_PAGE));
+
+    m_spy.m_nNewImages = 0;
+    EXPECT_TRUE(Doc().OnCmdMsg(ID_NEXT_IMAGE_PAGE));
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 31);
+    EXPECT_EQ(Doc().GetPageIndicatorText(), QString("Page 2 of 3"));
+    EXPECT_EQ(m_spy.m_nNewImages, 1);
+    Doc().OnReloadImage();
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 31);
+    EXPECT_EQ(Doc().GetImagePage(), 1);
+    EXPECT_TRUE(Doc().OnCmdMsg(ID_NEXT_IMAGE_PAGE));
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 32);
+    EXPECT_FALSE(enabled(ID_NEXT_IMAGE_PAGE));
+    EXPECT_TRUE(Doc().OnCmdMsg(ID_PREV_IMAGE_PAGE));
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 31);
+
+    // A file of one page shows no page number.
+    LoadPath(Write("single.bmp", CBmpBuilder(12, 10, 24)));
+    EXPECT_EQ(Doc().GetPageIndicatorText(), QString());
+    EXPECT_FALSE(enabled(ID_NEXT_IMAGE_PAGE));
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(ImageCommandTest, APastedPictureEndsThePagingUntilAReload)
+{
+    QImage page(30, 20, QImage::Format_Grayscale8);
+    page.fill(60);
+    const std::vector<QImage> pages(2, page);
+    const QByteArray tiff = fixtures::EncodeTiffPages(pages);
+    const QString strPath = Path("two.tif");
+    ASSERT_TRUE(WriteBytes(strPath, std::vector<std::uint8_t>(tiff.begin(), tiff.end())));
+    LoadPath(strPath);
+    ASSERT_TRUE(Doc().OnCmdMsg(ID_NEXT_IMAGE_PAGE));
+
+    // A grey screenshot: a grey page, not one of 24 bits.
+    QImage shot(17, 9, QImage::Format_RGB32);
+    shot.fill(qRgb(120, 120, 120));
+    QGuiApplication::clipboard()->setImage(shot);
+    Doc().OnPasteImage();
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 17);
+    EXPECT_EQ(Doc().m_dib.GetBitCount(), 8);
+    EXPECT_EQ(Doc().GetPageIndicatorText(), QString());
+    EXPECT_EQ(Doc().GetImagePageCount(), 0);
+
+    Doc().OnReloadImage();
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 30);
+    EXPECT_EQ(Doc().GetPageIndicatorText(), QString("Page 2 of 2"));
+}
+
+TEST_F(ImageCommandTest, PngAndPdfFilesLoadLikeBitmaps)
+{
+    QImage grey(25, 15, QImage::Format_Grayscale8);
+    grey.fill(90);
+    const QString strPng = Path("scan.png");
+    ASSERT_TRUE(grey.save(strPng, "png"));
+    LoadPath(strPng);
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 25);
+    EXPECT_EQ(Doc().m_greyLevels[90], 90);
+
+    const QByteArray pdf = fixtures::MakePdf({{QSizeF(72, 36), QRectF(0, 0, 10, 10)}});
+    const QString strPdf = Path("page.pdf");
+    ASSERT_TRUE(WriteBytes(strPdf, std::vector<std::uint8_t>(pdf.begin(), pdf.end())));
+    LoadPath(strPdf);
+    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 300); // an inch at 300 dpi
+    EXPECT_EQ(Doc().m_dib.GetBitCount(), 8);
+    EXPECT_EQ(RecentImages(), (QStringList{strPdf, strPng}));
+    EXPECT_TRUE(m_messages.Messages().empty());
 }
 
 TEST_F(ImageCommandTest, GreyLevelsFollowEachDepth)
@@ -197,14 +294,16 @@ TEST_F(ImageCommandTest, GreyLevelsFollowEachDepth)
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(Doc().m_greyLevels[i], 0);
 
-    // The image class gives no colour-table entry at 4 bits: each lookup is refused.
+    // A 4-bit page becomes an 8-bit grey one, whose levels are its indexes: no lookup is
+    // refused, nothing is said.
     m_dibMessages.Clear();
-    LoadPath(Write("nibbles.bmp", CBmpBuilder(4, 4, 4).Colors(GreyRamp(16))));
-    ASSERT_EQ(Doc().m_dib.GetBitCount(), 4);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(Doc().m_greyLevels[i], 255) << i;
-    EXPECT_EQ(Doc().m_greyLevels[16], 0);
-    EXPECT_FALSE(m_dibMessages.Texts().empty());
+    LoadPath(Write("nibbles.bmp", CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)).Pixel(1, 1, 15)));
+    ASSERT_EQ(Doc().m_dib.GetBitCount(), 8);
+    EXPECT_EQ(Doc().m_dib.GetPixel(1, 1), 255u);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(Doc().m_greyLevels[i], i);
+    EXPECT_TRUE(m_dibMessages.Texts().empty());
+    EXPECT_TRUE(m_messages.Messages().empty());
 }
 
 TEST_F(ImageCommandTest, GreyLevelsStartAtZero)

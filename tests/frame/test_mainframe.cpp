@@ -16,9 +16,15 @@
 #include "resources/resource.h"
 #include "tests/framework/testsupport.h"
 #include "tests/image/bmpbuilder.h"
+#include "tests/image/imagefixtures.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QMenuBar>
 #include <QLabel>
@@ -351,6 +357,8 @@ TEST_F(MainFrameTest, CommandsHaveTheirKeysAndPrompts)
         {ID_EDIT_UNDO, "Ctrl+Z, Alt+Backspace"}, {ID_EDIT_PASTE, "Ctrl+V, Shift+Ins"},
         {ID_EDIT_REDO, "Ctrl+Y, Ctrl+Shift+Z"},  {ID_RELOAD_IMAGE, "Ctrl+R"},
         {ID_CONTEXT_HELP, "Shift+F1"},           {ID_CHAR_BOLD, "Ctrl+B"},
+        {ID_LOAD_IMAGE, "Ctrl+L"},               {ID_NEXT_IMAGE_PAGE, "Ctrl+]"},
+        {ID_PREV_IMAGE_PAGE, "Ctrl+["},
     };
     for (const auto& c : cases)
     {
@@ -363,15 +371,17 @@ TEST_F(MainFrameTest, CommandsHaveTheirKeysAndPrompts)
               QStringLiteral("Load an image file with a text to be OCRized"));
     EXPECT_EQ(frame.GetAction(ID_FILE_NEW)->toolTip(), QStringLiteral("New"));
     // Digits, Space, the arrows and the paging keys belong to the image pane: no command
-    // takes them from it.
+    // takes them from it. The arrows, Home, End and the Page keys scroll whatever the
+    // modifiers.
     for (QAction* pAction : frame.findChildren<QAction*>())
     {
         for (const QKeySequence& sequence : pAction->shortcuts())
         {
             const QKeyCombination key = sequence[0];
+            const bool bScrollKey = key.key() >= Qt::Key_Home && key.key() <= Qt::Key_PageDown;
             const bool bPaneKey = (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9) || key.key() == Qt::Key_Space ||
-                                  (key.key() >= Qt::Key_Home && key.key() <= Qt::Key_PageDown) ||
                                   key.key() == Qt::Key_Plus || key.key() == Qt::Key_Minus;
+            EXPECT_FALSE(bScrollKey) << sequence.toString().toStdString();
             EXPECT_FALSE(bPaneKey && (key.keyboardModifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
                 << sequence.toString().toStdString();
         }
@@ -539,6 +549,53 @@ TEST_F(MainFrameTest, TheStatusBarShowsTheCharacterSetAndTheSquaresSide)
     again.GetImageView()->OnCharsetTraditional();
     again.UpdateAllActions();
     EXPECT_EQ(IndicatorText(again, "CharSetIndicator"), QStringLiteral("繁"));
+}
+
+TEST_F(MainFrameTest, ADroppedPageFileLoadsAndItsPagesShowInTheStatusBar)
+{
+    CMainFrame& frame = Start();
+    QImage page(30, 20, QImage::Format_Grayscale8);
+    page.fill(128);
+    const QString strTiff = m_profile.Dir().filePath(QStringLiteral("book.tif"));
+    QFile file(strTiff);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fixtures::EncodeTiffPages({page, page}));
+    file.close();
+    frame.UpdateAllActions();
+    EXPECT_EQ(IndicatorText(frame, "PageIndicator"), QStringLiteral("(no pane)"));
+
+    // Dropped on the text pane, which would take the file's name as text.
+    auto drop = [](QWidget* pTarget, const QString& strPath) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(strPath)});
+        mime.setText(strPath);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pTarget, &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pTarget, &dropped);
+        return enter.isAccepted() && dropped.isAccepted();
+    };
+    EXPECT_TRUE(drop(frame.GetTextView()->viewport(), strTiff));
+    EXPECT_EQ(m_document.m_dib.GetImageSize().cx, 30);
+    EXPECT_EQ(m_document.m_strImagePath, strTiff);
+    EXPECT_TRUE(frame.GetTextView()->toPlainText().isEmpty());
+    frame.UpdateAllActions();
+    EXPECT_EQ(IndicatorText(frame, "PageIndicator"), QStringLiteral("Page 1 of 2"));
+    ASSERT_TRUE(frame.ExecuteCommand(ID_NEXT_IMAGE_PAGE));
+    frame.UpdateAllActions();
+    EXPECT_EQ(IndicatorText(frame, "PageIndicator"), QStringLiteral("Page 2 of 2"));
+    EXPECT_FALSE(frame.GetAction(ID_NEXT_IMAGE_PAGE)->isEnabled());
+    EXPECT_TRUE(frame.GetAction(ID_PREV_IMAGE_PAGE)->isEnabled());
+
+    // A file that is no page is not the window's to take.
+    const QString strNotes = m_profile.Dir().filePath(QStringLiteral("notes.txt"));
+    QFile notes(strNotes);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("some notes");
+    notes.close();
+    EXPECT_FALSE(drop(&frame, strNotes));
+    EXPECT_EQ(m_document.m_strImagePath, strTiff);
+    EXPECT_TRUE(m_messages.Messages().empty());
 }
 
 TEST(MainFrameIndicators, MasksOfNeitherSetShowTheirNumber)

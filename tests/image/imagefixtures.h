@@ -121,9 +121,9 @@ inline QByteArray EncodeTiffPages(const std::vector<QImage>& pages)
             std::uint32_t nValue;
         };
         const Entry entries[] = {
-            {256, 4, nWidth}, {257, 4, nHeight}, {258, 3, 8},       {259, 3, 1},
-            {262, 3, 1},      {273, 4, nDataAt}, {277, 3, 1},       {278, 4, nHeight},
-            {279, 4, nWidth * nHeight},
+            {256, 4, nWidth}, {257, 4, nHeight}, {258, 3, 8},
+            {259, 3, 1},      {262, 3, 1},       {273, 4, nDataAt},
+            {277, 3, 1},      {278, 4, nHeight}, {279, 4, nWidth * nHeight},
         };
         Put16(out, static_cast<std::uint32_t>(std::size(entries)));
         for (const Entry& entry : entries)

@@ -73,17 +73,18 @@ int main(int argc, char** argv)
                Save(images.filePath("grey.pgm"), Encode(grey, "pgm")) &&
                Save(images.filePath("colour.ppm"), Encode(colour, "ppm")) &&
                Save(images.filePath("colour.webp"), Encode(colour, "webp")) &&
-               Save(images.filePath("rle.bmp"), QByteArray(reinterpret_cast<const char*>(rle.data()),
-                                                           static_cast<qsizetype>(rle.size()))) &&
-               Save(images.filePath("4bit.bmp"), QByteArray(reinterpret_cast<const char*>(four.data()),
-                                                            static_cast<qsizetype>(four.size())));
-    bOk = bOk &&
-          Save(pdfs.filePath("two-pages.pdf"), fixtures::MakePdf({{QSizeF(72, 36), QRectF(10, 10, 20, 5)},
-                                                                  {QSizeF(36, 72), QRectF(0, 0, 36, 36)}})) &&
-          Save(pdfs.filePath("minimal.pdf"),
-               fixtures::MinimalPdf("<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                    {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 50] /Rotate 90 /Contents 4 0 R >>",
-                                     "<< /Length 25 >>\nstream\n0 0 0 rg 10 10 50 20 re f\nendstream"}));
+               Save(images.filePath("rle.bmp"),
+                    QByteArray(reinterpret_cast<const char*>(rle.data()), static_cast<qsizetype>(rle.size()))) &&
+               Save(images.filePath("4bit.bmp"),
+                    QByteArray(reinterpret_cast<const char*>(four.data()), static_cast<qsizetype>(four.size())));
+    bOk =
+        bOk &&
+        Save(pdfs.filePath("two-pages.pdf"),
+             fixtures::MakePdf({{QSizeF(72, 36), QRectF(10, 10, 20, 5)}, {QSizeF(36, 72), QRectF(0, 0, 36, 36)}})) &&
+        Save(pdfs.filePath("minimal.pdf"),
+             fixtures::MinimalPdf("<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                  {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 50] /Rotate 90 /Contents 4 0 R >>",
+                                   "<< /Length 25 >>\nstream\n0 0 0 rg 10 10 50 20 re f\nendstream"}));
     if (!bOk)
     {
         std::fprintf(stderr, "cannot write the seed files\n");

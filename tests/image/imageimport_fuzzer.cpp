@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     // The PDF family has a fuzzer of its own.
     if (DetectImageFormat(pData, nSize) == ImageFormat::Pdf)
         return 0;
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
+    const QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
     CImageImport import;
     // Pages of a megapixel at most: larger ones cost the fuzzer time without reaching other code.
     import.SetLimits(ImportLimits{std::uint64_t{1} << 20, std::uint64_t{1} << 18});

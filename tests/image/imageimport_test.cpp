@@ -173,7 +173,8 @@ const FormatCase kLosslessCases[] = {
     {"mono_pbm", [] { return Encode(MonoPage(), "pbm"); }, MonoPage, 1},
     {"mono_gif", [] { return fixtures::EncodeGif(MonoPage()); }, MonoPage, 1},
     // A grey file whose every pixel is black or white is a black-and-white page.
-    {"mono_as_grey_png", [] { return Encode(MonoPage().convertToFormat(QImage::Format_Grayscale8), "png"); }, MonoPage, 1},
+    {"mono_as_grey_png", [] { return Encode(MonoPage().convertToFormat(QImage::Format_Grayscale8), "png"); }, MonoPage,
+     1},
     // A colour file whose every pixel is grey is a grey page.
     {"grey_as_rgb_png", [] { return Encode(GreyPage().convertToFormat(QImage::Format_RGB888), "png"); }, GreyPage, 8},
     {"colour_png", [] { return Encode(ColourPage(), "png"); }, ColourPage, 24},
@@ -183,7 +184,8 @@ const FormatCase kLosslessCases[] = {
 };
 
 class LosslessFormat : public testing::TestWithParam<FormatCase>
-{};
+{
+};
 
 TEST_P(LosslessFormat, GivesThePixelsInTheDepthTheCaptureReadsBest)
 {
@@ -197,7 +199,9 @@ TEST_P(LosslessFormat, GivesThePixelsInTheDepthTheCaptureReadsBest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LosslessFormat, testing::ValuesIn(kLosslessCases),
-                         [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.pszName); });
+                         [](const testing::TestParamInfo<FormatCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
 
 TEST(ImageImport, JpegIsReadWithinItsLossAndTurnedAsItsExifSays)
 {
@@ -239,7 +243,7 @@ TEST(ImageImport, JpegIsReadWithinItsLossAndTurnedAsItsExifSays)
 TEST(ImageImport, ResolutionComesFromTheFileOrIsUnknown)
 {
     QImage image = GreyPage();
-    image.setDotsPerMeterX(7874); // 200 dpi
+    image.setDotsPerMeterX(7874);  // 200 dpi
     image.setDotsPerMeterY(11811); // 300 dpi
     CDib dib;
     ImportedPage info;
@@ -304,8 +308,8 @@ TEST(ImageImport, GroupFourTiffGivesOneBitPages)
 
 TEST(ImageImport, PdfPagesAreRenderedInGreyAtTheChosenResolution)
 {
-    const QByteArray pdf = fixtures::MakePdf({{QSizeF(144, 72), QRectF(36, 18, 36, 18)},
-                                              {QSizeF(72, 144), QRectF(0, 0, 72, 72)}});
+    const QByteArray pdf =
+        fixtures::MakePdf({{QSizeF(144, 72), QRectF(36, 18, 36, 18)}, {QSizeF(72, 144), QRectF(0, 0, 72, 72)}});
     CImageImport import;
     ASSERT_EQ(import.OpenData(pdf, QStringLiteral("book.pdf")), ImportError::None);
     ASSERT_EQ(import.GetPageCount(), 2);
@@ -317,8 +321,8 @@ TEST(ImageImport, PdfPagesAreRenderedInGreyAtTheChosenResolution)
     EXPECT_EQ(info.nHeight, 288);
     EXPECT_EQ(info.nDpiX, 144);
     EXPECT_EQ(dib.GetBitCount(), 8);
-    EXPECT_EQ(dib.GetPixel(70, 70), 0u);     // inside the black half
-    EXPECT_EQ(dib.GetPixel(70, 220), 255u);  // the paper
+    EXPECT_EQ(dib.GetPixel(70, 70), 0u);    // inside the black half
+    EXPECT_EQ(dib.GetPixel(70, 220), 255u); // the paper
 
     ASSERT_EQ(import.ReadPage(0, dib, &info), ImportError::None);
     EXPECT_EQ(info.nWidth, 288);
@@ -429,7 +433,8 @@ const BrokenCase kBrokenCases[] = {
 };
 
 class BrokenFile : public testing::TestWithParam<BrokenCase>
-{};
+{
+};
 
 TEST_P(BrokenFile, GetsOneReasonAndLeavesThePageAsItWas)
 {
@@ -450,7 +455,9 @@ TEST_P(BrokenFile, GetsOneReasonAndLeavesThePageAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenFile, testing::ValuesIn(kBrokenCases),
-                         [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.pszName); });
+                         [](const testing::TestParamInfo<BrokenCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
 
 TEST(ImageImport, FilesThatCannotBeOpenedSayWhy)
 {
@@ -553,9 +560,7 @@ TEST(ImageImport, BmpOfTheSpecifiedDepthsIsReadAsStored)
 
         CDib dib;
         dib.SetOrigin(5, 6); // Read keeps the origin
-        ASSERT_EQ(ReadData(Bytes(file),
-                           QStringLiteral("page.bmp"), dib),
-                  ImportError::None);
+        ASSERT_EQ(ReadData(Bytes(file), QStringLiteral("page.bmp"), dib), ImportError::None);
         ASSERT_EQ(dib.GetInfoBytes(), direct.GetInfoBytes()) << nBits;
         EXPECT_EQ(std::memcmp(dib.GetInfo(), direct.GetInfo(), dib.GetInfoBytes()), 0) << nBits;
         ASSERT_EQ(dib.GetPixelBytes(), direct.GetPixelBytes()) << nBits;
@@ -582,23 +587,19 @@ TEST(ImageImport, FourBitAndRunLengthBmpBecomeGreyWithoutAMessage)
                                               .File();
     const std::vector<std::uint8_t> four = fourBit.File();
     CDib dib;
-    ASSERT_EQ(ReadData(Bytes(four),
-                       QStringLiteral("16.bmp"), dib),
-              ImportError::None);
+    ASSERT_EQ(ReadData(Bytes(four), QStringLiteral("16.bmp"), dib), ImportError::None);
     EXPECT_EQ(dib.GetBitCount(), 8);
     EXPECT_EQ(dib.GetPixel(0, 0), 85u); // red: (255 + 0 + 0) / 3
     EXPECT_EQ(dib.GetPixel(1, 0), 255u);
     EXPECT_EQ(dib.GetPixel(5, 1), 64u);
     EXPECT_EQ(dib.GetPaletteEntry(85), 0x555555u);
 
-    ASSERT_EQ(ReadData(Bytes(rle),
-                       QStringLiteral("rle.bmp"), dib),
-              ImportError::None);
+    ASSERT_EQ(ReadData(Bytes(rle), QStringLiteral("rle.bmp"), dib), ImportError::None);
     EXPECT_EQ(dib.GetBitCount(), 8);
     EXPECT_EQ(dib.GetCompression(), kBiRgb);
     EXPECT_EQ(dib.GetPixel(4, 2), 200u); // the bottom line, stored first
     EXPECT_EQ(dib.GetPixel(2, 1), 9u);
-    EXPECT_EQ(dib.GetPixel(0, 0), 0u);   // not reached by the runs
+    EXPECT_EQ(dib.GetPixel(0, 0), 0u); // not reached by the runs
     EXPECT_TRUE(messages.Messages().empty());
 }
 
@@ -607,9 +608,7 @@ TEST(ImageImport, ThirtyTwoBitBmpIsReadThroughQt)
     CMessageRecorder messages;
     const std::vector<std::uint8_t> file = CBmpBuilder(3, 2, 32).Pixel(1, 0, 0x654321).File();
     CDib dib;
-    ASSERT_EQ(ReadData(Bytes(file),
-                       QStringLiteral("32.bmp"), dib),
-              ImportError::None);
+    ASSERT_EQ(ReadData(Bytes(file), QStringLiteral("32.bmp"), dib), ImportError::None);
     EXPECT_EQ(dib.GetBitCount(), 24);
     EXPECT_EQ(dib.GetPixel(1, 0), 0x654321u);
     EXPECT_EQ(dib.GetPixel(0, 0), 0u);
@@ -618,7 +617,8 @@ TEST(ImageImport, ThirtyTwoBitBmpIsReadThroughQt)
 
 // The sample pages saved in other formats become the very DIB the BMP gives.
 class SamplePage : public testing::TestWithParam<const char*>
-{};
+{
+};
 
 TEST_P(SamplePage, InEveryLosslessFormatIsTheSameDib)
 {

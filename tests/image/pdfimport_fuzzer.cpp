@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 {
     if (DetectImageFormat(pData, nSize) != ImageFormat::Pdf)
         return 0;
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
+    const QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
     CImageImport import;
     import.SetLimits(ImportLimits{std::uint64_t{1} << 20, std::uint64_t{1} << 16});
     import.SetPdfDpi(kMinPdfDpi);

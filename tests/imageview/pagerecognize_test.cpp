@@ -505,7 +505,7 @@ TEST_F(PageRecognizeTest, UnreadableDepthsAreReportedAsAClickReportsThem)
     std::vector<std::uint32_t> colors(16, 0xFFFFFF);
     colors[0] = 0;
     nibbles.Colors(colors);
-    Load(nibbles, "nibbles.bmp");
+    PasteThroughClipboard(Doc(), nibbles);
     Command(ID_RECOGNIZE_PAGE);
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     EXPECT_EQ(m_messages.Messages()[0].strText, QStringLiteral("Unsupported resolution"));

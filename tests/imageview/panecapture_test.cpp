@@ -128,7 +128,7 @@ TEST_F(PaneCaptureTest, CompressedAndUnsupportedImagesAreReportedWithTheStopIcon
         ramp.push_back(i * 0x010101);
     CBmpBuilder rle(4, 2, 8);
     rle.Colors(ramp).Compression(1).PixelBlock({4, 0, 0, 0, 4, 0, 0, 1}).SizeImage(8);
-    Load(rle, "rle.bmp");
+    PasteThroughClipboard(Doc(), rle);
     Click(QPoint(0, 0));
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     EXPECT_EQ(m_messages.Messages()[0].strText, QStringLiteral("RLE or compressed Bitmap not supported !"));
@@ -138,12 +138,20 @@ TEST_F(PaneCaptureTest, CompressedAndUnsupportedImagesAreReportedWithTheStopIcon
     std::vector<std::uint32_t> colors(16, 0xFFFFFF);
     colors[0] = 0;
     nibbles.Colors(colors);
-    Load(nibbles, "nibbles.bmp");
+    PasteThroughClipboard(Doc(), nibbles);
     Click(QPoint(0, 0));
     ASSERT_EQ(m_messages.Messages().size(), 2u);
     EXPECT_EQ(m_messages.Messages()[1].strText, QStringLiteral("Unsupported resolution"));
     EXPECT_EQ(m_messages.Messages()[1].nType, MB_ICONHAND);
     EXPECT_EQ(Code(0), kSimplifiedBase) << "the results stay";
+
+    // Loaded from their files, the same pages are grey pages a click reads without a word.
+    Load(rle, "rle.bmp");
+    EXPECT_EQ(Doc().m_dib.GetBitCount(), 8);
+    Load(nibbles, "nibbles.bmp");
+    EXPECT_EQ(Doc().m_dib.GetBitCount(), 8);
+    Click(QPoint(0, 0));
+    EXPECT_EQ(m_messages.Messages().size(), 2u);
 }
 
 TEST_F(PaneCaptureTest, KeysInsertTheCandidateOfTheirControl)
@@ -388,7 +396,9 @@ TEST_F(PanePasteTest, APastedPictureSurvivesLoadingAFileThatIsNoBitmap)
     CDibMessages dibMessages;
     Doc().AnswerDialog(strPath);
     Doc().OnLoadImage();
-    EXPECT_FALSE(dibMessages.Texts().empty());
+    EXPECT_TRUE(dibMessages.Texts().empty());
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].strText, QStringLiteral("notes.bmp is not an image Glyra can read"));
     EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 64);
     EXPECT_EQ(Pane().GetTotalSize(), QSize(64, 48));
 }

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -112,6 +115,20 @@ inline void LoadThroughCommand(CScriptedDoc& doc, const CTempProfile& profile, c
     ASSERT_TRUE(WriteBytes(strPath, bmp.File()));
     doc.AnswerDialog(strPath);
     doc.OnLoadImage();
+    ASSERT_GT(doc.m_dib.GetImageSize().cx, 0);
+}
+
+// Pastes the bitmap as a DIB from the clipboard: the one way a page of a depth or encoding
+// the capture cannot read (4 bits, run-length) still becomes the page, since Load Image turns
+// such files into grey pages.
+inline void PasteThroughClipboard(CScriptedDoc& doc, const CBmpBuilder& bmp)
+{
+    const std::vector<std::uint8_t> file = bmp.File();
+    auto* pMime = new QMimeData;
+    pMime->setData(QStringLiteral("image/bmp"),
+                   QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
+    QGuiApplication::clipboard()->setMimeData(pMime);
+    doc.OnPasteImage();
     ASSERT_GT(doc.m_dib.GetImageSize().cx, 0);
 }
 
