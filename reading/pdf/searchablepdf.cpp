@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -106,6 +107,90 @@ void RecordError(HPDF_STATUS nError, HPDF_STATUS nDetail, void* pUser)
 }
 
 } // namespace
+
+namespace {
+
+// The EXIF orientation in an APP1 segment's data (after its length), 1 when it gives none.
+int ExifOrientation(const std::uint8_t* p, std::size_t nSize)
+{
+    if (nSize < 14 || std::memcmp(p, "Exif\0\0", 6) != 0)
+        return 1;
+    const std::uint8_t* pTiff = p + 6;
+    const std::size_t nTiff = nSize - 6;
+    const bool bLittle = pTiff[0] == 'I' && pTiff[1] == 'I';
+    if (!bLittle && !(pTiff[0] == 'M' && pTiff[1] == 'M'))
+        return 1;
+    const auto u16 = [&](std::size_t n) {
+        return bLittle ? static_cast<unsigned>(pTiff[n] | pTiff[n + 1] << 8)
+                       : static_cast<unsigned>(pTiff[n] << 8 | pTiff[n + 1]);
+    };
+    const auto u32 = [&](std::size_t n) {
+        return bLittle ? (static_cast<std::uint32_t>(u16(n + 2)) << 16 | u16(n))
+                       : (static_cast<std::uint32_t>(u16(n)) << 16 | u16(n + 2));
+    };
+    const std::uint32_t nIfd = u32(4);
+    if (nIfd > nTiff || nTiff - nIfd < 2)
+        return 1;
+    const unsigned nEntries = u16(nIfd);
+    for (unsigned i = 0; i < nEntries; ++i)
+    {
+        const std::size_t nEntry = nIfd + 2 + 12 * static_cast<std::size_t>(i);
+        if (nEntry + 12 > nTiff)
+            return 1;
+        if (u16(nEntry) == 0x0112) // Orientation, a SHORT held in the entry itself
+            return static_cast<int>(u16(nEntry + 8));
+    }
+    return 1;
+}
+
+} // namespace
+
+bool PdfImageFromJpeg(const std::vector<std::uint8_t>& bytes, int nWidth, int nHeight, PdfPageImage& image)
+{
+    const std::size_t nSize = bytes.size();
+    if (nSize < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return false;
+    int nOrientation = 1;
+    // The segments up to the frame header: its size and components decide.
+    for (std::size_t n = 2; n + 4 <= nSize;)
+    {
+        if (bytes[n] != 0xFF)
+            return false;
+        const std::uint8_t marker = bytes[n + 1];
+        if (marker == 0xFF)
+        {
+            ++n; // fill byte
+            continue;
+        }
+        const std::size_t nLength = static_cast<std::size_t>(bytes[n + 2] << 8 | bytes[n + 3]);
+        if (nLength < 2 || n + 2 + nLength > nSize)
+            return false;
+        const std::uint8_t* pData = bytes.data() + n + 4;
+        if (marker == 0xE1)
+            nOrientation = ExifOrientation(pData, nLength - 2);
+        // Baseline (C0), extended (C1) and progressive (C2) Huffman frames: what PDF readers
+        // draw everywhere. Lossless, hierarchical and arithmetic ones are not kept.
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+        {
+            if (marker > 0xC2 || nLength < 8)
+                return false;
+            const int nFrameHeight = pData[1] << 8 | pData[2];
+            const int nFrameWidth = pData[3] << 8 | pData[4];
+            const int nComponents = pData[5];
+            if (nFrameWidth != nWidth || nFrameHeight != nHeight || (nComponents != 1 && nComponents != 3) ||
+                nOrientation != 1)
+                return false;
+            image = PdfPageImage();
+            image.kind = PdfPageImage::Kind::Jpeg;
+            image.nWidth = nWidth;
+            image.nHeight = nHeight;
+            image.data = bytes;
+            return true;
+        }
+        n += 2 + nLength;
+    }
+    return false;
+}
 
 void DibResolution(const CDib& dib, double& dDpiX, double& dDpiY)
 {

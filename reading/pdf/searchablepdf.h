@@ -40,6 +40,12 @@ inline constexpr double kDefaultPdfDpi = 300.0;
 // for an image without pixels or of another depth than 1, 8 and 24 bits per pixel.
 bool PdfImageFromDib(const CDib& dib, PdfPageImage& image);
 
+// A JPEG file's bytes as the page image, kept as they came, when they are a JPEG that PDF
+// readers draw as the page was read: a baseline or progressive JPEG of 1 (grey) or 3 (colour)
+// components, nWidth x nHeight pixels as stored, and no EXIF orientation that turns or mirrors
+// it. False otherwise (the page is then kept from its decoded pixels).
+bool PdfImageFromJpeg(const std::vector<std::uint8_t>& bytes, int nWidth, int nHeight, PdfPageImage& image);
+
 // The resolution a BMP's header gives (biXPelsPerMeter, biYPelsPerMeter) in dots per inch, to
 // a hundredth; 0 where it gives none.
 void DibResolution(const CDib& dib, double& dDpiX, double& dDpiY);

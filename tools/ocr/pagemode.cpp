@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -153,7 +154,7 @@ private:
         GreyLevels greyLevels{};
         ComputeGreyLevels(dib, greyLevels, true);
         ComputeGreyLevels(dib, greyLevels, false);
-        KeepPage(job, dib, result.output);
+        KeepPage(job, strPath, dib, result.output);
 
         PageReading page;
         const LayoutOutcome outcome = ReadPage(m_models, dib, greyLevels, job.block ? &*job.block : nullptr,
@@ -223,7 +224,7 @@ private:
 
     // What the output formats keep of the page: its image for a PDF, compressed here, beside
     // the other jobs, and only for the first block of an image.
-    void KeepPage(const PageJob& job, const CDib& dib, PageJobOutput& output)
+    void KeepPage(const PageJob& job, const std::string& strPath, const CDib& dib, PageJobOutput& output)
     {
         output.bImage = true;
         output.strImage = job.strImage;
@@ -233,6 +234,23 @@ private:
         if (m_options.format != PageFormat::Pdf || !job.bFirstOfImage)
             return;
         PdfPageImage image;
+        // A JPEG page goes into the PDF as it came, not decoded and coded again.
+        std::ifstream file(strPath, std::ios::binary);
+        unsigned char header[3] = {};
+        if (file.read(reinterpret_cast<char*>(header), sizeof header) && header[0] == 0xFF && header[1] == 0xD8 &&
+            header[2] == 0xFF)
+        {
+            file.seekg(0);
+            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                                  std::istreambuf_iterator<char>());
+            if (PdfImageFromJpeg(bytes, output.nWidth, output.nHeight, image))
+            {
+                image.dDpiX = output.dDpiX;
+                image.dDpiY = output.dDpiY;
+                output.image = std::move(image);
+                return;
+            }
+        }
         if (PdfImageFromDib(dib, image) && DeflatePdfImage(image))
             output.image = std::move(image);
     }

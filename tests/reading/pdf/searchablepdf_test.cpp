@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -262,6 +264,67 @@ TEST_F(SearchablePdfTest, ImagesWithoutPixelsAreRefused)
     // The document goes on with the next page.
     EXPECT_TRUE(m_pdf.AddPage(GreyImage(10, 10, 300.0), OutputPage())) << m_pdf.Error();
     EXPECT_EQ(ListImages(Save()).size(), 1u);
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The JPEG with an APP1 segment whose EXIF orientation is nOrientation put after its SOI.
+std::vector<std::uint8_t> WithOrientation(std::vector<std::uint8_t> bytes, std::uint8_t nOrientation)
+{
+    const std::vector<std::uint8_t> app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
+                                            // TIFF header, little-endian, IFD0 at 8
+                                            'I', 'I', 0x2A, 0, 8, 0, 0, 0,
+                                            // one entry: Orientation, SHORT, 1, the value
+                                            1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, nOrientation, 0, 0, 0,
+                                            // no next IFD
+                                            0, 0, 0, 0};
+    bytes.insert(bytes.begin() + 2, app1.begin(), app1.end());
+    return bytes;
+}
+
+TEST(PdfImageFromJpeg, KeepsJpegsReadersDrawAsThePageWasRead)
+{
+    const fs::path data = GLYRA_PDF_TEST_DATA;
+    const std::vector<std::uint8_t> grey = ReadBytes(data / "grey-64x48.jpg");
+    const std::vector<std::uint8_t> colour = ReadBytes(data / "colour-40x30.jpg");
+    ASSERT_FALSE(grey.empty());
+    PdfPageImage image;
+    EXPECT_TRUE(PdfImageFromJpeg(grey, 64, 48, image));
+    EXPECT_EQ(image.kind, PdfPageImage::Kind::Jpeg);
+    EXPECT_EQ(image.data, grey);
+    EXPECT_TRUE(PdfImageFromJpeg(colour, 40, 30, image));
+    EXPECT_TRUE(PdfImageFromJpeg(WithOrientation(grey, 1), 64, 48, image));
+    // Another size than the page read: the file is not the page.
+    EXPECT_FALSE(PdfImageFromJpeg(grey, 48, 64, image));
+    // Turned by its EXIF orientation (a half turn keeps the size): the pixels read are not the
+    // stored ones.
+    EXPECT_FALSE(PdfImageFromJpeg(WithOrientation(grey, 3), 64, 48, image));
+    EXPECT_FALSE(PdfImageFromJpeg(WithOrientation(grey, 6), 64, 48, image));
+    // Not a JPEG, or one cut before its frame header.
+    EXPECT_FALSE(PdfImageFromJpeg(std::vector<std::uint8_t>(100, 0xFF), 64, 48, image));
+    EXPECT_FALSE(PdfImageFromJpeg(std::vector<std::uint8_t>(grey.begin(), grey.begin() + 20), 64, 48, image));
+}
+
+TEST_F(SearchablePdfTest, AJpegPageIsKeptAsItCame)
+{
+    const fs::path data = GLYRA_PDF_TEST_DATA;
+    PdfPageImage image;
+    ASSERT_TRUE(PdfImageFromJpeg(ReadBytes(data / "colour-40x30.jpg"), 40, 30, image));
+    image.dDpiX = 100.0;
+    image.dDpiY = 100.0;
+    OutputPage page;
+    page.areas = {Line({0x4E00}, 5, 5, 20)};
+    ASSERT_TRUE(m_pdf.AddPage(image, page)) << m_pdf.Error();
+    const std::vector<ImageRow> rows = ListImages(Save());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].strEncoding, "jpeg");
+    EXPECT_EQ(rows[0].strColour, "rgb");
+    EXPECT_EQ(rows[0].nWidth, 40);
+    EXPECT_EQ(rows[0].nPpiX, 100);
 }
 
 // The image of a BMP page as the PDF keeps it.
