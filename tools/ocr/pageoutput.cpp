@@ -82,7 +82,10 @@ bool CPageOutput::FlushPage()
     case PageFormat::Alto: AppendAltoPage(page, strText); return WriteText(strText);
     case PageFormat::Pdf:
         if (!m_pageImage)
+        {
+            m_strWarnings += page.strImage + ": no PDF page: its pixels cannot be kept (a compressed bitmap)\n";
             return true;
+        }
         // A page libharu refuses is told and left out; the others still come out.
         if (!m_pdf.AddPage(*m_pageImage, page))
             m_strWarnings += page.strImage + ": no PDF page: " + m_pdf.Error() + "\n";
