@@ -8,12 +8,15 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QStatusTipEvent>
 #include <QToolButton>
 
 #include <algorithm>
@@ -280,8 +283,15 @@ void CStyleBar::OnFontSizeChosen()
         pView->SetFontHeight(nPoints * kTwipsPerPoint);
 }
 
-void CStyleBar::OnComboCloseUp()
+void CStyleBar::OnComboCloseUp(QComboBox& combo)
 {
+    // The box's prompt goes with its list unless the pointer rests on the box: the pointer
+    // left the box for the list, so the box never told the status bar it was left.
+    if (!combo.rect().contains(combo.mapFromGlobal(QCursor::pos())))
+    {
+        QStatusTipEvent noTip{QString()};
+        QCoreApplication::sendEvent(&combo, &noTip);
+    }
     // The keyboard goes back to the pane the user was working in.
     if (m_pFrame == nullptr || m_pFrame->GetActiveView() == nullptr)
         return;
@@ -297,8 +307,10 @@ bool CStyleBar::eventFilter(QObject* pWatched, QEvent* pEvent)
         const bool bSizeList = pWatched == m_fontSizeCombo.view()->window();
         // A list that goes because its box is hidden (the window closing, perhaps while it is
         // destroyed) has no pane to give the keyboard back to.
-        if ((bNameList && m_fontNameCombo.isVisible()) || (bSizeList && m_fontSizeCombo.isVisible()))
-            OnComboCloseUp();
+        if (bNameList && m_fontNameCombo.isVisible())
+            OnComboCloseUp(m_fontNameCombo);
+        else if (bSizeList && m_fontSizeCombo.isVisible())
+            OnComboCloseUp(m_fontSizeCombo);
     }
     return QToolBar::eventFilter(pWatched, pEvent);
 }

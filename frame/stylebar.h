@@ -40,7 +40,7 @@ protected:
 private:
     void OnFontNameChosen();
     void OnFontSizeChosen();
-    void OnComboCloseUp();
+    void OnComboCloseUp(QComboBox& combo);
 
     void AddButtons();
     void ShowMixedStates();

@@ -16,6 +16,8 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <QSplitter>
+#include <QCursor>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -612,6 +614,33 @@ TEST(StyleBarLifetime, AWindowClosedWithAListOpenGoesCleanly)
         const QPointer<QWidget> pList = pBox->view()->window();
         pFrame.reset();
         EXPECT_TRUE(pList.isNull());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StyleBarTest, ABoxsPromptGoesWithItsListUnlessThePointerRestsOnTheBox)
+{
+    m_pFrame->statusBar(); // the frame shows prompts once it has a status bar
+    ShowFrame();
+    for (QComboBox* pBox : {FaceBox(), SizeBox()})
+    {
+        for (bool bPointerOnBox : {false, true})
+        {
+            Activate(m_pTextPane);
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(pBox, &enter);
+            const QString strPrompt = m_pFrame->statusBar()->currentMessage();
+            ASSERT_EQ(strPrompt, pBox->statusTip());
+            // The pointer goes down into the list and ends where the user leaves it.
+            QCursor::setPos(bPointerOnBox ? pBox->mapToGlobal(pBox->rect().center())
+                                          : m_pTextPane->mapToGlobal(m_pTextPane->rect().center()));
+            OpenAndCancel(pBox);
+            EXPECT_EQ(m_pFrame->statusBar()->currentMessage(), bPointerOnBox ? strPrompt : QString())
+                << strPrompt.toStdString() << " pointer on the box " << bPointerOnBox;
+        }
     }
 }
 
