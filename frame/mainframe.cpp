@@ -226,7 +226,8 @@ void CMainFrame::SetResultCode(int nIndex, std::uint16_t wCode)
 void CMainFrame::SetResultTip(int nIndex, float fSquaredDistance)
 {
     if (CResultCtrl* pControl = GetResultCtrl(nIndex))
-        pControl->setToolTip(QString::fromStdString(DistanceText(fSquaredDistance)));
+        pControl->setToolTip(
+            QStringLiteral("distance %1").arg(QString::fromStdString(DistanceText(fSquaredDistance))));
 }
 
 void CMainFrame::ClearResultTip(int nIndex)

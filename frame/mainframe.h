@@ -52,7 +52,7 @@ public:
     void ShowWithSavedPlacement(int nCmdShow);
 
     void SetResultCode(int nIndex, std::uint16_t wCode) override;
-    // One hundred times the Euclidean distance, "%.3f".
+    // One hundred times the Euclidean distance, "%.3f", named: "distance 150.000".
     void SetResultTip(int nIndex, float fSquaredDistance) override;
     void ClearResultTip(int nIndex) override;
 

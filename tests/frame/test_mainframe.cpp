@@ -298,8 +298,8 @@ TEST_F(MainFrameTest, ResultTipsShowOneHundredTimesTheDistance)
     frame.SetResultTip(0, 2.25f);
     frame.SetResultTip(9, 0.0f);
     frame.SetResultTip(10, 1.0f); // no such control: nothing happens
-    EXPECT_EQ(frame.GetResultCtrl(0)->toolTip(), QStringLiteral("150.000"));
-    EXPECT_EQ(frame.GetResultCtrl(9)->toolTip(), QStringLiteral("0.000"));
+    EXPECT_EQ(frame.GetResultCtrl(0)->toolTip(), QStringLiteral("distance 150.000"));
+    EXPECT_EQ(frame.GetResultCtrl(9)->toolTip(), QStringLiteral("distance 0.000"));
     for (int i = 0; i < 10; ++i)
     {
         ASSERT_NE(frame.GetResultCtrl(i), nullptr);
