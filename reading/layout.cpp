@@ -21,10 +21,7 @@ LayoutOutcome ReadInk(const CDib& dib, const GreyLevels& greyLevels, int nLeft, 
 {
     try
     {
-        raster.grey.resize(static_cast<std::size_t>(raster.w) * static_cast<std::size_t>(raster.h));
-        ReadGrey(dib, greyLevels, nLeft, nTop, raster);
-        Binarize(raster, dib.GetBitCount() == 1, threshold);
-        raster.grey = std::vector<std::uint8_t>();
+        BinarizeBlock(dib, greyLevels, nLeft, nTop, threshold, raster);
         if (!FindComponents(raster, components))
             return LayoutOutcome::TooBusy;
     }

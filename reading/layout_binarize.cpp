@@ -154,8 +154,6 @@ private:
     std::uint32_t m_tallies[4][256] = {};
 };
 
-} // namespace
-
 // Grey of the block's pixels. Rows are read straight from the pixel block where it holds them
 // and pixel by pixel otherwise, so a short pixel block reads as paper, never past its end.
 void ReadGrey(const CDib& dib, const GreyLevels& greyLevels, int nLeft, int nTop, Raster& raster)
@@ -164,14 +162,16 @@ void ReadGrey(const CDib& dib, const GreyLevels& greyLevels, int nLeft, int nTop
     const DibSize size = dib.GetImageSize();
     const std::uint8_t* pPixels = dib.GetPixels();
     const std::uint64_t nStride = static_cast<std::uint64_t>(std::max(dib.GetStride(), 0));
+    // The width held apart: stores through the grey's bytes could otherwise alias the raster's.
+    const int nWidth = raster.w;
     for (int y = 0; y < raster.h; ++y)
     {
-        std::uint8_t* pOut = raster.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.w);
+        std::uint8_t* pOut = raster.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth);
         const std::int64_t nRow = static_cast<std::int64_t>(nTop) + y;
         const std::int64_t nLine = dib.IsTopDown() ? nRow : size.cy - 1 - nRow;
         const std::uint64_t nStart = static_cast<std::uint64_t>(nLine) * nStride;
         // The pixel block holds the whole row when it holds the row's last pixel.
-        const std::int64_t nLastX = static_cast<std::int64_t>(nLeft) + raster.w - 1 - dib.GetOriginX();
+        const std::int64_t nLastX = static_cast<std::int64_t>(nLeft) + nWidth - 1 - dib.GetOriginX();
         const std::int64_t nAtY = nRow - dib.GetOriginY();
         const bool bWholeRow =
             pPixels != nullptr && nLastX >= INT32_MIN && nLastX <= INT32_MAX && nAtY >= INT32_MIN &&
@@ -180,7 +180,7 @@ void ReadGrey(const CDib& dib, const GreyLevels& greyLevels, int nLeft, int nTop
         if (bWholeRow)
         {
             const std::uint8_t* pRow = pPixels + nStart;
-            for (int x = 0; x < raster.w; ++x)
+            for (int x = 0; x < nWidth; ++x)
             {
                 const std::size_t c = static_cast<std::size_t>(nLeft) + static_cast<std::size_t>(x);
                 if (nBits == 1)
@@ -193,7 +193,7 @@ void ReadGrey(const CDib& dib, const GreyLevels& greyLevels, int nLeft, int nTop
             continue;
         }
         // GetPixel adds the origin; subtract it to address image pixels.
-        for (int x = 0; x < raster.w; ++x)
+        for (int x = 0; x < nWidth; ++x)
         {
             const std::int64_t px = static_cast<std::int64_t>(nLeft) + x - dib.GetOriginX();
             const std::int64_t py = nRow - dib.GetOriginY();
@@ -322,6 +322,17 @@ void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode)
             pRowInk[x] = pRowGrey[x] <= dThreshold ? 1 : 0;
         }
     }
+}
+
+} // namespace
+
+void BinarizeBlock(const CDib& dib, const GreyLevels& greyLevels, int nLeft, int nTop, LayoutThreshold mode,
+                   Raster& raster)
+{
+    raster.grey.resize(static_cast<std::size_t>(raster.w) * static_cast<std::size_t>(raster.h));
+    ReadGrey(dib, greyLevels, nLeft, nTop, raster);
+    Binarize(raster, dib.GetBitCount() == 1, mode);
+    raster.grey = std::vector<std::uint8_t>();
 }
 
 } // namespace layoutstages

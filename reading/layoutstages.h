@@ -127,13 +127,12 @@ struct Line
 
 // Binarize (layout_binarize.cpp).
 
-// Grey of the block's pixels from its top-left corner (nLeft, nTop) in image pixels; raster
-// holds its size and a grey buffer of that size.
-void ReadGrey(const CDib& dib, const GreyLevels& greyLevels, int nLeft, int nTop, Raster& raster);
-
-// Ink where the grey is at or below the threshold (1-bit pages: where it is black); the grey
-// is smoothed first where the paper is noisy.
-void Binarize(Raster& raster, bool bOneBit, LayoutThreshold mode);
+// The ink of the block whose top-left corner is (nLeft, nTop) in image pixels and whose size
+// raster holds: where the grey is at or below the threshold (1-bit pages: where it is black),
+// the grey smoothed first where the paper is noisy. The grey is not kept. May throw
+// std::bad_alloc.
+void BinarizeBlock(const CDib& dib, const GreyLevels& greyLevels, int nLeft, int nTop, LayoutThreshold mode,
+                   Raster& raster);
 
 // Components (layout_components.cpp).
 
