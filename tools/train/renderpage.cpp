@@ -6,7 +6,6 @@
 // digits if asked; its true text can be written beside the page.
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
