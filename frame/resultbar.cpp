@@ -1,5 +1,6 @@
 #include "frame/resultbar.h"
 
+#include "framework/help.h"
 #include "imageview/resultctrl.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
@@ -38,6 +39,8 @@ QRect DialogUnitsToPixels(const QFont& font, const QRect& rectUnits)
 CResultBar::CResultBar(QWidget* pParent) : QWidget(pParent)
 {
     setObjectName(QStringLiteral("ResultBar"));
+    // Shift+F1 and a click on the bar or one of its cells opens the page of the result bar.
+    setProperty(kHelpContextProperty, HID_RESULT_BAR);
     const QFont font = TemplateFont();
     setFont(font);
     m_size = DialogUnitsToPixels(font, QRect(QPoint(0, 0), kTemplateUnits)).size();

@@ -3,6 +3,8 @@
 // after its label "k : " naming the key that inserts it. The bar is fixed along the top of the
 // main window.
 
+#include "resources/resource.h"
+
 #include <QRect>
 #include <QWidget>
 
@@ -15,6 +17,9 @@ class CResultCtrl;
 // A rectangle of dialog units in pixels for the font of a template: x by the average width of
 // the font's letters / 4, y by its height / 8.
 QRect DialogUnitsToPixels(const QFont& font, const QRect& rectUnits);
+
+// The help context of the bar: that of its template.
+inline constexpr unsigned HID_RESULT_BAR = HID_BASE_RESOURCE + IDD_RESULT_BAR;
 
 class CResultBar : public QWidget
 {

@@ -119,6 +119,12 @@ private:
                     nContext = pView->OnHelpHitTest(pWidget->mapTo(pAncestor, point));
                     break;
                 }
+                const QVariant context = pAncestor->property(kHelpContextProperty);
+                if (context.isValid())
+                {
+                    nContext = context.toUInt();
+                    break;
+                }
             }
         }
         Leave();
@@ -235,6 +241,11 @@ QUrl HelpContextPage(unsigned nContext)
 void ShowHelpIndex()
 {
     ShowHelpPage(QUrl(QString::fromLatin1(kHelpContents)));
+}
+
+void ShowHelpSubjectIndex()
+{
+    ShowHelpPage(QUrl(QString::fromLatin1(kHelpContents)).resolved(QUrl(QStringLiteral("helpindex.html"))));
 }
 
 void ShowHelpContext(unsigned nContext)

@@ -9,17 +9,21 @@
 class QTextBrowser;
 class CFrameWnd;
 
-// Shows the contents page.
+// Shows the contents page (Help Topics).
 void ShowHelpIndex();
+// Shows the index of subjects from A to Z, "helpindex.html" (Help Index).
+void ShowHelpSubjectIndex();
 // Shows the page of help context nContext; a context without a page shows the contents.
 void ShowHelpContext(unsigned nContext);
 // F1: the page of the active view's help context, else the contents.
 void ShowHelpForActiveView(CFrameWnd* pFrame);
 // Shift+F1: the pointer becomes the what's-this cursor until the next click or key. A click
 // on a view of pFrame opens the page of its help context (CView::OnHelpHitTest at that
-// point); a click elsewhere, Escape or any other key only leaves the mode. The click and the
-// key go no further.
+// point), a click on another widget of pFrame the page of the help context its nearest
+// ancestor carries in the property kHelpContextProperty; a click elsewhere, Escape or any
+// other key only leaves the mode. The click and the key go no further.
 void EnterContextHelpMode(CFrameWnd* pFrame);
+inline constexpr const char* kHelpContextProperty = "helpContext";
 bool IsInContextHelpMode();
 
 // The page of a help context ("qrc:/help/....html"), or an empty URL when it has none.

@@ -51,8 +51,10 @@ inline constexpr unsigned OFN_HIDEREADONLY = 0x00000004;
 inline constexpr unsigned OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr unsigned OFN_FILEMUSTEXIST = 0x00001000;
 
-// Help contexts of windows and controls start here.
+// Help contexts of windows and controls start here; those of dialog templates and bars at
+// HID_BASE_RESOURCE + the template's id.
 inline constexpr unsigned HID_BASE_CONTROL = 0x50000;
+inline constexpr unsigned HID_BASE_RESOURCE = 0x20000;
 
 // Message-box styles (the low bits choose the buttons, the next nibble the icon).
 inline constexpr unsigned MB_OK = 0x00;

@@ -661,3 +661,29 @@ TEST_F(MainFrameTest, ASmallWindowStillShowsEveryResultCellAndBothPanes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, ContextHelpOnTheResultBarOpensItsPage)
+{
+    CMainFrame& frame = Start();
+    EXPECT_EQ(HelpContextPage(HID_RESULT_BAR).toString(), QStringLiteral("qrc:/help/results.html"));
+    for (QWidget* pTarget : {static_cast<QWidget*>(frame.GetResultCtrl(7)), frame.GetControlBar(IDD_RESULT_BAR)})
+    {
+        delete GetHelpWindow();
+        ASSERT_TRUE(frame.ExecuteCommand(ID_CONTEXT_HELP));
+        ASSERT_TRUE(IsInContextHelpMode());
+        QTest::mouseClick(pTarget, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_FALSE(IsInContextHelpMode());
+        ASSERT_NE(GetHelpWindow(), nullptr) << pTarget->objectName().toStdString();
+        EXPECT_EQ(GetHelpWindow()->GetPage(), HelpContextPage(HID_RESULT_BAR));
+    }
+    // Help Topics: the contents, which link to the index of subjects that Help Index shows.
+    ASSERT_TRUE(frame.ExecuteCommand(ID_HELP_FINDER));
+    EXPECT_EQ(GetHelpWindow()->GetPage().toString(), QStringLiteral("qrc:/help/index.html"));
+    ShowHelpSubjectIndex();
+    EXPECT_EQ(GetHelpWindow()->GetPage().toString(), QStringLiteral("qrc:/help/helpindex.html"));
+    delete GetHelpWindow();
+}
+
+} // namespace
