@@ -132,7 +132,8 @@ void CGlyraApp::OnAppAbout()
 
 void CGlyraApp::OnHelpIndex()
 {
-    ShowHelpIndex();
+    // The subjects from A to Z; Help Topics shows the contents.
+    ShowHelpSubjectIndex();
 }
 
 std::unique_ptr<CFrameWnd> CGlyraApp::CreateMainFrame(CGlyraDoc& document)

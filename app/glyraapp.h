@@ -51,7 +51,7 @@ public:
 
     // Help > About Glyra: the About box, modal.
     void OnAppAbout();
-    // Help > Help Index: the contents of the help.
+    // Help > Help Index: the index of the help's subjects.
     void OnHelpIndex();
 
     CModelSet& GetModels() override { return m_models; }

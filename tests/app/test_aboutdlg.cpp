@@ -124,7 +124,7 @@ private:
     QString m_strDir;
 };
 
-TEST_F(AboutTest, TheApplicationsCommandsShowTheAboutBoxAndTheHelpContents)
+TEST_F(AboutTest, TheApplicationsCommandsShowTheAboutBoxAndTheHelpIndex)
 {
     CTempProfile profile;
     WriteInfo("Fonts: AR PL UKai CN\n");
@@ -140,9 +140,11 @@ TEST_F(AboutTest, TheApplicationsCommandsShowTheAboutBoxAndTheHelpContents)
     EXPECT_TRUE(strModel.startsWith("Recognition model: 4 characters\n")) << strModel.toStdString();
     EXPECT_EQ(strFonts, "Trained on the fonts: AR PL UKai CN");
 
+    // Help Index shows the subjects from A to Z, not the contents that Help Topics shows.
     EXPECT_TRUE(app.OnCmdMsg(ID_HELP_INDEX));
     ASSERT_NE(GetHelpWindow(), nullptr);
-    EXPECT_EQ(GetHelpWindow()->GetPage().toString(), "qrc:/help/index.html");
+    EXPECT_EQ(GetHelpWindow()->GetPage().toString(), "qrc:/help/helpindex.html");
+    EXPECT_EQ(GetHelpWindow()->windowTitle(), "Glyra Help: Index");
     EXPECT_TRUE(GetHelpWindow()->isVisible());
     // The help window goes with the application object.
 }
