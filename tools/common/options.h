@@ -42,6 +42,8 @@ struct OptionValue
     std::string strExpected;
 };
 
+// The values below keep a reference to their variable, which must outlive the parse.
+
 // Any text.
 OptionValue TextValue(std::string& strTarget);
 OptionValue TextValue(std::optional<std::string>& target);
