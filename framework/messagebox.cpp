@@ -3,7 +3,11 @@
 #include "framework/stdids.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 
@@ -25,6 +29,11 @@ QMessageBox::Icon IconOf(unsigned nType)
 int ShowModal(const QString& strText, unsigned nType)
 {
     QMessageBox box(IconOf(nType), AfxGetAppName(), strText, QMessageBox::NoButton, QApplication::activeWindow());
+    // A message box is as narrow as its text; the window manager then cuts the caption in the
+    // middle. The box's own layout takes no minimum width, a spacer across it does.
+    if (auto* pGrid = qobject_cast<QGridLayout*>(box.layout()))
+        pGrid->addItem(new QSpacerItem(MessageBoxCaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                       pGrid->rowCount(), 0, 1, pGrid->columnCount());
     switch (nType & MB_TYPEMASK)
     {
     case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
@@ -44,6 +53,16 @@ int ShowModal(const QString& strText, unsigned nType)
 }
 
 } // namespace
+
+int MessageBoxCaptionWidth(const QString& strCaption)
+{
+    // The caption in a bold font, as title bars mostly show it, and room for the title bar's
+    // icon and buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(strCaption) + 6 * metrics.height();
+}
 
 MessageSink SetMessageSink(MessageSink sink)
 {

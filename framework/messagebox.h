@@ -19,8 +19,11 @@ void AfxSetAppName(const QString& strName);
 QString AfxGetAppName();
 
 // Shows strText modally with the buttons and icon of nType (MB_ICONHAND = stop icon,
-// no icon bits = no icon) and returns the button chosen.
+// no icon bits = no icon) and returns the button chosen. The box is wide enough for its
+// caption to show whole.
 int AfxMessageBox(const QString& strText, unsigned nType = 0);
+// The width a box needs for strCaption to show whole in a title bar.
+int MessageBoxCaptionWidth(const QString& strCaption);
 
 // The report of a command that could not open its file: "Command failed." with the stop icon.
 void ReportFailedCommand();

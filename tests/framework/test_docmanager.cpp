@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QApplication>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -293,18 +294,24 @@ TEST(MessageBoxTest, IsCaptionedWithTheApplicationNameAndShowsTheStopIconOrNone)
         QString strCaption;
         QString strText;
         QMessageBox::Icon icon = QMessageBox::Question;
+        int nWidth = 0;
         QTimer::singleShot(0, [&] {
             auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(pBox, nullptr);
             strCaption = pBox->windowTitle();
             strText = pBox->text();
             icon = pBox->icon();
+            nWidth = pBox->width();
             pBox->accept();
         });
         EXPECT_EQ(AfxMessageBox("Unable to initialize OCR engine !", c.nType), IDOK);
         EXPECT_EQ(strCaption, QString("Glyra : Small Optical Chinese Character Recognition"));
         EXPECT_EQ(strText, QString("Unable to initialize OCR engine !"));
         EXPECT_EQ(icon, c.icon);
+        // Wide enough for the whole caption, though the text is shorter.
+        EXPECT_GE(nWidth, MessageBoxCaptionWidth(strCaption));
+        EXPECT_GT(MessageBoxCaptionWidth(strCaption),
+                  QFontMetrics(QApplication::font()).horizontalAdvance(strCaption));
     }
 }
 
