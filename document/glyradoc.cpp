@@ -62,6 +62,7 @@ CGlyraDoc::CGlyraDoc()
     MapCommand(ID_EDIT_PASTE, [this] { OnPasteImage(); });
     MapUpdate(ID_EDIT_PASTE, [this](CCmdUI& cmdUI) { OnUpdatePasteImage(cmdUI); });
     MapCommand(ID_LOAD_IMAGE, [this] { OnLoadImage(); });
+    MapCommand(ID_EXPORT_TEXT, [this] { OnExportText(); });
     MapCommand(ID_NEXT_IMAGE_PAGE, [this] { OnNextPage(); });
     MapUpdate(ID_NEXT_IMAGE_PAGE, [this](CCmdUI& cmdUI) { OnUpdateNextPage(cmdUI); });
     MapCommand(ID_PREV_IMAGE_PAGE, [this] { OnPrevPage(); });

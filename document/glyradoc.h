@@ -98,6 +98,12 @@ public:
     CRememberedCandidates GetClickRanking() const;
 
     void OnLoadImage();
+    // Asks for a file and writes the text there.
+    void OnExportText();
+    // Writes the text of the document, without its formatting, to strPath in UTF-8, each
+    // paragraph a line, through a temporary file that replaces strPath only when all of it
+    // was written. False, with strError telling why.
+    bool ExportText(const QString& strPath, QString& strError);
     // Load Image of a chosen file, also of one dropped on the window: its first page. On
     // success the path becomes the image path and goes first in the recent images, and its
     // folder becomes "LastImageDir"; a file that cannot be read says why, once, and changes

@@ -166,6 +166,8 @@ CImageView::CImageView(QWidget* pParent)
     MapUpdate(ID_RECOGNIZE_SELECTION, [this](CCmdUI& cmdUI) { OnUpdateRecognizeSelection(cmdUI); });
     MapCommand(ID_FIT_SQUARE, [this] { OnFitSquare(); });
     MapUpdate(ID_FIT_SQUARE, [this](CCmdUI& cmdUI) { OnUpdateFitSquare(cmdUI); });
+    MapCommand(ID_EXPORT_PDF, [this] { OnExportPdf(); });
+    MapUpdate(ID_EXPORT_PDF, [this](CCmdUI& cmdUI) { OnUpdateExportPdf(cmdUI); });
 }
 
 CImageView::~CImageView()

@@ -81,6 +81,15 @@ public:
     void OnUpdateRecognizePage(CCmdUI& cmdUI) const;
     void OnUpdateRecognizeSelection(CCmdUI& cmdUI) const;
     void OnUpdateFitSquare(CCmdUI& cmdUI) const;
+    // Asks for a file and writes the searchable PDF there.
+    void OnExportPdf();
+    void OnUpdateExportPdf(CCmdUI& cmdUI) const;
+    // Reads every page of the image's file (the image alone when it has no file of several
+    // pages) under the pane's character set and writes them with their text as a searchable
+    // PDF to strPath, replacing it only when all of it was written; with more than one page a
+    // progress dialog shows the pages read, and its Cancel stops before the next page and
+    // writes nothing. False, with strError telling why (empty for a cancel).
+    bool ExportSearchablePdf(const QString& strPath, QString& strError);
 
     // The selected block in image pixels; empty without one.
     QRect GetSelection() const { return m_rcSelection; }

@@ -45,6 +45,10 @@ inline constexpr int ID_KEEP_LINE_BREAKS = 2021;
 // The next and the previous page of an image file of several pages (TIFF, PDF).
 inline constexpr int ID_NEXT_IMAGE_PAGE = 2040;
 inline constexpr int ID_PREV_IMAGE_PAGE = 2041;
+// The document's text as a UTF-8 file, and the page image (every page of its file) as a
+// searchable PDF.
+inline constexpr int ID_EXPORT_TEXT = 2050;
+inline constexpr int ID_EXPORT_PDF = 2051;
 
 // Strings of the framework's range that the program defines.
 inline constexpr int AFX_IDS_APP_TITLE = 57344;

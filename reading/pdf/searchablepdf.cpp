@@ -385,8 +385,8 @@ bool CSearchablePdf::AddPage(const PdfPageImage& image, const OutputPage& page)
         return false;
     }
     // The page is as large as the image at its resolution, within the sizes PDF allows.
-    double dDpiX = image.dDpiX > 0.0 ? image.dDpiX : kDefaultPdfDpi;
-    double dDpiY = image.dDpiY > 0.0 ? image.dDpiY : kDefaultPdfDpi;
+    double dDpiX = image.dDpiX > 0.0 ? image.dDpiX : kUnstatedPageDpi;
+    double dDpiY = image.dDpiY > 0.0 ? image.dDpiY : kUnstatedPageDpi;
     const double dMaxPoints = 14400.0;
     dDpiX = std::max(dDpiX, nWidth * 72.0 / dMaxPoints);
     dDpiY = std::max(dDpiY, nHeight * 72.0 / dMaxPoints);

@@ -33,7 +33,7 @@ struct PdfPageImage
 };
 
 // The resolution a page is placed at when its image does not give one.
-inline constexpr double kDefaultPdfDpi = 300.0;
+inline constexpr double kUnstatedPageDpi = 300.0;
 
 // The image of a BMP page, without loss: 1-bit black and white as Bilevel, other colour
 // tables of greys as Grey, any other colours as Rgb; the resolution from its header. False
