@@ -62,11 +62,32 @@ std::uint32_t Be32(const std::uint8_t* p)
            static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
+// The CRC-32 of PNG chunks (ISO 3309), continued from nCrc over the bytes.
+std::uint32_t Crc32(std::uint32_t nCrc, const std::uint8_t* p, std::size_t nBytes)
+{
+    static const auto s_table = [] {
+        std::array<std::uint32_t, 256> table{};
+        for (std::uint32_t n = 0; n < 256; ++n)
+        {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+        return table;
+    }();
+    for (std::size_t i = 0; i < nBytes; ++i)
+        nCrc = s_table[(nCrc ^ p[i]) & 0xFF] ^ (nCrc >> 8);
+    return nCrc;
+}
+
 DataEnd CheckPng(CByteSource& source)
 {
-    // Chunks follow the 8-byte signature: length, type, data, CRC, up to IEND.
+    // Chunks follow the 8-byte signature: length, type, data, CRC, up to IEND. The CRCs are
+    // checked here so that a damaged file is told before libpng prints its own complaint.
     std::uint64_t nPos = 8;
     const std::uint64_t nSize = source.Size();
+    std::vector<std::uint8_t> buffer(64 * 1024);
     for (;;)
     {
         std::uint8_t head[8];
@@ -78,6 +99,24 @@ DataEnd CheckPng(CByteSource& source)
         const std::uint64_t nNext = nPos + 12 + nLength;
         if (nNext > nSize)
             return DataEnd::EndsEarly;
+        // Over the type and the data.
+        std::uint32_t nCrc = Crc32(0xFFFFFFFF, head + 4, 4);
+        for (std::uint64_t nDone = 0; nDone < nLength;)
+        {
+            const std::size_t nChunk =
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), nLength - nDone));
+            if (source.ReadAt(nPos + 8 + nDone, buffer.data(), nChunk) < nChunk)
+                return DataEnd::EndsEarly;
+            nCrc = Crc32(nCrc, buffer.data(), nChunk);
+            nDone += nChunk;
+        }
+        std::uint8_t stored[4];
+        if (source.ReadAt(nPos + 8 + nLength, stored, sizeof stored) < sizeof stored)
+            return DataEnd::EndsEarly;
+        // libpng skips an ancillary chunk (lower-case first letter) whose CRC is wrong.
+        const bool bCritical = (head[4] & 0x20) == 0;
+        if (bCritical && (nCrc ^ 0xFFFFFFFF) != Be32(stored))
+            return DataEnd::Damaged;
         if (std::memcmp(head + 4, "IEND", 4) == 0)
             return DataEnd::Complete;
         nPos = nNext;

@@ -62,10 +62,12 @@ enum class DataEnd
 {
     Complete,  // the structure is whole as far as the check reads it
     EndsEarly, // the data stops inside the structure: the file was cut short
+    Damaged,   // a checksum of the structure is wrong (PNG chunks)
     Unknown,   // the structure is damaged or the check cannot tell
 };
 
 // Walks the file's structure up to the end of the first image (or, for TIFF, of page nPage,
 // 0 = the first; for PDF the end-of-file marker near the end) and says whether the data reaches
-// it. Reads only what the walk needs; JPEG scans its compressed data for the next marker.
+// it. Reads only what the walk needs; JPEG scans its compressed data for the next marker, PNG
+// checks the CRC of every chunk.
 DataEnd CheckDataEnd(ImageFormat format, CByteSource& source, int nPage = 0);

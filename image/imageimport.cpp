@@ -249,12 +249,12 @@ void CImageImport::SetLimits(const ImportLimits& limits)
     m_pImpl->limits.nPdfBandPixels = std::max<std::uint64_t>(limits.nPdfBandPixels, 1);
 }
 
-ImportError CImageImport::Open(const QString& strPath)
+ImportError CImageImport::Open(const QString& strPath, const QString& strName)
 {
     Close();
     InitLibraries();
     m_pImpl->strPath = strPath;
-    m_pImpl->strName = QFileInfo(strPath).fileName();
+    m_pImpl->strName = strName.isEmpty() ? QFileInfo(strPath).fileName() : strName;
     std::unique_ptr<QIODevice> pDevice = m_pImpl->OpenDevice();
     const ImportError error = pDevice ? m_pImpl->OpenFormat(*pDevice) : ImportError::CannotOpen;
     if (error != ImportError::None)
@@ -492,6 +492,15 @@ ImportError CImageImport::CImpl::ReadQt(int nPage, CDib& dib, ImportedPage& info
         pDevice = std::move(pBuffer);
     }
     const int nFailPage = nPages > 1 ? nPage : -1;
+    // libpng prints its complaints itself: a PNG is checked whole before it is decoded.
+    if (format == ImageFormat::Png)
+    {
+        CDeviceByteSource source(*pDevice);
+        const DataEnd end = CheckDataEnd(format, source);
+        pDevice->seek(0);
+        if (end == DataEnd::EndsEarly || end == DataEnd::Damaged)
+            return Fail(end == DataEnd::EndsEarly ? ImportError::EndsEarly : ImportError::Damaged, nFailPage);
+    }
     QImage image;
     bool bRead = false;
     QSize size;

@@ -84,8 +84,9 @@ public:
 
     // Opens a regular file and finds its format and its number of pages, decoding no page (a
     // PDF's document structure is loaded; a TIFF's directories are counted). Any file opened
-    // before is closed first, also when this fails.
-    ImportError Open(const QString& strPath);
+    // before is closed first, also when this fails. Messages name the file by strName, or by
+    // its file name when strName is empty.
+    ImportError Open(const QString& strPath, const QString& strName = QString());
 
     // The same for bytes in memory (the clipboard, the fuzzers); strName stands for the file in
     // messages.

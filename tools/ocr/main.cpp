@@ -1,9 +1,12 @@
-// glyra-ocr: recognizes the characters under squares of a BMP page, or every character of
-// whole pages or blocks, with the program's own capture and engine.
+// glyra-ocr: recognizes the characters under squares of a page, or every character of whole
+// pages or blocks, with the program's own capture and engine. Pages come from BMP, PNG, JPEG,
+// TIFF, GIF, PBM/PGM/PPM, WebP and PDF files; a file of several pages is a job for each page.
 //
-//   glyra-ocr [--model DIR] [--charset N] [--tsv] (--square X,Y,S | --batch FILE|-) IMAGE.bmp
+//   glyra-ocr [--model DIR] [--charset N] [--tsv] [--pages N] [--dpi N]
+//             (--square X,Y,S | --batch FILE|-) IMAGE
 //   glyra-ocr [--model DIR] [--charset N] [--tsv | --format F] [--output FILE] [--quiet]
-//             [--vertical | --horizontal] [--jobs N] (--page | --block X,Y,W,H ...) IMAGE.bmp ...
+//             [--vertical | --horizontal] [--jobs N] [--pages LIST] [--dpi N]
+//             (--page | --block X,Y,W,H ...) IMAGE ...
 //
 // Exit status: 0 when every square or cell was recognized, 1 when some was not, 2 when the
 // command line, an image or the model cannot be used.
@@ -17,7 +20,9 @@
 #include "tools/common/exedir.h"
 #include "tools/common/options.h"
 #include "tools/common/textout.h"
+#include "image/imageimport.h"
 #include "tools/ocr/messages.h"
+#include "tools/ocr/pagefile.h"
 #include "tools/ocr/pagemode.h"
 
 #include <charconv>
@@ -64,6 +69,9 @@ struct Options
     std::optional<PageFormat> format;
     std::string strOutput = "-";
     bool bQuiet = false;
+    // Both modes: the pages of files of several pages, and the resolution of PDF pages.
+    std::vector<PageRange> pages;
+    int nPdfDpi = kDefaultPdfDpi;
 };
 
 bool ParseInt(std::string_view text, int& nValue)
@@ -155,7 +163,8 @@ void DeclareOptions(COptionTable& table, Options& options)
         };
     };
     table.HelpOption().Operands(options.images);
-    table.Text("usage: glyra-ocr [--model DIR] [--charset N] [--tsv] (--square X,Y,S | --batch FILE|-) IMAGE.bmp\n")
+    table.Text("usage: glyra-ocr [--model DIR] [--charset N] [--tsv] [--pages N] [--dpi N]\n"
+               "                 (--square X,Y,S | --batch FILE|-) IMAGE\n")
         .Value("--model", "DIR",
                "folder with matrix.dat and param.dat, and for pages frequencies.txt and\n"
                "bilevel/ (the model for 1-bit pages, with bilevel/thin/ for those of thin\n"
@@ -178,7 +187,8 @@ void DeclareOptions(COptionTable& table, Options& options)
                TextValue(options.batch))
         .Switch("--tsv", "one line per candidate: square, rank, U+XXXX, character, distance", options.bTsv)
         .Text("   or: glyra-ocr [--model DIR] [--charset N] [--tsv | --format F] [--output FILE] [--quiet]\n"
-              "                 [--vertical | --horizontal] [--jobs N] (--page | --block X,Y,W,H ...) IMAGE.bmp ...\n")
+              "                 [--vertical | --horizontal] [--jobs N] [--pages LIST] [--dpi N]\n"
+              "                 (--page | --block X,Y,W,H ...) IMAGE ...\n")
         .Switch("--page", "find and recognize every character of each page", options.bPage)
         .Value("--block", "X,Y,W,H", "only in this block (top-left corner, width, height); may be repeated",
                {[&options](const std::string& strText) {
@@ -193,6 +203,14 @@ void DeclareOptions(COptionTable& table, Options& options)
                 },
                 "", "X,Y,W,H with W and H at least 1"})
         .HelpAt(19)
+        .Value("--pages", "LIST",
+               "pages of a file of several pages (TIFF, PDF), counted from 1: 2-5,9 or 3- (to the\n"
+               "last); each page is a job of its own, \"IMAGE [page N]\" (default: every page;\n"
+               "--square and --batch read one page, the first by default)",
+               {[&options](const std::string& strText) { return ParsePageList(strText, options.pages); }, "",
+                "pages and ranges such as 2-5,9"})
+        .Value("--dpi", "N", "resolution PDF pages are rendered at, in grey (default {default})",
+               NumberValue(options.nPdfDpi, kMinPdfDpi, kMaxPdfDpi))
         .Switch("--vertical", "columns read from the right; --horizontal: lines from the top (default: detect)",
                 direction(LayoutDirection::Vertical))
         .Switch("--horizontal", "", direction(LayoutDirection::Horizontal))
@@ -239,6 +257,8 @@ std::string CheckOptions(const COptionTable& table, Options& options)
         return "--format, --output and --quiet need --page or --block";
     if (options.images.size() > 1)
         return "only one image, please: '" + options.images[0] + "' and '" + options.images[1] + "'";
+    if (options.pages.size() > 1 || (!options.pages.empty() && options.pages[0].nFirst != options.pages[0].nLast))
+        return "--square and --batch read one page: give --pages N";
     options.image = options.images.front();
     if (options.square.has_value() == options.batch.has_value())
         return "give either --square or --batch (or --page or --block)";
@@ -337,6 +357,7 @@ private:
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    QuietImageDecoders();
     Options options;
     COptionTable table("glyra-ocr", kMessages, 17);
     DeclareOptions(table, options);
@@ -356,10 +377,22 @@ int main(int argc, char** argv)
         std::vector<PageJob> jobs;
         for (const std::string& strImage : options.images)
         {
-            if (options.blocks.empty())
-                jobs.push_back({strImage, std::nullopt, true});
-            for (const LayoutBlock& block : options.blocks)
-                jobs.push_back({strImage, block, &block == &options.blocks.front()});
+            // A file of several pages is a job for each page (or each block of each page); one
+            // that cannot be opened is one job that says why.
+            CPageFile file(options.nPdfDpi);
+            const int nPages = file.Open(strImage, strImage);
+            std::vector<int> pages{-1};
+            if (nPages > 1 || (nPages == 1 && !options.pages.empty()))
+                pages = SelectedPages(options.pages, nPages);
+            if (nPages == 1 && pages == std::vector<int>{0})
+                pages = {-1};
+            for (const int nPage : pages)
+            {
+                if (options.blocks.empty())
+                    jobs.push_back({strImage, std::nullopt, true, nPage});
+                for (const LayoutBlock& block : options.blocks)
+                    jobs.push_back({strImage, block, &block == &options.blocks.front(), nPage});
+            }
         }
         PageRunOptions run;
         run.modelDir = options.modelDir ? std::filesystem::path(*options.modelDir) : ExecutableDirectory(argv[0]);
@@ -370,21 +403,21 @@ int main(int argc, char** argv)
         run.bQuiet = options.bQuiet;
         run.layout.direction = options.direction;
         run.nThreads = options.nJobs;
+        run.nPdfDpi = options.nPdfDpi;
         return RunPageJobs(jobs, run);
     }
 
     const std::string strImage = *options.image;
     SetDibMessageSink(
         [&strImage](const std::string& strText) { std::cerr << "glyra-ocr: " << strImage << ": " << strText << '\n'; });
-    std::ifstream imageFile(strImage, std::ios::binary);
-    if (!imageFile)
+    CPageFile imageFile(options.nPdfDpi);
+    CDib dib;
+    const int nPage = options.pages.empty() ? 0 : options.pages.front().nFirst - 1;
+    if (imageFile.Open(strImage, strImage) == 0 || !imageFile.ReadPage(nPage, dib))
     {
-        std::cerr << "glyra-ocr: cannot open image '" << strImage << "'\n";
+        std::cerr << "glyra-ocr: " << imageFile.Error() << '\n';
         return kExitUnusable;
     }
-    CDib dib;
-    if (!dib.Read(imageFile))
-        return kExitUnusable;
     GreyLevels greyLevels{};
     ComputeGreyLevels(dib, greyLevels, true);
     ComputeGreyLevels(dib, greyLevels, false);

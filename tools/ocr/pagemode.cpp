@@ -11,6 +11,7 @@
 #include "reading/pdf/searchablepdf.h"
 #include "tools/common/textout.h"
 #include "tools/ocr/messages.h"
+#include "tools/ocr/pagefile.h"
 #include "tools/ocr/progress.h"
 
 #include <algorithm>
@@ -54,6 +55,12 @@ struct JobResult
 std::string JobName(const PageJob& job)
 {
     std::string strName = job.strImage;
+    if (job.nPage >= 0)
+    {
+        strName += " [page ";
+        strName += std::to_string(job.nPage + 1);
+        strName += "]";
+    }
     if (job.block)
     {
         // Appended piece by piece: GCC 12 at -O3 misreads "text" + std::string as overlapping.
@@ -101,17 +108,6 @@ std::string CellReason(RecognizeOutcome outcome)
     }
 }
 
-// Whether the file is a BMP of 1 bit per pixel, by its header (biBitCount of the
-// BITMAPINFOHEADER that the BMP reader asks for); false when it cannot be read.
-bool IsOneBitBmp(const std::string& strPath)
-{
-    std::ifstream file(strPath, std::ios::binary);
-    unsigned char header[30] = {};
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header))
-        return false;
-    return header[0] == 'B' && header[1] == 'M' && header[28] == 1 && header[29] == 0;
-}
-
 class CPageReader
 {
 public:
@@ -138,16 +134,11 @@ public:
 private:
     void RunJob(int nJob, const PageJob& job, const std::string& strPath, JobResult& result)
     {
-        std::ifstream file(strPath, std::ios::binary);
-        if (!file)
-        {
-            result.strErr += "glyra-ocr: cannot open image '" + job.strImage + "'\n";
-            result.nExit = kExitUnusable;
-            return;
-        }
+        CPageFile file(m_options.nPdfDpi);
         CDib dib;
-        if (!dib.Read(file))
+        if (file.Open(strPath, job.strImage) == 0 || !file.ReadPage(std::max(job.nPage, 0), dib))
         {
+            result.strErr += "glyra-ocr: " + file.Error() + "\n";
             result.nExit = kExitUnusable;
             return;
         }
@@ -358,7 +349,7 @@ int RunPageJobs(const std::vector<PageJob>& jobs, const PageRunOptions& options)
     }
     // The models of 1-bit pages are loaded only when a page of the run needs them, and before
     // any job, so that the threads never load a model themselves.
-    if (std::any_of(jobs.begin(), jobs.end(), [](const PageJob& job) { return IsOneBitBmp(job.strImage); }))
+    if (std::any_of(jobs.begin(), jobs.end(), [](const PageJob& job) { return MayHaveOneBitPages(job.strImage); }))
         models.GetThin();
     // They read under the same mask.
     for (const auto& [pEngine, pszFolder] :

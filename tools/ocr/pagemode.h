@@ -16,7 +16,8 @@ struct PageJob
 {
     std::string strImage;
     std::optional<LayoutBlock> block;
-    bool bFirstOfImage = true; // the first job of its image, which starts its page
+    bool bFirstOfImage = true; // the first job of its page, which starts that page
+    int nPage = -1;            // the page of a file of several pages (0 = the first); -1: the one page
 };
 
 struct PageRunOptions
@@ -29,6 +30,7 @@ struct PageRunOptions
     bool bQuiet = false;         // no progress on standard error
     LayoutOptions layout;
     int nThreads = 1;
+    int nPdfDpi = 300; // the resolution PDF pages are rendered at
 };
 
 // Runs the jobs and writes their results in job order, in the format, to the output (the

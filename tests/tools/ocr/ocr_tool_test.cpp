@@ -319,20 +319,19 @@ void PrintTo(const BadInputCase& c, std::ostream* pOut)
 const BadInputCase kBadInputs[] = {
     {"MissingImage", nullptr, "--square 0,0,8 image.bmp", 2, "cannot open image 'image.bmp'"},
     {"NotABmp", [] { return CBmpBuilder(4, 4, 8).Signature("MB"); }, "--square 0,0,8 image.bmp", 2,
-     "image.bmp: Invalid bitmap file"},
+     "glyra-ocr: image.bmp is not an image Glyra can read\n"},
     {"ShortColourTable", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp(16)); }, "--square 0,0,8 image.bmp", 2,
-     "Invalid bitmap header"},
+     "glyra-ocr: image.bmp is a BMP image whose data is damaged\n"},
     {"TruncatedBmp", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).PixelBlock(std::vector<std::uint8_t>(10)); },
-     "--square 0,0,8 image.bmp", 2, "Error reading file (file is truncated)"},
-    {"FourBit", [] { return CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)); }, "--square 0,0,8 image.bmp", 1,
-     "unsupported resolution: 4 bits per pixel"},
-    {"ThirtyTwoBit", [] { return CBmpBuilder(4, 4, 32); }, "--square 0,0,8 image.bmp", 1,
-     "CDib only supports 1, 8 and 24 bits per pixel"},
-    {"Compressed",
-     [] {
-         return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1});
-     },
-     "--square 0,0,8 image.bmp", 1, "compressed bitmap"},
+     "--square 0,0,8 image.bmp", 2, "glyra-ocr: image.bmp is a BMP image whose data ends early\n"},
+    {"PageOfNoFile", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--pages 2 --square 0,0,8 image.bmp", 2,
+     "glyra-ocr: image.bmp has 1 page: there is no page 2\n"},
+    {"SquareOfSeveralPages", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); },
+     "--pages 1-2 --square 0,0,8 image.bmp", 2, "--square and --batch read one page: give --pages N"},
+    {"BadPages", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--pages 3-2 --page image.bmp", 2,
+     "--pages needs pages and ranges such as 2-5,9, not '3-2'"},
+    {"BadDpi", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--dpi 5000 --page image.bmp", 2,
+     "--dpi needs a number from 18 to 1200, not '5000'"},
     {"SquareOutside", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 4,0,8 image.bmp", 1,
      "square outside the image"},
     {"SideZero", [] { return CBmpBuilder(4, 4, 8).Colors(GreyRamp()); }, "--square 0,0,0 image.bmp", 1,
@@ -362,14 +361,9 @@ const BadInputCase kBadInputs[] = {
      "Unable to initialize OCR engine !"},
     {"PageMissingImage", nullptr, "--page image.bmp", 2, "cannot open image 'image.bmp'"},
     {"PageNotABmp", [] { return CBmpBuilder(4, 4, 8).Signature("MB"); }, "--page image.bmp", 2,
-     "image.bmp: Invalid bitmap file"},
-    {"PageCompressed",
-     [] {
-         return CBmpBuilder(4, 4, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1});
-     },
-     "--page image.bmp", 1, "image.bmp: compressed bitmap"},
-    {"PageFourBit", [] { return CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)); }, "--page image.bmp", 1,
-     "unsupported resolution: 4 bits per pixel"},
+     "glyra-ocr: image.bmp is not an image Glyra can read\n"},
+    {"PageBeyondTheFile", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()).Fill(255); }, "--pages 3 --page image.bmp",
+     2, "glyra-ocr: image.bmp has 1 page: there is no page 3\n"},
     {"PageBlank", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()).Fill(255); }, "--page image.bmp", 1,
      "image.bmp: no characters found"},
     {"BlockOutside", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); }, "--block 50,0,10,10 image.bmp", 1,
@@ -415,6 +409,28 @@ TEST_P(OcrToolBadInput, SaysWhatIsWrongAndFails)
 
 INSTANTIATE_TEST_SUITE_P(OcrTool, OcrToolBadInput, testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// Depths and encodings the capture cannot read are read as the grey (or black-and-white)
+// pages they show: all their pixels are of colour 0, black, so the square is all ink.
+TEST_F(OcrTool, OtherBmpDepthsAreReadAsPagesOfTheirPixels)
+{
+    const std::pair<const char*, CBmpBuilder> images[] = {
+        {"four-bit", CBmpBuilder(4, 4, 4).Colors(GreyRamp(16))},
+        {"thirty-two-bit", CBmpBuilder(4, 4, 32)},
+        {"run-length", CBmpBuilder(4, 4, 8).Colors(GreyRamp()).Compression(1).SizeImage(2).PixelBlock({0, 1})},
+    };
+    for (const auto& [pszName, bmp] : images)
+    {
+        WriteFile(m_dir / "image.bmp", bmp.File());
+        for (const char* pszArgs : {"--model model --tsv --square 0,0,8 image.bmp", "--model model --tsv --page image.bmp"})
+        {
+            const RunResult result = Run(pszArgs);
+            EXPECT_EQ(result.nExit, 0) << pszName << " " << pszArgs;
+            EXPECT_EQ(result.strErr, "") << pszName << " " << pszArgs;
+            EXPECT_FALSE(result.strOut.empty()) << pszName << " " << pszArgs;
+        }
+    }
+}
 
 // A 120 x 60 page of two lines: three blocks of ink, then two; grey at 8 bits, black on white
 // at 1 bit.
