@@ -167,6 +167,8 @@ CImageView::CImageView(QWidget* pParent)
     MapCommand(ID_FIT_SQUARE, [this] { OnFitSquare(); });
     MapUpdate(ID_FIT_SQUARE, [this](CCmdUI& cmdUI) { OnUpdateFitSquare(cmdUI); });
     MapCommand(ID_EXPORT_PDF, [this] { OnExportPdf(); });
+    MapCommand(ID_RECOGNIZE_ALL_PAGES, [this] { OnRecognizeAllPages(); });
+    MapUpdate(ID_RECOGNIZE_ALL_PAGES, [this](CCmdUI& cmdUI) { OnUpdateRecognizeAllPages(cmdUI); });
     MapUpdate(ID_EXPORT_PDF, [this](CCmdUI& cmdUI) { OnUpdateExportPdf(cmdUI); });
 }
 

@@ -90,6 +90,12 @@ public:
     // progress dialog shows the pages read, and its Cancel stops before the next page and
     // writes nothing. False, with strError telling why (empty for a cancel).
     bool ExportSearchablePdf(const QString& strPath, QString& strError);
+    // Reads every page of a file of several pages in the background, with a progress dialog
+    // (page N of M, pages per second) whose Cancel stops after the page being read; each page's
+    // text goes in at the text cursor as it comes, followed by a page break, and what was read
+    // stays.
+    void OnRecognizeAllPages();
+    void OnUpdateRecognizeAllPages(CCmdUI& cmdUI) const;
 
     // The selected block in image pixels; empty without one.
     QRect GetSelection() const { return m_rcSelection; }

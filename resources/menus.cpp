@@ -58,6 +58,7 @@ const CMenuItemDef g_charsetMenu[] = {
 const CMenuItemDef g_recognizeMenu[] = {
     {ID_RECOGNIZE_PAGE, "Recognize &Page"},
     {ID_RECOGNIZE_SELECTION, "Recognize &Selection"},
+    {ID_RECOGNIZE_ALL_PAGES, "Recognize &All Pages"},
     {0, nullptr},
     {ID_FIT_SQUARE, "&Fit Square to Characters"},
     {0, nullptr},

@@ -49,6 +49,8 @@ inline constexpr int ID_PREV_IMAGE_PAGE = 2041;
 // searchable PDF.
 inline constexpr int ID_EXPORT_TEXT = 2050;
 inline constexpr int ID_EXPORT_PDF = 2051;
+// Every page of an image file of several pages read into the text, one after another.
+inline constexpr int ID_RECOGNIZE_ALL_PAGES = 2052;
 
 // Strings of the framework's range that the program defines.
 inline constexpr int AFX_IDS_APP_TITLE = 57344;

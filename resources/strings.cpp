@@ -18,6 +18,8 @@ const std::pair<int, const char*> g_strings[] = {
     {ID_FILE_SAVE, "Save the active document\nSave"},
     {ID_FILE_SAVE_AS, "Save the active document with a new name\nSave As"},
     {ID_LOAD_IMAGE, "Load an image file with a text to be OCRized\nLoad an image file"},
+    {ID_RECOGNIZE_ALL_PAGES, "Recognize every page of the image file, each page's text followed by a page break, at "
+                             "the text cursor\nRecognize All Pages"},
     {ID_EXPORT_TEXT, "Write the document's text to a UTF-8 text file\nExport Text"},
     {ID_EXPORT_PDF, "Write the image, every page of its file, as a PDF with the recognized text searchable\n"
                     "Export Searchable PDF"},

@@ -3,6 +3,8 @@
 // tools (skipped without them). The model's ranking is known (see docharness.h): under mask 1
 // every glyph reads as U+4E00.
 
+#include "framework/cmdtarget.h"
+#include "resources/resource.h"
 #include "tests/framework/testsupport.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/imageview/paneharness.h"
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -37,6 +41,31 @@ CBmpBuilder BoxLine(int nChars)
                     (y >= kGlyph / 2 - 1 && y <= kGlyph / 2 + 1))
                     bmp.Pixel(kMargin + nChar * kPitch + x, kMargin + y, 0);
     return bmp;
+}
+
+// Three pages of boxed characters, 2, 3 and 4 of them, as a PDF the window reads.
+void WriteBook(const QString& strPath)
+{
+    QPdfWriter writer(strPath);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QSizeF(300, 80), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    for (int nPage = 0; nPage < 3; ++nPage)
+    {
+        if (nPage > 0)
+            writer.newPage();
+        painter.fillRect(QRect(0, 0, 300, 80), Qt::white);
+        for (int nChar = 0; nChar < nPage + 2; ++nChar)
+        {
+            // At 300 dpi the boxes are as the 1-bit page's: 24 pixels, 32 apart.
+            const double dScale = 72.0 / 300.0;
+            const QRectF box((kMargin + nChar * kPitch) * dScale, kMargin * dScale, kGlyph * dScale, kGlyph * dScale);
+            painter.setPen(QPen(Qt::black, 3 * dScale));
+            painter.drawRect(box.adjusted(1.5 * dScale, 1.5 * dScale, -1.5 * dScale, -1.5 * dScale));
+            painter.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+        }
+    }
 }
 
 QString WithoutWhitespace(const QString& strText)
@@ -100,30 +129,7 @@ TEST_F(ExportTest, SearchablePdfOfAFileHasEveryPage)
 {
     if (!HasProgram("pdftotext") || !HasProgram("pdfimages"))
         GTEST_SKIP() << "poppler-utils is not installed";
-    // Three pages of boxed characters, 2, 3 and 4 of them, as a PDF the window reads.
-    {
-        QPdfWriter writer(Path("book.pdf"));
-        writer.setResolution(72);
-        writer.setPageSize(QPageSize(QSizeF(300, 80), QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        for (int nPage = 0; nPage < 3; ++nPage)
-        {
-            if (nPage > 0)
-                writer.newPage();
-            painter.fillRect(QRect(0, 0, 300, 80), Qt::white);
-            for (int nChar = 0; nChar < nPage + 2; ++nChar)
-            {
-                // At 300 dpi the boxes are as the 1-bit page's: 24 pixels, 32 apart.
-                const double dScale = 72.0 / 300.0;
-                const QRectF box((kMargin + nChar * kPitch) * dScale, kMargin * dScale, kGlyph * dScale,
-                                 kGlyph * dScale);
-                painter.setPen(QPen(Qt::black, 3 * dScale));
-                painter.drawRect(box.adjusted(1.5 * dScale, 1.5 * dScale, -1.5 * dScale, -1.5 * dScale));
-                painter.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
-            }
-        }
-    }
+    WriteBook(Path("book.pdf"));
     m_pApp->Doc().AnswerDialog(Path("book.pdf"));
     m_pApp->Doc().OnLoadImage();
     if (m_pApp->Doc().GetImagePageCount() != 3)
@@ -142,6 +148,44 @@ TEST_F(ExportTest, SearchablePdfOfAFileHasEveryPage)
     const std::string strImages = RunCommand("pdfimages -list " + Shell("out.pdf") + " 2>/dev/null").strOut;
     EXPECT_NE(strImages.find("\n   3 "), std::string::npos) << strImages;
     EXPECT_EQ(strImages.find("\n   4 "), std::string::npos) << strImages;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportTest, RecognizeAllPagesReadsEveryPageWithAPageBreakAfterEach)
+{
+    LoadThroughCommand(m_pApp->Doc(), m_profile, BoxLine(5));
+    CCmdUI single(ID_RECOGNIZE_ALL_PAGES);
+    RouteUpdate(m_pApp->Frame().GetRoute(), single);
+    EXPECT_FALSE(single.IsEnabled()) << "a page of its own has no other pages";
+
+    WriteBook(Path("book.pdf"));
+    m_pApp->Doc().AnswerDialog(Path("book.pdf"));
+    m_pApp->Doc().OnLoadImage();
+    if (m_pApp->Doc().GetImagePageCount() != 3)
+        GTEST_SKIP() << "PDF pages cannot be read here";
+    CCmdUI book(ID_RECOGNIZE_ALL_PAGES);
+    RouteUpdate(m_pApp->Frame().GetRoute(), book);
+    EXPECT_TRUE(book.IsEnabled());
+    m_pApp->Text().setPlainText(QStringLiteral("AB"));
+    QTextCursor cursor = m_pApp->Text().textCursor();
+    cursor.setPosition(1);
+    m_pApp->Text().setTextCursor(cursor);
+    m_pApp->Frame().ExecuteCommand(ID_RECOGNIZE_ALL_PAGES);
+    // At the cursor, page by page, each page's text followed by a break to a new sheet.
+    const QString strOne(QChar(0x4E00));
+    EXPECT_EQ(m_pApp->Text().toPlainText(),
+              "A" + strOne.repeated(2) + "\n" + strOne.repeated(3) + "\n" + strOne.repeated(4) + "\nB");
+    int nBreaks = 0;
+    for (QTextBlock block = m_pApp->Text().document()->begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            ++nBreaks;
+    EXPECT_EQ(nBreaks, 3);
+    // The page shown stays the first.
+    EXPECT_EQ(m_pApp->Doc().GetImagePage(), 0);
+    EXPECT_TRUE(m_pApp->Doc().IsModified());
 }
 
 } // namespace
