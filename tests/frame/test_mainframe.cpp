@@ -457,8 +457,8 @@ TEST_F(MainFrameTest, TheRecognizeMenuFollowsTheCharacterSetAndServesTheImagePan
     QStringList items;
     for (QAction* pItem : menus[nCharSet + 1]->menu()->actions())
         items << (pItem->isSeparator() ? QStringLiteral("-") : pItem->text());
-    EXPECT_EQ(items.join(QLatin1Char('|')),
-              QStringLiteral("Recognize &Page|Recognize &Selection|-|&Fit Square to Characters|-|Keep &Line Breaks"));
+    EXPECT_EQ(items.join(QLatin1Char('|')), QStringLiteral("Recognize &Page|Recognize &Selection|Recognize &All "
+                                                           "Pages|-|&Fit Square to Characters|-|Keep &Line Breaks"));
     EXPECT_EQ(frame.GetAction(ID_RECOGNIZE_PAGE)->statusTip(),
               QStringLiteral("Recognize every character of the page and insert the text at the text cursor"));
 
