@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -58,20 +59,51 @@ std::uint8_t GreyOf(QRgb c)
     return static_cast<std::uint8_t>((qRed(c) + qGreen(c) + qBlue(c)) / 3);
 }
 
-int BitsFor(bool bBilevel, bool bGrey, PageDepth depth)
-{
-    if (depth == PageDepth::Grey)
-        return 8;
-    return bBilevel ? 1 : bGrey ? 8 : 24;
-}
+// A black-and-white page kept in grey or colour (a JPEG of a 1-bit scan) has pixels only near
+// black and near white, but for a few in between where the compression rang; a grey scan or a
+// rendered page has its strokes' edges in between: a hundred times as many.
+constexpr int kNearBlack = 48;                    // every channel at most this
+constexpr int kNearWhite = 207;                   // every channel at least this
+constexpr std::uint64_t kBilevelMidShare = 10000; // at most one pixel in this many in between
 
-// Writes one pixel of colour c (already on white paper) into a row of the page.
+// What the pixels of a picture say about the depth of its page.
+class CDepthTally
+{
+public:
+    void Add(QRgb c, std::uint64_t nCount = 1)
+    {
+        m_nPixels += nCount;
+        m_bExact = m_bExact && IsBlackOrWhite(c);
+        m_bGrey = m_bGrey && IsGrey(c);
+        const int nMax = std::max({qRed(c), qGreen(c), qBlue(c)});
+        const int nMin = std::min({qRed(c), qGreen(c), qBlue(c)});
+        if (nMax > kNearBlack && nMin < kNearWhite)
+            m_nMid += nCount;
+    }
+    int Bits(PageDepth depth) const
+    {
+        if (depth == PageDepth::Grey)
+            return 8;
+        if (m_bExact || m_nMid * kBilevelMidShare <= m_nPixels)
+            return 1;
+        return m_bGrey ? 8 : 24;
+    }
+
+private:
+    std::uint64_t m_nPixels = 0;
+    std::uint64_t m_nMid = 0;
+    bool m_bExact = true;
+    bool m_bGrey = true;
+};
+
+// Writes one pixel of colour c (already on white paper) into a row of the page; at 1 bit it is
+// paper from the middle grey up.
 void PutPixel(std::uint8_t* pRow, int x, int nBits, QRgb c)
 {
     switch (nBits)
     {
     case 1:
-        if ((c & 0xFFFFFF) != 0)
+        if (GreyOf(c) >= 128)
             pRow[x >> 3] = static_cast<std::uint8_t>(pRow[x >> 3] | 0x80 >> (x & 7));
         break;
     case 8: pRow[x] = GreyOf(c); break;
@@ -123,22 +155,18 @@ bool IndexedToDib(QImage image, CDib& dib, PageDepth depth, int nDpiX, int nDpiY
         colors[static_cast<std::size_t>(i)] = OverWhite(table[i]);
     const int nWidth = image.width();
     const int nHeight = image.height();
-    std::array<bool, 256> used{};
+    std::array<std::uint64_t, 256> counts{};
     for (int y = 0; y < nHeight; ++y)
     {
         const uchar* pSource = image.constScanLine(y);
         for (int x = 0; x < nWidth; ++x)
-            used[pSource[x]] = true;
+            ++counts[pSource[x]];
     }
-    bool bBilevel = true;
-    bool bGrey = true;
+    CDepthTally tally;
     for (std::size_t i = 0; i < 256; ++i)
-        if (used[i])
-        {
-            bBilevel = bBilevel && IsBlackOrWhite(colors[i]);
-            bGrey = bGrey && IsGrey(colors[i]);
-        }
-    const int nBits = BitsFor(bBilevel, bGrey, depth);
+        if (counts[i] != 0)
+            tally.Add(colors[i], counts[i]);
+    const int nBits = tally.Bits(depth);
     CPackedPage page(nWidth, nHeight, nBits, nDpiX, nDpiY);
     for (int y = 0; y < nHeight; ++y)
     {
@@ -155,17 +183,18 @@ bool GreyToDib(QImage image, CDib& dib, PageDepth depth, int nDpiX, int nDpiY)
 {
     const int nWidth = image.width();
     const int nHeight = image.height();
-    bool bBilevel = depth == PageDepth::Best;
-    for (int y = 0; y < nHeight && bBilevel; ++y)
+    std::array<std::uint64_t, 256> counts{};
+    for (int y = 0; y < nHeight; ++y)
     {
         const uchar* pSource = image.constScanLine(y);
         for (int x = 0; x < nWidth; ++x)
-            if (pSource[x] != 0 && pSource[x] != 255)
-            {
-                bBilevel = false;
-                break;
-            }
+            ++counts[pSource[x]];
     }
+    CDepthTally tally;
+    for (int v = 0; v < 256; ++v)
+        if (counts[static_cast<std::size_t>(v)] != 0)
+            tally.Add(qRgb(v, v, v), counts[static_cast<std::size_t>(v)]);
+    const bool bBilevel = tally.Bits(depth) == 1;
     CPackedPage page(nWidth, nHeight, bBilevel ? 1 : 8, nDpiX, nDpiY);
     for (int y = 0; y < nHeight; ++y)
     {
@@ -175,7 +204,7 @@ bool GreyToDib(QImage image, CDib& dib, PageDepth depth, int nDpiX, int nDpiY)
             std::memcpy(pRow, pSource, static_cast<std::size_t>(nWidth));
         else
             for (int x = 0; x < nWidth; ++x)
-                if (pSource[x] != 0)
+                if (pSource[x] >= 128)
                     pRow[x >> 3] = static_cast<std::uint8_t>(pRow[x >> 3] | 0x80 >> (x & 7));
     }
     image = QImage();
@@ -192,19 +221,14 @@ bool RgbToDib(QImage image, CDib& dib, PageDepth depth, int nDpiX, int nDpiY)
     const int nWidth = image.width();
     const int nHeight = image.height();
     auto colorAt = [bAlpha](const QRgb* pLine, int x) { return bAlpha ? OverWhite(pLine[x]) : pLine[x]; };
-    bool bBilevel = true;
-    bool bGrey = true;
-    for (int y = 0; y < nHeight && (bGrey || bBilevel) && depth == PageDepth::Best; ++y)
+    CDepthTally tally;
+    for (int y = 0; y < nHeight && depth == PageDepth::Best; ++y)
     {
         const auto* pLine = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < nWidth; ++x)
-        {
-            const QRgb c = colorAt(pLine, x);
-            bBilevel = bBilevel && IsBlackOrWhite(c);
-            bGrey = bGrey && IsGrey(c);
-        }
+            tally.Add(colorAt(pLine, x));
     }
-    const int nBits = BitsFor(bBilevel, bGrey, depth);
+    const int nBits = tally.Bits(depth);
     CPackedPage page(nWidth, nHeight, nBits, nDpiX, nDpiY);
     for (int y = 0; y < nHeight; ++y)
     {

@@ -13,7 +13,10 @@ class CDib;
 // How the depth of the page is chosen.
 enum class PageDepth
 {
-    Best, // 1 bit when every pixel is pure black or white, 8 bits when every pixel is grey, else 24
+    // 1 bit when every pixel is black or white, or nearly so: within 48 levels of one or the
+    // other but for at most one pixel in 10000, as a JPEG keeps a black-and-white scan (then
+    // paper from the middle grey up); else 8 bits when every pixel is grey, else 24.
+    Best,
     Grey, // always 8-bit grey, colour reduced to (red + green + blue) / 3 as the capture measures it
 };
 

@@ -240,6 +240,35 @@ TEST(ImageImport, JpegIsReadWithinItsLossAndTurnedAsItsExifSays)
     EXPECT_EQ(grey.GetBitCount(), 8);
 }
 
+TEST(ImageImport, ABlackAndWhitePageKeptInGreyIsReadAsOneBit)
+{
+    // Ink and paper within 48 levels of black and white, as a JPEG rings around the strokes.
+    QImage page(200, 100, QImage::Format_Grayscale8);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            page.scanLine(y)[x] =
+                static_cast<uchar>((x / 10 + y / 10) % 2 == 0 ? 40 - (x + y) % 41 : 215 + (x * y) % 41);
+    page.scanLine(50)[50] = 128; // one pixel in 20000 in between: paper
+    const auto read = [](const QImage& image) {
+        auto pDib = std::make_unique<CDib>();
+        EXPECT_EQ(ReadData(Encode(image, "png"), QStringLiteral("scan.png"), *pDib), ImportError::None);
+        return pDib;
+    };
+    std::unique_ptr<CDib> pDib = read(page);
+    ASSERT_EQ(pDib->GetBitCount(), 1);
+    EXPECT_EQ(pDib->GetPixel(0, 0), 0u);   // ink at 40
+    EXPECT_EQ(pDib->GetPixel(10, 0), 1u);  // paper at 215 and above
+    EXPECT_EQ(pDib->GetPixel(50, 50), 1u); // the middle grey is paper
+    EXPECT_EQ(pDib->GetPixel(19, 99), 0u);
+
+    // Three pixels in 20000 in between: the edges of a grey page.
+    page.scanLine(10)[10] = 100;
+    page.scanLine(20)[20] = 150;
+    pDib = read(page);
+    EXPECT_EQ(pDib->GetBitCount(), 8);
+    EXPECT_EQ(pDib->GetPixel(10, 10), 100u);
+}
+
 TEST(ImageImport, ResolutionComesFromTheFileOrIsUnknown)
 {
     QImage image = GreyPage();
