@@ -397,10 +397,11 @@ bool CSearchablePdf::AddPage(const PdfPageImage& image, const OutputPage& page)
     switch (image.kind)
     {
     case PdfPageImage::Kind::Bilevel:
-        // Black is 1 and the top row first, as PdfPageImage holds it; libharu codes it CCITT G4.
+        // The top row first, as PdfPageImage holds it; libharu codes it CCITT G4. Its black_is1
+        // is false for rows whose 1 bits are black: read back, the pixels are those given.
         pdfImage = HPDF_Image_LoadRaw1BitImageFromMem(doc.pdf, image.data.data(), static_cast<HPDF_UINT>(nWidth),
                                                       static_cast<HPDF_UINT>(nHeight),
-                                                      static_cast<HPDF_UINT>((nWidth + 7) / 8), HPDF_TRUE, HPDF_TRUE);
+                                                      static_cast<HPDF_UINT>((nWidth + 7) / 8), HPDF_FALSE, HPDF_TRUE);
         break;
     case PdfPageImage::Kind::Grey:
     case PdfPageImage::Kind::Rgb: pdfImage = static_cast<HPDF_Image>(AddDeflatedImage(image)); break;
@@ -540,8 +541,15 @@ void* CSearchablePdf::AddDeflatedImage(const PdfPageImage& image)
     if (pdfImage == nullptr)
         return nullptr;
     pdfImage->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
-    // The data is compressed already: libharu is to write it as it is.
-    pdfImage->filter = HPDF_STREAM_FILTER_NONE;
+    // The data is compressed already. libharu names the stream's filter in the dictionary from
+    // the stream's filter flags, and compresses the data by the same flags when it writes it
+    // after the dictionary: the flag is set for the dictionary and cleared once its entries
+    // are written, so that the data goes out as it is.
+    pdfImage->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+    pdfImage->write_fn = [](HPDF_Dict dict, HPDF_Stream) -> HPDF_STATUS {
+        dict->filter = HPDF_STREAM_FILTER_NONE;
+        return HPDF_OK;
+    };
     const bool bGrey = image.kind == PdfPageImage::Kind::Grey;
     const bool bMade = HPDF_Dict_AddName(pdfImage, "Type", "XObject") == HPDF_OK &&
                        HPDF_Dict_AddName(pdfImage, "Subtype", "Image") == HPDF_OK &&
@@ -549,7 +557,6 @@ void* CSearchablePdf::AddDeflatedImage(const PdfPageImage& image)
                        HPDF_Dict_AddNumber(pdfImage, "Height", image.nHeight) == HPDF_OK &&
                        HPDF_Dict_AddName(pdfImage, "ColorSpace", bGrey ? "DeviceGray" : "DeviceRGB") == HPDF_OK &&
                        HPDF_Dict_AddNumber(pdfImage, "BitsPerComponent", 8) == HPDF_OK &&
-                       HPDF_Dict_AddName(pdfImage, "Filter", "FlateDecode") == HPDF_OK &&
                        HPDF_Stream_Write(pdfImage->stream, pImage->data.data(),
                                          static_cast<HPDF_UINT>(pImage->data.size())) == HPDF_OK;
     return bMade ? pdfImage : nullptr;

@@ -255,6 +255,82 @@ TEST_F(SearchablePdfTest, OneImagePerPageAtItsResolution)
     }
 }
 
+// A PNM file as pdfimages writes it: its magic, size and pixel bytes.
+struct Pnm
+{
+    std::string strMagic;
+    int nWidth = 0;
+    int nHeight = 0;
+    std::string strPixels;
+};
+
+Pnm ReadPnm(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    Pnm pnm;
+    int nMax = 1;
+    file >> pnm.strMagic >> pnm.nWidth >> pnm.nHeight;
+    if (pnm.strMagic != "P4")
+        file >> nMax;
+    file.get();
+    pnm.strPixels.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return pnm;
+}
+
+TEST_F(SearchablePdfTest, TheImagesHoldThePagesPixels)
+{
+    const int nWidth = 37; // rows of 37 pixels: not a whole number of bytes at 1 bit
+    const int nHeight = 21;
+    PdfPageImage grey = GreyImage(nWidth, nHeight, 300.0);
+    PdfPageImage rgb = grey;
+    rgb.kind = PdfPageImage::Kind::Rgb;
+    rgb.data.resize(grey.data.size() * 3);
+    PdfPageImage bilevel = grey;
+    bilevel.kind = PdfPageImage::Kind::Bilevel;
+    bilevel.data.assign(5 * nHeight, 0);
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = 0; x < nWidth; ++x)
+        {
+            const std::size_t n = static_cast<std::size_t>(y * nWidth + x);
+            grey.data[n] = static_cast<std::uint8_t>(x * 7 + y * 13);
+            for (std::size_t c = 0; c < 3; ++c)
+                rgb.data[n * 3 + c] = static_cast<std::uint8_t>(x * (3 + c) + y * (11 - c));
+            if ((x * x + y) % 3 == 0)
+                bilevel.data[static_cast<std::size_t>(y * 5 + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
+    // The grey page goes in compressed as glyra-ocr's jobs give it, the others as they are.
+    PdfPageImage deflated = grey;
+    ASSERT_TRUE(DeflatePdfImage(deflated));
+    EXPECT_LT(deflated.data.size(), grey.data.size());
+    for (const PdfPageImage* pImage : {&deflated, &rgb, &bilevel})
+        ASSERT_TRUE(m_pdf.AddPage(*pImage, OutputPage())) << m_pdf.Error();
+    const std::string strPath = Save();
+    ASSERT_EQ(
+        RunCommand("pdfimages " + ShellQuoted(strPath) + " " + ShellQuoted((m_dir / "img").string()) + " 2>/dev/null")
+            .nStatus,
+        0);
+    // pdfimages writes grey pages as RGB (P6) and black and white as PBM (P4, 1 black).
+    const Pnm greyOut = ReadPnm(m_dir / "img-000.ppm");
+    const Pnm rgbOut = ReadPnm(m_dir / "img-001.ppm");
+    const Pnm bilevelOut = ReadPnm(m_dir / "img-002.pbm");
+    for (const Pnm* pPnm : {&greyOut, &rgbOut, &bilevelOut})
+    {
+        EXPECT_EQ(pPnm->nWidth, nWidth);
+        EXPECT_EQ(pPnm->nHeight, nHeight);
+    }
+    std::string strGreyAsRgb;
+    for (const std::uint8_t value : grey.data)
+        strGreyAsRgb.append(3, static_cast<char>(value));
+    EXPECT_EQ(greyOut.strPixels, strGreyAsRgb);
+    EXPECT_EQ(rgbOut.strPixels, std::string(rgb.data.begin(), rgb.data.end()));
+    // The bits past a row's last pixel are no pixels.
+    std::string strBilevel = bilevelOut.strPixels;
+    ASSERT_EQ(strBilevel.size(), bilevel.data.size());
+    for (std::size_t nRowEnd = 4; nRowEnd < strBilevel.size(); nRowEnd += 5)
+        strBilevel[nRowEnd] = static_cast<char>(strBilevel[nRowEnd] & 0xF8);
+    EXPECT_EQ(strBilevel, std::string(bilevel.data.begin(), bilevel.data.end()));
+}
+
 TEST_F(SearchablePdfTest, ImagesWithoutPixelsAreRefused)
 {
     PdfPageImage image = GreyImage(10, 10, 300.0);
