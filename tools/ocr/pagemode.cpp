@@ -218,6 +218,7 @@ private:
     void KeepPage(const PageJob& job, const std::string& strPath, const CDib& dib, PageJobOutput& output)
     {
         output.bImage = true;
+        output.bStartsPage = job.bFirstOfImage;
         output.strImage = job.strImage;
         output.nWidth = dib.GetImageSize().cx;
         output.nHeight = dib.GetImageSize().cy;

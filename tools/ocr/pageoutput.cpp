@@ -50,8 +50,8 @@ bool CPageOutput::AddJob(const PageJobOutput& job)
         return WriteText(job.strText);
     if (!job.bImage)
         return true;
-    // The blocks of one image, given one after another, are areas of one page.
-    if (m_page && m_page->strImage != job.strImage && !FlushPage())
+    // The blocks of one page, given one after another, are areas of it.
+    if (m_page && job.bStartsPage && !FlushPage())
         return false;
     if (!m_page)
     {

@@ -27,9 +27,10 @@ std::optional<PageFormat> ParsePageFormat(std::string_view name);
 // What one job hands to the output, in job order.
 struct PageJobOutput
 {
-    std::string strText;  // Text and Tsv: the job's lines as glyra-ocr prints them
-    bool bImage = false;  // the image was read: its page comes out, with area when it was read
-    std::string strImage; // the image's name as given
+    std::string strText;     // Text and Tsv: the job's lines as glyra-ocr prints them
+    bool bImage = false;     // the image was read: its page comes out, with area when it was read
+    bool bStartsPage = true; // the first job of its page (the blocks of a page follow it)
+    std::string strImage;    // the image's name as given
     int nWidth = 0;
     int nHeight = 0;
     double dDpiX = 0.0;
