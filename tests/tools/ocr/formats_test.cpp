@@ -198,6 +198,34 @@ TEST_F(FormatsTest, PdfGivesTheTextAndOneImagePerPage)
     }
 }
 
+TEST_F(FormatsTest, EachPageOfAFileOfSeveralPagesIsAPage)
+{
+    if (!HasProgram("pdftotext"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const std::string strPages = Sample("page-simplified-8bit.bmp") + " " + Sample("page-simplified-1bit.bmp");
+    const CommandResult pdf =
+        RunCommand(Ocr("--page --format pdf --output " + ShellQuoted(Out("two.pdf")) + " " + strPages) + " 2>&1");
+    if (pdf.strOut.find("no font") != std::string::npos)
+        GTEST_SKIP() << pdf.strOut;
+    ASSERT_EQ(pdf.nStatus, 0) << pdf.strOut;
+    // The searchable PDF read again: its two pages, each with the text of its own page.
+    const CommandResult hocr = RunCommand(
+        Ocr("--page --format hocr --output " + ShellQuoted(Out("two.hocr")) + " " + ShellQuoted(Out("two.pdf"))) +
+        " 2>&1");
+    ASSERT_EQ(hocr.nStatus, 0) << hocr.strOut;
+    const std::string strHocr = ReadFile(Out("two.hocr"));
+    EXPECT_NE(strHocr.find("ppageno 0"), std::string::npos);
+    EXPECT_NE(strHocr.find("ppageno 1"), std::string::npos);
+    std::size_t nPages = 0;
+    for (std::size_t n = strHocr.find("class=\"ocr_page\""); n != std::string::npos;
+         n = strHocr.find("class=\"ocr_page\"", n + 1))
+        ++nPages;
+    EXPECT_EQ(nPages, 2u);
+    EXPECT_EQ(
+        RunCommand(Ocr("--page --format text " + ShellQuoted(Out("two.pdf")) + " --pages 2") + " 2>/dev/null").strOut,
+        RunCommand(Ocr("--page --format text " + Sample("page-simplified-1bit.bmp")) + " 2>/dev/null").strOut);
+}
+
 TEST_F(FormatsTest, SeveralInputsGoIntoOneFileInOrder)
 {
     const std::string strPages = Sample("page-simplified-8bit.bmp") + " " + Sample("page-traditional-24bit.bmp");
