@@ -2,56 +2,18 @@
 // an A4 page of running Chinese text at 300 dpi and for the first page of a 200-page book.
 //   import_bench [--benchmark_filter=...]
 
+#include "bench/image/textpdf.h"
 #include "image/dib.h"
 #include "image/imageimport.h"
 
-#include <QFile>
-#include <QFont>
 #include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 namespace {
-
-// Lines of the sample text, repeated to fill a page.
-QStringList SampleLines()
-{
-    QFile file(QStringLiteral(GLYRA_SAMPLES_DIR "/text-simplified.txt"));
-    QStringList lines;
-    if (file.open(QIODevice::ReadOnly))
-        lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.isEmpty())
-        lines << QStringLiteral("道可道非常道名可名非常名无名天地之始有名万物之母");
-    return lines;
-}
-
-// A4 pages of 10.5-point text, 46 lines of 38 characters, as a word processor prints a book.
-void WritePdf(const QString& strPath, int nPages)
-{
-    QPdfWriter writer(strPath);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("WenQuanYi Zen Hei"));
-    font.setPointSizeF(10.5);
-    painter.setFont(font);
-    const QStringList lines = SampleLines();
-    for (int nPage = 0; nPage < nPages; ++nPage)
-    {
-        if (nPage > 0)
-            writer.newPage();
-        for (int nLine = 0; nLine < 46; ++nLine)
-            painter.drawText(QPointF(72, 90 + 15.5 * nLine), lines[(nPage + nLine) % lines.size()].left(38));
-    }
-}
 
 struct CFiles
 {
@@ -65,8 +27,8 @@ struct CFiles
         strPage = dir.filePath(QStringLiteral("page.pdf"));
         strBook = dir.filePath(QStringLiteral("book.pdf"));
         strPng = dir.filePath(QStringLiteral("page.png"));
-        WritePdf(strPage, 1);
-        WritePdf(strBook, 200);
+        benchpdf::WritePdf(strPage, 1);
+        benchpdf::WritePdf(strBook, 200);
         CImageImport import;
         CDib dib;
         if (import.Open(strPage) != ImportError::None || import.ReadPage(0, dib) != ImportError::None)
