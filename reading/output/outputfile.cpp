@@ -72,8 +72,45 @@ bool COutputFile::Write(const void* pData, std::size_t nBytes)
     return true;
 }
 
+bool COutputFile::WriteByPath(const std::function<bool(const std::string& strPath, std::string& strError)>& write)
+{
+    if (m_pFile == nullptr || m_bFailed || m_strTemp.empty() || std::ftell(m_pFile) != 0)
+        return false;
+    std::fclose(m_pFile);
+    m_pFile = nullptr;
+    m_bWrittenByPath = true;
+    std::string strError;
+    if (!write(m_strTemp, strError))
+    {
+        m_bFailed = true;
+        m_strError = "cannot write '" + m_strPath + "': " + strError;
+        return false;
+    }
+    return true;
+}
+
 bool COutputFile::Commit()
 {
+    if (m_bWrittenByPath)
+    {
+        m_bWrittenByPath = false;
+        if (m_bFailed)
+        {
+            Discard();
+            return false;
+        }
+        std::error_code error;
+        fs::rename(fs::path(m_strTemp), fs::path(m_strPath), error);
+        if (error)
+        {
+            m_strError = "cannot write '" + m_strPath + "': " + error.message();
+            m_bFailed = true;
+            Discard();
+            return false;
+        }
+        m_strTemp.clear();
+        return true;
+    }
     if (m_pFile == nullptr)
         return false;
     if (m_strTemp.empty())
@@ -112,6 +149,7 @@ bool COutputFile::Commit()
 
 void COutputFile::Discard()
 {
+    m_bWrittenByPath = false;
     if (m_pFile != nullptr && !m_strTemp.empty())
         std::fclose(m_pFile);
     m_pFile = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ public:
     bool Write(std::string_view bytes);
     bool Write(const void* pData, std::size_t nBytes);
 
+    // Lets write produce the whole output at the temporary file's path instead of writing
+    // through this object (for a library that writes files itself); write returns false, with
+    // strError, when it failed. Only before any Write, and not for the standard output.
+    bool WriteByPath(const std::function<bool(const std::string& strPath, std::string& strError)>& write);
+    bool IsStandardOutputFile() const { return m_pFile == stdout; }
+
     // Flushes and closes the temporary file and renames it over the target (flushes the
     // standard output). False, with Error(), when any step or an earlier write failed; the
     // target is then as it was.
@@ -45,6 +52,7 @@ private:
     std::string m_strTemp; // empty for the standard output
     std::FILE* m_pFile = nullptr;
     bool m_bFailed = false;
+    bool m_bWrittenByPath = false; // the temporary file was written by WriteByPath, and is closed
     std::string m_strError;
 };
 

@@ -47,6 +47,7 @@ std::string LibharuFault(HPDF_STATUS nError, HPDF_STATUS nDetail)
     {
     case HPDF_FAILD_TO_ALLOC_MEM: pszWhat = "out of memory"; break;
     case HPDF_FILE_OPEN_ERROR: pszWhat = "cannot open the file"; break;
+    case HPDF_FILE_IO_ERROR: pszWhat = "a write failed (is the disk full?)"; break;
     case HPDF_INVALID_TTC_FILE:
     case HPDF_INVALID_TTC_INDEX:
     case HPDF_TTF_INVALID_CMAP:
@@ -62,6 +63,19 @@ std::string LibharuFault(HPDF_STATUS nError, HPDF_STATUS nDetail)
 }
 
 void RecordError(HPDF_STATUS nError, HPDF_STATUS nDetail, void* pUser);
+
+// Whether the file ends with the end-of-file mark a PDF writer puts last.
+bool EndsAsPdf(const std::string& strPath)
+{
+    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
+    if (pFile == nullptr)
+        return false;
+    char szTail[16] = {};
+    bool bEnds = std::fseek(pFile, -static_cast<long>(sizeof szTail), SEEK_END) == 0 &&
+                 std::fread(szTail, 1, sizeof szTail, pFile) == sizeof szTail;
+    std::fclose(pFile);
+    return bEnds && std::string(szTail, sizeof szTail).find("%%EOF") != std::string::npos;
+}
 
 } // namespace
 
@@ -570,6 +584,29 @@ bool CSearchablePdf::Save(COutputFile& file)
         return false;
     }
     Document& doc = *m_pDocument;
+    // To a file, libharu writes it itself, so that the document is not held twice in memory
+    // (once as objects, once as bytes); what it cannot tell, a last write that failed when the
+    // file was closed, shows as a file that does not end as every PDF does.
+    if (!file.IsStandardOutputFile())
+    {
+        const bool bWritten = file.WriteByPath([&](const std::string& strPath, std::string& strError) {
+            if (HPDF_SaveToFile(doc.pdf, strPath.c_str()) != HPDF_OK)
+            {
+                strError = doc.TakeError();
+                return false;
+            }
+            doc.TakeError();
+            if (!EndsAsPdf(strPath))
+            {
+                strError = "the file was not written whole (is the disk full?)";
+                return false;
+            }
+            return true;
+        });
+        if (!bWritten)
+            m_strError = file.Error();
+        return bWritten;
+    }
     if (HPDF_SaveToStream(doc.pdf) != HPDF_OK)
     {
         m_strError = "libharu cannot produce the document: " + doc.TakeError();

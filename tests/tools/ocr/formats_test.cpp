@@ -287,16 +287,21 @@ TEST_F(FormatsTest, AnOutputThatCannotBeWrittenLeavesTheOldFile)
     EXPECT_EQ(folder.nStatus >> 8, 2);
     EXPECT_NE(folder.strOut.find("is a folder"), std::string::npos) << folder.strOut;
     // A full disk, as a file size limit gives it (the signal it sends is ignored, as the disk's
-    // error would not send one).
-    std::ofstream(Out("old.hocr")) << "old";
-    const CommandResult full = RunCommand("trap '' XFSZ; ulimit -f 16; " +
-                                          Ocr("--page --format hocr --output " + ShellQuoted(Out("old.hocr")) + " " +
-                                              Sample("page-simplified-8bit.bmp")) +
-                                          " 2>&1");
-    EXPECT_EQ(full.nStatus >> 8, 2) << full.strOut;
-    EXPECT_NE(full.strOut.find("cannot write '" + Out("old.hocr") + "'"), std::string::npos) << full.strOut;
-    EXPECT_EQ(ReadFile(Out("old.hocr")), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    // error would not send one); the PDF is written by libharu itself.
+    for (const char* pszFormat : {"hocr", "pdf"})
+    {
+        const std::string strOld = Out("old") + "." + pszFormat;
+        std::ofstream(strOld) << "old";
+        const CommandResult full = RunCommand("trap '' XFSZ; ulimit -f 16; " +
+                                              Ocr(std::string("--page --format ") + pszFormat + " --output " +
+                                                  ShellQuoted(strOld) + " " + Sample("page-simplified-8bit.bmp")) +
+                                              " 2>&1");
+        EXPECT_EQ(full.nStatus >> 8, 2) << pszFormat << ": " << full.strOut;
+        EXPECT_NE(full.strOut.find("cannot write '" + strOld + "'"), std::string::npos) << full.strOut;
+        EXPECT_EQ(ReadFile(strOld), "old") << pszFormat;
+        fs::remove(strOld);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 0) << pszFormat;
+    }
 }
 
 TEST_F(FormatsTest, NoProgressWhereStandardErrorIsNoTerminal)
