@@ -68,32 +68,32 @@ CModelSummary SummarizeModel(const COcrEngine& engine, const QString& strModelDi
 
 CAboutDlg::CAboutDlg(const CModelSummary& model, QWidget* pParent) : QDialog(pParent)
 {
-    setWindowTitle(QStringLiteral("About Glyra"));
+    setWindowTitle(tr("About Glyra"));
     setObjectName(QStringLiteral("AboutBox"));
     auto* pLayout = new QVBoxLayout(this);
 
     auto* pIcon = new QLabel;
     pIcon->setPixmap(GlyraIcon().pixmap(64, 64));
     pLayout->addWidget(pIcon);
-    AddLabel(pLayout, QStringLiteral("version"), QStringLiteral("Glyra version %1").arg(QStringLiteral(GLYRA_VERSION)));
+    AddLabel(pLayout, QStringLiteral("version"), tr("Glyra version %1").arg(QStringLiteral(GLYRA_VERSION)));
     AddLabel(pLayout, QStringLiteral("appname"), AfxGetAppName());
 
     if (!model.bLoaded)
     {
-        AddLabel(pLayout, QStringLiteral("model"), QStringLiteral("No recognition model is loaded."));
+        AddLabel(pLayout, QStringLiteral("model"), tr("No recognition model is loaded."));
     }
     else
     {
         AddLabel(pLayout, QStringLiteral("model"),
-                 QStringLiteral("Recognition model: %1 characters\n"
-                                "Simplified set: %2 characters\n"
-                                "Traditional set: %3 characters")
+                 tr("Recognition model: %1 characters\n"
+                    "Simplified set: %2 characters\n"
+                    "Traditional set: %3 characters")
                      .arg(model.nPrototypes)
                      .arg(model.nSimplified)
                      .arg(model.nTraditional));
     }
     if (!model.strFonts.isEmpty())
-        AddLabel(pLayout, QStringLiteral("fonts"), QStringLiteral("Trained on the fonts: %1").arg(model.strFonts));
+        AddLabel(pLayout, QStringLiteral("fonts"), tr("Trained on the fonts: %1").arg(model.strFonts));
 
     // Wide enough for the model's lines to stand unbroken.
     setMinimumWidth(fontMetrics().averageCharWidth() * 48);

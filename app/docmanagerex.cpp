@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 #include "resources/strings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,7 +23,8 @@ QString DocumentExtension()
 } // namespace
 
 CDocManagerEx::CDocManagerEx(std::unique_ptr<CDocument> pDocument)
-    : CDocManager(std::move(pDocument), QString::fromLatin1(kDocFileFilter), DocumentExtension())
+    : CDocManager(std::move(pDocument), QCoreApplication::translate("CDocManagerEx", kDocFileFilter),
+                  DocumentExtension())
 {}
 
 bool CDocManagerEx::DoPromptFileName(QString& strFileName, int nTitleId, unsigned nFlags, bool bOpenDialog)
@@ -38,7 +40,8 @@ bool CDocManagerEx::DoPromptFileName(QString& strFileName, int nTitleId, unsigne
                                                                         : QFileDialog::AnyFile);
     if ((nFlags & OFN_OVERWRITEPROMPT) == 0)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters(ConvertFileFilter(QString::fromLatin1(kDocFileFilter)).split(QStringLiteral(";;")));
+    dialog.setNameFilters(
+        ConvertFileFilter(QCoreApplication::translate("CDocManagerEx", kDocFileFilter)).split(QStringLiteral(";;")));
     const QString strLastDir = GetProfileString(QStringLiteral("Settings"), QStringLiteral("LastDocDir"));
     if (!strLastDir.isEmpty())
         dialog.setDirectory(strLastDir);

@@ -19,4 +19,5 @@ public:
 };
 
 // The filter of the document dialogs, in the "name|patterns||" form.
-inline constexpr const char* kDocFileFilter = "RichText Files (*.rtf)|*.rtf|All Files (*.*)|*.*||";
+inline constexpr const char* kDocFileFilter =
+    QT_TRANSLATE_NOOP("CDocManagerEx", "RichText Files (*.rtf)|*.rtf|All Files (*.*)|*.*||");

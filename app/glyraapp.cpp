@@ -20,6 +20,25 @@
 #include <QFile>
 #include <QStringList>
 
+namespace {
+
+// The messages of the bitmap class, which knows no translation, for the translators.
+[[maybe_unused]] const char* const g_dibMessages[] = {
+    QT_TRANSLATE_NOOP("CDib", "Error reading header"),
+    QT_TRANSLATE_NOOP("CDib", "Invalid bitmap file"),
+    QT_TRANSLATE_NOOP("CDib", "Error reading file (exception thrown)"),
+    QT_TRANSLATE_NOOP("CDib", "CDib only supports 1, 8 and 24 bits per pixel"),
+    QT_TRANSLATE_NOOP("CDib", "GetPixel: only implemented for 1,8 and 24 bit per pixels"),
+    QT_TRANSLATE_NOOP("CDib", "GetPaletteEntry: palette entry out of range"),
+    QT_TRANSLATE_NOOP("CDib", "GetPaletteEntry: image with 24 bits per pixel has no palette"),
+    QT_TRANSLATE_NOOP("CDib", "Error reading file (file is truncated)"),
+    QT_TRANSLATE_NOOP("CDib", "Invalid bitmap header"),
+    QT_TRANSLATE_NOOP("CDib", "Unsupported bitmap header (OS/2 format)"),
+    QT_TRANSLATE_NOOP("CDib", "Bitmap too large"),
+};
+
+} // namespace
+
 CGlyraApp::CGlyraApp()
     : m_models([](const std::string& strText) { qWarning("%s", strText.c_str()); })
 {
@@ -31,9 +50,9 @@ CGlyraApp::CGlyraApp()
     QCoreApplication::setApplicationVersion(QStringLiteral(GLYRA_VERSION));
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapCommand(ID_HELP_INDEX, [this] { OnHelpIndex(); });
-    // The bitmap class reports in a box with no icon.
-    m_previousDibSink =
-        SetDibMessageSink([](const std::string& strText) { AfxMessageBox(QString::fromStdString(strText), 0); });
+    // The bitmap class reports in a box with no icon, in the window's language.
+    m_previousDibSink = SetDibMessageSink(
+        [](const std::string& strText) { AfxMessageBox(QCoreApplication::translate("CDib", strText.c_str()), 0); });
 }
 
 CGlyraApp::~CGlyraApp()
@@ -103,7 +122,8 @@ bool CGlyraApp::LoadOcrModel()
     {
         // The message box says what it always says; what is wrong goes to standard error.
         qWarning("%s", ModelFaultText(m_models.GetMain().GetLoadFault()).c_str());
-        AfxMessageBox(QStringLiteral("Unable to initialize OCR engine !"), MB_ICONHAND | MB_OK);
+        AfxMessageBox(QCoreApplication::translate("CGlyraApp", "Unable to initialize OCR engine !"),
+                      MB_ICONHAND | MB_OK);
         return false;
     }
     return true;

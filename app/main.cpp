@@ -1,4 +1,5 @@
 #include "app/glyraapp.h"
+#include "app/translations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -42,6 +43,9 @@ int main(int argc, char* argv[])
     if (const int nStatus = AnswerWithoutDisplay(argc, argv); nStatus >= 0)
         return nStatus;
     QApplication application(argc, argv);
+    // Before the application object: it takes its name and the window its words from the
+    // translation.
+    InstallTranslators(QLocale::system());
     CGlyraApp theApp;
     return theApp.Run();
 }

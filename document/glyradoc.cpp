@@ -20,6 +20,7 @@
 #include "resources/strings.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -266,7 +267,8 @@ int CGlyraDoc::GetImagePageCount() const
 QString CGlyraDoc::GetPageIndicatorText() const
 {
     const int nPages = GetImagePageCount();
-    return nPages > 1 ? QStringLiteral("Page %1 of %2").arg(m_nImagePage + 1).arg(nPages) : QString();
+    return nPages > 1 ? QCoreApplication::translate("CGlyraDoc", "Page %1 of %2").arg(m_nImagePage + 1).arg(nPages)
+                      : QString();
 }
 
 namespace {
@@ -312,7 +314,7 @@ void CGlyraDoc::OnPasteImage()
 {
     if (!PasteClipboardImage(m_dib))
     {
-        AfxMessageBox(QStringLiteral("Couldn't get data from clipboard"), MB_ICONHAND);
+        AfxMessageBox(QCoreApplication::translate("CGlyraDoc", "Couldn't get data from clipboard"), MB_ICONHAND);
         return;
     }
     // Reload brings back the page of the file last loaded; until then there is no paging.
@@ -443,8 +445,9 @@ bool CGlyraDoc::OnOpenDocument(const QString& strPathName)
     const qint64 nSize = file.size();
     if (nSize > kMaxDocumentBytes)
     {
-        ReportFailedCommand(
-            CannotOpenText(strPathName, QStringLiteral("it is larger than %1 MB").arg(kMaxDocumentBytes >> 20)));
+        ReportFailedCommand(CannotOpenText(
+            strPathName,
+            QCoreApplication::translate("CGlyraDoc", "it is larger than %1 MB").arg(kMaxDocumentBytes >> 20)));
         return false;
     }
     try
@@ -474,7 +477,8 @@ bool CGlyraDoc::OnOpenDocument(const QString& strPathName)
     catch (const std::bad_alloc&)
     {
         // The text read so far is dropped; the document keeps what it had.
-        AfxMessageBox(QStringLiteral("Out of memory.\n%1 was not opened.").arg(QDir::toNativeSeparators(strPathName)),
+        AfxMessageBox(QCoreApplication::translate("CGlyraDoc", "Out of memory.\n%1 was not opened.")
+                          .arg(QDir::toNativeSeparators(strPathName)),
                       MB_ICONHAND);
         return false;
     }
@@ -486,7 +490,8 @@ bool CGlyraDoc::OnSaveDocument(const QString& strPathName)
     QString strError;
     if (SaveRtf(strPathName, *GetTextDocument(), &strError) != RtfSaveStatus::Ok)
     {
-        QString strText = QStringLiteral("Failed to save document %1.").arg(QDir::toNativeSeparators(strPathName));
+        QString strText = QCoreApplication::translate("CGlyraDoc", "Failed to save document %1.")
+                              .arg(QDir::toNativeSeparators(strPathName));
         if (!strError.isEmpty())
             strText += QLatin1Char('\n') + strError;
         AfxMessageBox(strText, MB_ICONHAND);

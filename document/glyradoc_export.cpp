@@ -7,6 +7,7 @@
 #include "framework/stdids.h"
 #include "framework/winapp.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -23,7 +24,8 @@ bool CGlyraDoc::ExportText(const QString& strPath, QString& strError)
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     {
-        strError = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(strPath), file.errorString());
+        strError = QCoreApplication::translate("CGlyraDoc", "Cannot write %1: %2")
+                       .arg(QDir::toNativeSeparators(strPath), file.errorString());
         return false;
     }
     return true;
@@ -35,8 +37,9 @@ void CGlyraDoc::OnExportText()
     const QString strSuggested = document.fileName().isEmpty()
                                      ? QStringLiteral("text.txt")
                                      : document.absolutePath() + '/' + document.completeBaseName() + ".txt";
-    const QString strPath = QFileDialog::getSaveFileName(AfxGetMainWnd(), QStringLiteral("Export Text"), strSuggested,
-                                                         QStringLiteral("Text Files (*.txt)"));
+    const QString strPath =
+        QFileDialog::getSaveFileName(AfxGetMainWnd(), QCoreApplication::translate("CGlyraDoc", "Export Text"),
+                                     strSuggested, QCoreApplication::translate("CGlyraDoc", "Text Files (*.txt)"));
     if (strPath.isEmpty())
         return;
     QString strError;

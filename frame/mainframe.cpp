@@ -109,7 +109,7 @@ int CMainFrame::OnCreate(CGlyraDoc& document)
 
     BuildMenuBar(*this, MainMenu(), MainAccelerators(), &Prompt);
 
-    m_mainToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_mainToolBar = new QToolBar(tr("Toolbar"), this);
     m_mainToolBar->setObjectName(QStringLiteral("ToolBar"));
     m_mainToolBar->setIconSize(QSize(16, 15));
     m_mainToolBar->setAllowedAreas(Qt::AllToolBarAreas);
@@ -128,7 +128,7 @@ int CMainFrame::OnCreate(CGlyraDoc& document)
     m_pPagePane->setFrameShape(QFrame::Panel);
     m_pPagePane->setFrameShadow(QFrame::Sunken);
     m_pPagePane->setAlignment(Qt::AlignCenter);
-    m_pPagePane->setToolTip(QStringLiteral("Page of the image file"));
+    m_pPagePane->setToolTip(tr("Page of the image file"));
     m_statusBar->addPermanentWidget(m_pPagePane);
     m_pPagePane->hide();
     m_pCharSetPane = new QLabel(m_statusBar);
@@ -146,8 +146,8 @@ int CMainFrame::OnCreate(CGlyraDoc& document)
     const QFontMetrics metrics(m_pCharSetPane->font());
     m_pCharSetPane->setMinimumWidth(metrics.horizontalAdvance(CharSetIndicatorText(3)) + metrics.averageCharWidth() * 2);
     m_pSquarePane->setMinimumWidth(metrics.horizontalAdvance(SquareIndicatorText(999)) + metrics.averageCharWidth() * 2);
-    m_pCharSetPane->setToolTip(QStringLiteral("Character set of the recognition"));
-    m_pSquarePane->setToolTip(QStringLiteral("Side of the square"));
+    m_pCharSetPane->setToolTip(tr("Character set of the recognition"));
+    m_pSquarePane->setToolTip(tr("Side of the square"));
     UpdateIndicators();
     connect(this, &CFrameWnd::idleUpdate, this, [this] { UpdateIndicators(); });
     for (const char* pszIndicator : {"CAP", "NUM", "SCRL"})
@@ -162,7 +162,7 @@ int CMainFrame::OnCreate(CGlyraDoc& document)
     SetControlBar(AFX_IDW_STATUS_BAR, m_statusBar);
 
     m_styleBar = new CStyleBar(this, this);
-    m_styleBar->setWindowTitle(QStringLiteral("Styles"));
+    m_styleBar->setWindowTitle(tr("Styles"));
     m_styleBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     addToolBar(Qt::TopToolBarArea, m_styleBar);
     SetControlBar(ID_VIEW_STYLEBAR, m_styleBar);
@@ -226,8 +226,7 @@ void CMainFrame::SetResultCode(int nIndex, std::uint16_t wCode)
 void CMainFrame::SetResultTip(int nIndex, float fSquaredDistance)
 {
     if (CResultCtrl* pControl = GetResultCtrl(nIndex))
-        pControl->setToolTip(
-            QStringLiteral("distance %1").arg(QString::fromStdString(DistanceText(fSquaredDistance))));
+        pControl->setToolTip(tr("distance %1").arg(QString::fromStdString(DistanceText(fSquaredDistance))));
 }
 
 void CMainFrame::ClearResultTip(int nIndex)

@@ -134,7 +134,7 @@ CStyleBar::CStyleBar(CFrameWnd* pFrame, QWidget* pParent)
     : QToolBar(pParent), m_pFrame(pFrame), m_font(QStringLiteral("MS Sans Serif"))
 {
     setObjectName(QStringLiteral("Styles"));
-    setWindowTitle(QStringLiteral("Styles"));
+    setWindowTitle(tr("Styles"));
     setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     setIconSize(QSize(kIconWidth, kIconHeight));
 

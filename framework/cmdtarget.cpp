@@ -4,6 +4,7 @@
 #include "framework/stdids.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QVariant>
 
 #include <new>
@@ -21,7 +22,7 @@ bool RunReportingMemory(Handler handler)
     }
     catch (const std::bad_alloc&)
     {
-        AfxMessageBox(QStringLiteral("Out of memory."), MB_ICONHAND);
+        AfxMessageBox(QCoreApplication::translate("CCmdTarget", "Out of memory."), MB_ICONHAND);
         return true;
     }
 }

@@ -4,6 +4,7 @@
 #include "framework/recentfilelist.h"
 #include "framework/stdids.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -67,7 +68,8 @@ bool CDocManager::SaveAllModified()
 
 bool CDocManager::DoPromptFileName(QString& strFileName, int nTitleId, unsigned, bool bOpenDialog)
 {
-    const QString strTitle = nTitleId == AFX_IDS_OPENFILE ? QStringLiteral("Open") : QStringLiteral("Save As");
+    const QString strTitle = nTitleId == AFX_IDS_OPENFILE ? QCoreApplication::translate("CDocManager", "Open")
+                                                          : QCoreApplication::translate("CDocManager", "Save As");
     const QString strFilter = ConvertFileFilter(m_strFilter);
     const QString strChosen = bOpenDialog
                                   ? QFileDialog::getOpenFileName(m_pDialogParent, strTitle, strFileName, strFilter)

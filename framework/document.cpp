@@ -4,6 +4,7 @@
 #include "framework/messagebox.h"
 #include "framework/stdids.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
 #include <QFileInfo>
@@ -49,7 +50,8 @@ void CDocument::SetPathName(const QString& strPathName)
 
 QString CDocument::GetTitle() const
 {
-    return m_strPathName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_strPathName).fileName();
+    return m_strPathName.isEmpty() ? QCoreApplication::translate("CDocument", "Untitled")
+                                   : QFileInfo(m_strPathName).fileName();
 }
 
 bool CDocument::OnNewDocument()
@@ -78,7 +80,8 @@ bool CDocument::SaveModified()
     if (!IsModified())
         return true;
     const QString strName = m_strPathName.isEmpty() ? GetTitle() : QDir::toNativeSeparators(m_strPathName);
-    switch (AfxMessageBox(QStringLiteral("Save changes to %1?").arg(strName), MB_YESNOCANCEL | MB_ICONEXCLAMATION))
+    switch (AfxMessageBox(QCoreApplication::translate("CDocument", "Save changes to %1?").arg(strName),
+                          MB_YESNOCANCEL | MB_ICONEXCLAMATION))
     {
     case IDYES: return DoFileSave();
     case IDNO: return true;

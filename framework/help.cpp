@@ -4,6 +4,7 @@
 #include "framework/frame.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCursor>
 #include <QFile>
 #include <QHBoxLayout>
@@ -168,10 +169,10 @@ QPointer<CContextHelpMode> s_pContextHelp;
 CHelpWindow::CHelpWindow(QWidget* pParent) : QWidget(pParent, Qt::Window), m_pBrowser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    auto* pContents = new QPushButton(QStringLiteral("&Contents"), this);
-    auto* pBack = new QPushButton(QStringLiteral("&Back"), this);
-    auto* pForward = new QPushButton(QStringLiteral("&Forward"), this);
-    auto* pClose = new QPushButton(QStringLiteral("C&lose"), this);
+    auto* pContents = new QPushButton(tr("&Contents"), this);
+    auto* pBack = new QPushButton(tr("&Back"), this);
+    auto* pForward = new QPushButton(tr("&Forward"), this);
+    auto* pClose = new QPushButton(tr("C&lose"), this);
     pClose->setObjectName(QStringLiteral("HelpClose"));
     connect(pClose, &QPushButton::clicked, this, &QWidget::close);
     // The keys that close a window of its own: Escape as a dialog, Ctrl+W as a document.
@@ -188,8 +189,9 @@ CHelpWindow::CHelpWindow(QWidget* pParent) : QWidget(pParent, Qt::Window), m_pBr
     connect(m_pBrowser, &QTextBrowser::backwardAvailable, pBack, &QPushButton::setEnabled);
     connect(m_pBrowser, &QTextBrowser::forwardAvailable, pForward, &QPushButton::setEnabled);
     connect(m_pBrowser, &QTextBrowser::sourceChanged, this, [this] {
-        const QString strTitle = m_pBrowser->documentTitle();
-        setWindowTitle(strTitle.isEmpty() ? QStringLiteral("Help") : strTitle);
+        // The pages stay English; their titles are translated in the context "HelpPages".
+        const QByteArray title = m_pBrowser->documentTitle().toUtf8();
+        setWindowTitle(title.isEmpty() ? tr("Help") : QCoreApplication::translate("HelpPages", title.constData()));
     });
 
     auto* pButtons = new QHBoxLayout;

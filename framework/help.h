@@ -29,7 +29,8 @@ bool IsInContextHelpMode();
 // The page of a help context ("qrc:/help/....html"), or an empty URL when it has none.
 QUrl HelpContextPage(unsigned nContext);
 
-// The help window: a browser over the pages with Contents, Back and Forward.
+// The help window: a browser over the pages with Contents, Back, Forward and Close. Its title
+// is the page's, translated in the context "HelpPages".
 class CHelpWindow : public QWidget
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "framework/frame.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
@@ -37,7 +38,7 @@ void BuildMenuBar(CFrameWnd& frame, std::span<const CMenuDef> menus, std::span<c
     }
     for (const CMenuDef& menuDef : menus)
     {
-        QMenu* pMenu = frame.menuBar()->addMenu(QString::fromUtf8(menuDef.pszTitle));
+        QMenu* pMenu = frame.menuBar()->addMenu(QCoreApplication::translate("Menus", menuDef.pszTitle));
         for (const CMenuItemDef& item : menuDef.items)
         {
             if (item.nId == 0)
@@ -46,9 +47,10 @@ void BuildMenuBar(CFrameWnd& frame, std::span<const CMenuDef> menus, std::span<c
                 continue;
             }
             QAction* pAction = prepare(item.nId);
-            pAction->setText(QString::fromUtf8(item.pszLabel));
+            const QString strLabel = QCoreApplication::translate("Menus", item.pszLabel);
+            pAction->setText(strLabel);
             if (pAction->toolTip().isEmpty() || pfnPrompt(item.nId).indexOf(QLatin1Char('\n')) < 0)
-                pAction->setToolTip(QString::fromUtf8(item.pszLabel).remove(QLatin1Char('&')));
+                pAction->setToolTip(QString(strLabel).remove(QLatin1Char('&')));
             pMenu->addAction(pAction);
         }
         frame.AttachMenu(pMenu);

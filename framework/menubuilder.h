@@ -35,9 +35,10 @@ struct CAccelDef
 };
 
 // Gives each command its prompt (status-bar text and tooltip from the string table), its
-// label and its accelerators, and adds the menus to the frame's menu bar. Every action that
-// has a key is also added to the frame itself, so its keys work whatever is focused.
-// pfnPrompt returns the string of an id ("status text\ntooltip").
+// label (translated in the context "Menus", as the menus' titles are) and its accelerators,
+// and adds the menus to the frame's menu bar. Every action that has a key is also added to the
+// frame itself, so its keys work whatever is focused. pfnPrompt returns the string of an id
+// ("status text\ntooltip").
 void BuildMenuBar(CFrameWnd& frame, std::span<const CMenuDef> menus, std::span<const CAccelDef> accels,
                   QString (*pfnPrompt)(int nId));
 

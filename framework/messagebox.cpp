@@ -90,10 +90,11 @@ int AfxMessageBox(const QString& strText, unsigned nType)
 
 void ReportFailedCommand()
 {
-    AfxMessageBox(QStringLiteral("Command failed."), MB_ICONHAND);
+    AfxMessageBox(QCoreApplication::translate("CFrameWnd", "Command failed."), MB_ICONHAND);
 }
 
 void ReportFailedCommand(const QString& strDetail)
 {
-    AfxMessageBox(QStringLiteral("Command failed.\n") + strDetail, MB_ICONHAND);
+    AfxMessageBox(QCoreApplication::translate("CFrameWnd", "Command failed.") + QLatin1Char('\n') + strDetail,
+                  MB_ICONHAND);
 }

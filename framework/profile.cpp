@@ -2,6 +2,7 @@
 
 #include "framework/messagebox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -329,7 +330,8 @@ ProfileResult TellOnce(ProfileResult result)
     if (result == ProfileResult::WriteFailed && s_strToldPath != profile.GetPath())
     {
         s_strToldPath = profile.GetPath();
-        AfxMessageBox(QStringLiteral("The settings could not be saved in %1: %2. The previous settings are kept.")
+        AfxMessageBox(QCoreApplication::translate(
+                          "CProfile", "The settings could not be saved in %1: %2. The previous settings are kept.")
                           .arg(QDir::toNativeSeparators(profile.GetPath()), profile.GetWriteError()));
     }
     return result;

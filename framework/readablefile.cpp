@@ -1,5 +1,6 @@
 #include "framework/readablefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,18 +10,19 @@ bool OpenRegularFile(QFile& file, QString& strReason)
     // Asked before the open, which would wait for a writer on a named pipe.
     const QFileInfo info(file.fileName());
     if (!info.exists())
-        strReason = QStringLiteral("no such file");
+        strReason = QCoreApplication::translate("ReadableFile", "no such file");
     else if (info.isDir())
-        strReason = QStringLiteral("it is a folder");
+        strReason = QCoreApplication::translate("ReadableFile", "it is a folder");
     else if (!info.isFile())
-        strReason = QStringLiteral("it is not a regular file");
+        strReason = QCoreApplication::translate("ReadableFile", "it is not a regular file");
     else if (!file.open(QIODevice::ReadOnly))
-        strReason = info.isReadable() ? file.errorString() : QStringLiteral("permission denied");
+        strReason =
+            info.isReadable() ? file.errorString() : QCoreApplication::translate("ReadableFile", "permission denied");
     else if (file.isSequential())
     {
         // Replaced by a device or a pipe since it was looked at.
         file.close();
-        strReason = QStringLiteral("it is not a regular file");
+        strReason = QCoreApplication::translate("ReadableFile", "it is not a regular file");
     }
     else
         return true;
@@ -29,10 +31,12 @@ bool OpenRegularFile(QFile& file, QString& strReason)
 
 QString CannotOpenText(const QString& strPath, const QString& strReason)
 {
-    return QStringLiteral("Cannot open %1: %2.").arg(QDir::toNativeSeparators(strPath), strReason);
+    return QCoreApplication::translate("ReadableFile", "Cannot open %1: %2.")
+        .arg(QDir::toNativeSeparators(strPath), strReason);
 }
 
 QString CannotReadText(const QString& strPath, const QString& strReason)
 {
-    return QStringLiteral("Cannot read %1: %2.").arg(QDir::toNativeSeparators(strPath), strReason);
+    return QCoreApplication::translate("ReadableFile", "Cannot read %1: %2.")
+        .arg(QDir::toNativeSeparators(strPath), strReason);
 }

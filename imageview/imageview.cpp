@@ -20,6 +20,7 @@
 #include "imageview/resultdisplay.h"
 #include "resources/resource.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -40,13 +41,25 @@ constexpr std::int32_t kDefaultSquareSize = 32;
 constexpr std::uint16_t kDefaultCharSet = 1;
 constexpr int kResultSlots = IDC_RESULT_LAST - IDC_RESULT_FIRST + 1;
 // A ranking of no candidate is no recognition: the character set in force has no prototype.
-const char* const kNoCandidateMessage =
+const char* const kNoCandidateMessage = QT_TRANSLATE_NOOP(
+    "CImageView",
     "The recognition model holds no character of the selected character set. Choose another in the Character Set "
-    "menu.";
+    "menu.");
 
 // The selection: a light wash over the block and a line round it.
 const QColor kSelectionFill(0, 120, 215, 48);
 const QColor kSelectionLine(0, 90, 180);
+
+// The capture's messages, which it keeps in English, in the window's language.
+[[maybe_unused]] const char* const g_captureMessages[] = {
+    QT_TRANSLATE_NOOP("Capture", "RLE or compressed Bitmap not supported !"),
+    QT_TRANSLATE_NOOP("Capture", "Unsupported resolution"),
+};
+
+QString CaptureText(CaptureOutcome outcome)
+{
+    return QCoreApplication::translate("Capture", CaptureMessage(outcome));
+}
 
 // What a command did, in the main window's status bar.
 void ShowStatus(const QString& strText)
@@ -340,18 +353,16 @@ void CImageView::OnLButtonDown()
                             m_wCharSet, m_raster, ranking))
     {
     case RecognizeOutcome::Ready: break;
-    case RecognizeOutcome::Compressed:
-        AfxMessageBox(QString::fromUtf8(CaptureMessage(CaptureOutcome::Compressed)), MB_ICONHAND);
-        return;
+    case RecognizeOutcome::Compressed: AfxMessageBox(CaptureText(CaptureOutcome::Compressed), MB_ICONHAND); return;
     case RecognizeOutcome::UnsupportedDepth:
-        AfxMessageBox(QString::fromUtf8(CaptureMessage(CaptureOutcome::UnsupportedDepth)), MB_ICONHAND);
+        AfxMessageBox(CaptureText(CaptureOutcome::UnsupportedDepth), MB_ICONHAND);
         return;
     default: return; // no image, an empty rectangle or no ink: the results stay
     }
     if (ranking.nCount == 0)
     {
         // The results stay too, and the digits still insert them.
-        AfxMessageBox(QString::fromUtf8(kNoCandidateMessage), MB_ICONHAND);
+        AfxMessageBox(tr(kNoCandidateMessage), MB_ICONHAND);
         return;
     }
     pDoc->OnImageClick();
@@ -432,31 +443,31 @@ bool CImageView::FindLayout(const QRect* pBlock, PageLayout& layout)
 
 bool CImageView::ReportLayout(LayoutOutcome outcome, const PageLayout& layout, const QRect* pBlock)
 {
-    const char* pszWhere = pBlock != nullptr ? "selection" : "page";
+    // Whole sentences for the page and for the block: a translation may word them apart.
+    const bool bBlock = pBlock != nullptr;
+    const QString strNothing =
+        bBlock ? tr("No characters were found in the selection.") : tr("No characters were found in the page.");
     QString strMessage;
     switch (outcome)
     {
     case LayoutOutcome::Ready:
         if (layout.cells.empty() || layout.nPitch < 1)
-            strMessage = QStringLiteral("No characters were found in the %1.").arg(QLatin1String(pszWhere));
+            strMessage = strNothing;
         break;
-    case LayoutOutcome::Compressed: strMessage = QString::fromUtf8(CaptureMessage(CaptureOutcome::Compressed)); break;
-    case LayoutOutcome::UnsupportedDepth:
-        strMessage = QString::fromUtf8(CaptureMessage(CaptureOutcome::UnsupportedDepth));
-        break;
+    case LayoutOutcome::Compressed: strMessage = CaptureText(CaptureOutcome::Compressed); break;
+    case LayoutOutcome::UnsupportedDepth: strMessage = CaptureText(CaptureOutcome::UnsupportedDepth); break;
     case LayoutOutcome::TooLarge:
-        strMessage = QStringLiteral("The %1 is too large to be read at once. Select a block of it with the right "
-                                    "mouse button.")
-                         .arg(QLatin1String(pszWhere));
+        strMessage = bBlock ? tr("The selection is too large to be read at once. Select a block of it with the "
+                                 "right mouse button.")
+                            : tr("The page is too large to be read at once. Select a block of it with the right "
+                                 "mouse button.");
         break;
     case LayoutOutcome::TooBusy:
-        strMessage = QStringLiteral("No text can be found in the %1: it holds too much scattered ink.")
-                         .arg(QLatin1String(pszWhere));
+        strMessage = bBlock ? tr("No text can be found in the selection: it holds too much scattered ink.")
+                            : tr("No text can be found in the page: it holds too much scattered ink.");
         break;
     case LayoutOutcome::NoImage:
-    case LayoutOutcome::EmptyRectangle:
-        strMessage = QStringLiteral("No characters were found in the %1.").arg(QLatin1String(pszWhere));
-        break;
+    case LayoutOutcome::EmptyRectangle: strMessage = strNothing; break;
     }
     if (!strMessage.isEmpty())
     {
@@ -494,7 +505,7 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
             return reading.outcome == RecognizeOutcome::Ready && reading.nearest.nCount == 0;
         }))
     {
-        AfxMessageBox(QString::fromUtf8(kNoCandidateMessage), MB_ICONHAND);
+        AfxMessageBox(tr(kNoCandidateMessage), MB_ICONHAND);
         return;
     }
     std::vector<CRecognizedChar> chars(page.readings.size());
@@ -528,11 +539,10 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
     const qsizetype nUnread =
         std::count_if(chars.begin(), chars.end(), [](const CRecognizedChar& ch) { return ch.wCode == kUnreadCell; });
     const QString strSeconds = QString::number(static_cast<double>(timer.elapsed()) / 1000.0, 'f', 2);
-    QString strStatus = chars.size() == 1
-                            ? QStringLiteral("1 character read in %1 s").arg(strSeconds)
-                            : QStringLiteral("%1 characters read in %2 s").arg(chars.size()).arg(strSeconds);
+    QString strStatus = chars.size() == 1 ? tr("1 character read in %1 s").arg(strSeconds)
+                                          : tr("%1 characters read in %2 s").arg(chars.size()).arg(strSeconds);
     if (nUnread > 0)
-        strStatus += QStringLiteral(", %1 of them not recognized").arg(nUnread);
+        strStatus += tr(", %1 of them not recognized").arg(nUnread);
     ShowStatus(strStatus);
 }
 
@@ -553,7 +563,7 @@ void CImageView::OnFitSquare()
     if (FindLayout(m_rcSelection.isEmpty() ? nullptr : &m_rcSelection, layout))
     {
         ResizeSquare(layout.nPitch - m_nSquareSize);
-        ShowStatus(QStringLiteral("Square fitted to %1 px").arg(m_nSquareSize));
+        ShowStatus(tr("Square fitted to %1 px").arg(m_nSquareSize));
     }
 }
 

@@ -102,7 +102,7 @@ void CImageView::OnRecognizeAllPages()
     CModelSet readerModels([&strModelMessages](const std::string& strText) { strModelMessages += strText + "\n"; });
     if (!readerModels.ShareModelsOf(models))
     {
-        AfxMessageBox(QStringLiteral("There is not enough memory to read the pages."), MB_ICONHAND);
+        AfxMessageBox(tr("There is not enough memory to read the pages."), MB_ICONHAND);
         return;
     }
     const QString strPath = pDoc->m_strImagePath;
@@ -146,9 +146,8 @@ void CImageView::OnRecognizeAllPages()
         bDone = true;
     });
 
-    QProgressDialog progress(QStringLiteral("Reading page 1 of %1").arg(nPages), QStringLiteral("Cancel"), 0, nPages,
-                             this);
-    progress.setWindowTitle(QStringLiteral("Recognize All Pages"));
+    QProgressDialog progress(tr("Reading page 1 of %1").arg(nPages), tr("Cancel"), 0, nPages, this);
+    progress.setWindowTitle(tr("Recognize All Pages"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setValue(0);
@@ -179,7 +178,7 @@ void CImageView::OnRecognizeAllPages()
             ++nInserted;
             const double dSeconds = std::max(timer.elapsed(), qint64{1}) / 1000.0;
             progress.setValue(nInserted);
-            progress.setLabelText(QStringLiteral("Page %1 of %2, %3 pages/s")
+            progress.setLabelText(tr("Page %1 of %2, %3 pages/s")
                                       .arg(std::min(nInserted + 1, nPages))
                                       .arg(nPages)
                                       .arg(nInserted / dSeconds, 0, 'f', 1));
@@ -197,7 +196,7 @@ void CImageView::OnRecognizeAllPages()
         pDoc->OnPageRecognized();
     RefreshResults();
     if (CFrameWnd* pFrame = AfxGetMainWnd())
-        pFrame->SetMessageText(QStringLiteral("%1 of %2 pages read in %3 s")
+        pFrame->SetMessageText(tr("%1 of %2 pages read in %3 s")
                                    .arg(nInserted)
                                    .arg(nPages)
                                    .arg(static_cast<double>(timer.elapsed()) / 1000.0, 0, 'f', 2));

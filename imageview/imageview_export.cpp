@@ -37,7 +37,8 @@ bool AddPdfPage(CSearchablePdf& pdf, CModelSet& models, CDib& dib, std::uint16_t
     PdfPageImage image;
     if (!PdfImageFromDib(dib, image))
     {
-        strError = QStringLiteral("Page %1 cannot be written: its pixels cannot be kept.").arg(nPage + 1);
+        strError = QCoreApplication::translate("CImageView", "Page %1 cannot be written: its pixels cannot be kept.")
+                       .arg(nPage + 1);
         return false;
     }
     if (nDpiX > 0 && nDpiY > 0)
@@ -58,8 +59,9 @@ bool AddPdfPage(CSearchablePdf& pdf, CModelSet& models, CDib& dib, std::uint16_t
         page.areas.push_back(AreaFromReading(reading, page.nWidth, page.nHeight));
     if (!pdf.AddPage(image, page))
     {
-        strError =
-            QStringLiteral("Page %1 cannot be written: %2").arg(nPage + 1).arg(QString::fromStdString(pdf.Error()));
+        strError = QCoreApplication::translate("CImageView", "Page %1 cannot be written: %2")
+                       .arg(nPage + 1)
+                       .arg(QString::fromStdString(pdf.Error()));
         return false;
     }
     return true;
@@ -74,7 +76,7 @@ bool CImageView::ExportSearchablePdf(const QString& strPath, QString& strError)
     IGlyraServices* pServices = GetGlyraServices();
     if (pDoc == nullptr || pServices == nullptr || !HasImage())
     {
-        strError = QStringLiteral("There is no image to export.");
+        strError = tr("There is no image to export.");
         return false;
     }
     CSearchablePdf pdf;
@@ -104,15 +106,14 @@ bool CImageView::ExportSearchablePdf(const QString& strPath, QString& strError)
             strError = file.GetErrorMessage();
             return false;
         }
-        QProgressDialog progress(QStringLiteral("Reading page 1 of %1").arg(nPages), QStringLiteral("Cancel"), 0,
-                                 nPages, this);
-        progress.setWindowTitle(QStringLiteral("Export Searchable PDF"));
+        QProgressDialog progress(tr("Reading page 1 of %1").arg(nPages), tr("Cancel"), 0, nPages, this);
+        progress.setWindowTitle(tr("Export Searchable PDF"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(0);
         for (int nPage = 0; nPage < nPages; ++nPage)
         {
             progress.setValue(nPage);
-            progress.setLabelText(QStringLiteral("Reading page %1 of %2").arg(nPage + 1).arg(nPages));
+            progress.setLabelText(tr("Reading page %1 of %2").arg(nPage + 1).arg(nPages));
             QCoreApplication::processEvents();
             if (progress.wasCanceled())
                 return false;
@@ -145,8 +146,8 @@ void CImageView::OnExportPdf()
     const QString strSuggested = image.fileName().isEmpty()
                                      ? QStringLiteral("page.pdf")
                                      : image.absolutePath() + '/' + image.completeBaseName() + ".pdf";
-    const QString strPath = QFileDialog::getSaveFileName(AfxGetMainWnd(), QStringLiteral("Export Searchable PDF"),
-                                                         strSuggested, QStringLiteral("PDF Files (*.pdf)"));
+    const QString strPath = QFileDialog::getSaveFileName(AfxGetMainWnd(), tr("Export Searchable PDF"), strSuggested,
+                                                         tr("PDF Files (*.pdf)"));
     if (strPath.isEmpty())
         return;
     QString strError;

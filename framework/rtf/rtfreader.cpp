@@ -7,6 +7,7 @@
 #include "framework/rtf/rtfscript.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -1288,15 +1289,19 @@ QString RtfStatusMessage(RtfStatus status)
     {
     case RtfStatus::Ok: return QString();
     case RtfStatus::Truncated:
-        return QStringLiteral("The document ends before its last group is closed; the text up to there was read.");
+        return QCoreApplication::translate(
+            "RtfReader", "The document ends before its last group is closed; the text up to there was read.");
     case RtfStatus::Unbalanced:
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "RtfReader",
             "The document has more closing than opening braces; the text before the extra brace was read.");
     case RtfStatus::TooDeep:
-        return QStringLiteral("The document nests more than %1 groups with formatting of their own; the deeper groups "
-                              "were left out.")
+        return QCoreApplication::translate("RtfReader",
+                                           "The document nests more than %1 groups with formatting of their own; the "
+                                           "deeper groups were left out.")
             .arg(kRtfMaxDepth);
-    case RtfStatus::NotRtf: return QStringLiteral("The file is not a Rich Text Format document.");
+    case RtfStatus::NotRtf:
+        return QCoreApplication::translate("RtfReader", "The file is not a Rich Text Format document.");
     }
     return QString();
 }

@@ -618,6 +618,38 @@ TEST_F(ProgramTest, UnderAWindowManagerEachStartComesBackWhereTheLastEnded)
     }
 }
 
+TEST_F(ProgramTest, UnderAChineseLocaleTheWindowSpeaksChinese)
+{
+    PlaceModel(false);
+    const struct
+    {
+        const char* pszLocale;
+        const char* pszTitle;
+    } cases[] = {{"zh_CN.UTF-8", "无标题 - Glyra"}, {"zh_TW.UTF-8", "未命名 - Glyra"}};
+    const QProcessEnvironment english = m_env;
+    for (const auto& c : cases)
+    {
+        m_env = english;
+        m_env.insert("LANG", c.pszLocale);
+        m_env.insert("LC_ALL", c.pszLocale);
+        Start();
+        // The title as the window has it (xdotool's search does not match Chinese text).
+        m_env = english;
+        QString strTitle;
+        WaitFor([&] {
+            for (const QString& strWindow :
+                 Xdo({"search", "--onlyvisible", "--pid", QString::number(m_program.processId())}).split('\n'))
+                if (!strWindow.isEmpty() && (strTitle = Xdo({"getwindowname", strWindow})).endsWith(" - Glyra"))
+                    return true;
+            return false;
+        });
+        EXPECT_EQ(strTitle.toStdString(), c.pszTitle) << c.pszLocale;
+        Shot(QString::fromLatin1(c.pszLocale));
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+}
+
 TEST_F(ProgramTest, ACommandLineThatCannotBeUsedIsExplainedWithoutADisplay)
 {
     m_env.remove("DISPLAY");
