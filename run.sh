@@ -10,7 +10,7 @@ source "$here/tools/whole-args.sh"
 whole_args "$@"
 
 cd "$here"
-tools/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev qt6-image-formats-plugins libpoppler-qt6-dev fonts-wqy-zenhei libhpdf-dev qt6-l10n-tools qt6-tools-dev
+tools/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev qt6-image-formats-plugins libpoppler-qt6-dev fonts-wqy-zenhei libhpdf-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
 if [ -f build/CMakeCache.txt ]; then
   cmake -S . -B build -G Ninja          # keep the options a test build chose
 else

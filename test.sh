@@ -13,7 +13,7 @@ tools/ensure-packages.sh \
   fonts-arphic-bsmi00lp fonts-arphic-gbsn00lp fonts-arphic-bkai00mp fonts-arphic-gkai00mp \
   fonts-cwtex-ming fonts-cwtex-kai fonts-cwtex-heib fonts-cwtex-yen fonts-cwtex-fs \
   fonts-cns11643-sung fonts-cns11643-kai fonts-droid-fallback fonts-babelstone-han \
-  rime-essay rime-data-pinyin-simp libhpdf-dev libxml2-utils parallel openbox qt6-l10n-tools qt6-tools-dev
+  rime-essay rime-data-pinyin-simp libhpdf-dev libxml2-utils parallel openbox qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
 jobs="$(nproc)"
 
 echo "== normal build (Release)"
