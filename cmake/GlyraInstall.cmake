@@ -21,7 +21,7 @@ endif()
 install(TARGETS ${_glyra_programs} RUNTIME DESTINATION ${GLYRA_INSTALL_PRIVATEDIR})
 
 set(_glyra_model)
-foreach(f matrix.dat param.dat model.txt frequencies.txt)
+foreach(f matrix.dat param.dat model.txt frequencies.txt words.txt)
   if(EXISTS ${PROJECT_SOURCE_DIR}/model/${f})
     list(APPEND _glyra_model ${PROJECT_SOURCE_DIR}/model/${f})
   endif()

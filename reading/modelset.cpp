@@ -36,6 +36,12 @@ bool CModelSet::LoadMain(const std::string& strModelDir, const std::string& strS
     if (error != SharesError::None && error != SharesError::Missing && m_report)
         m_report(SharesErrorText(error, strShares, nBadLine) + "; common hanzi are not preferred");
     m_pShares = pShares->IsEmpty() ? nullptr : std::move(pShares);
+    auto pWords = std::make_shared<WordModel>();
+    const std::string strWords = (dir / kWordFileName).string();
+    const WordsError wordsError = pWords->Load(strWords, &nBadLine);
+    if (wordsError != WordsError::None && wordsError != WordsError::Missing && m_report)
+        m_report(WordsErrorText(wordsError, strWords, nBadLine) + "; hanzi are not read as words");
+    m_pWords = pWords->IsEmpty() ? nullptr : std::move(pWords);
     return true;
 }
 
@@ -46,6 +52,7 @@ bool CModelSet::ShareModelsOf(const CModelSet& source)
     if (!m_pMain->ShareModelOf(*source.m_pMain))
         return false;
     m_pShares = source.m_pShares;
+    m_pWords = source.m_pWords;
     for (const auto& [pMine, pTheirs] :
          {std::pair{m_pBilevel.get(), source.m_pBilevel.get()}, std::pair{m_pThin.get(), source.m_pThin.get()}})
     {
@@ -63,6 +70,11 @@ bool CModelSet::ShareModelsOf(const CModelSet& source)
 const CharacterShares* CModelSet::GetShares() const
 {
     return m_pShares.get();
+}
+
+const WordModel* CModelSet::GetWords() const
+{
+    return m_pWords.get();
 }
 
 COcrEngine* CModelSet::Optional(COptional& model, const char* pszFolder, const std::string& strInstead)

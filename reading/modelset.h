@@ -1,12 +1,14 @@
 #pragma once
 // The models a page is read with, all found in the folder of the main model: the main model
 // ("matrix.dat", "param.dat"), the model for black-and-white scans in kBilevelModelFolder and
-// its model of thin strokes in kThinModelFolder, each optional, and how common each hanzi is
-// ("frequencies.txt", optional too). The optional ones are loaded when a page first needs
+// its model of thin strokes in kThinModelFolder, each optional, how common each hanzi is
+// ("frequencies.txt", optional too) and which runs of hanzi are words ("words.txt", optional,
+// used only with the frequencies). The optional ones are loaded when a page first needs
 // them, so that a start or a grey page never waits for them. A damaged optional file is
 // reported once, in the set's own words, and left aside: pages are then read without it.
 
 #include "reading/charshares.h"
+#include "reading/wordmodel.h"
 
 #include <functional>
 #include <memory>
@@ -40,7 +42,7 @@ struct PageEngines
 class CModelSet
 {
 public:
-    // Receives the text of each fault of an optional model or of the shares, once; the caller
+    // Receives the text of each fault of an optional model, the shares or the words, once; the caller
     // adds its own name, or sends it where its messages go.
     using Report = std::function<void(const std::string& strText)>;
 
@@ -49,14 +51,14 @@ public:
     CModelSet(const CModelSet&) = delete;
     CModelSet& operator=(const CModelSet&) = delete;
 
-    // Loads the main model and the shares from strModelDir, where the optional models are
+    // Loads the main model, the shares and the words from strModelDir, where the optional models are
     // then looked for; strShownDir is that folder as messages name it (strModelDir when
     // empty). False when the main model cannot be used: the main engine's GetLoadFault says
     // why, and the caller reports it in its own words.
     bool LoadMain(const std::string& strModelDir, const std::string& strShownDir = std::string());
     // Makes this set read with source's models without loading them again: each engine shares
-    // its prototype vectors with source's (COcrEngine::ShareModelOf), and the shares are
-    // source's. The optional models source has not looked for stay absent here, so that a
+    // its prototype vectors with source's (COcrEngine::ShareModelOf), and the shares and the
+    // words are source's. The optional models source has not looked for stay absent here, so that a
     // set used by another thread never loads anything. False when memory runs out.
     bool ShareModelsOf(const CModelSet& source);
 
@@ -64,6 +66,8 @@ public:
     COcrEngine& GetMain() { return *m_pMain; }
     // How common each hanzi is; null when the model came without it or it is damaged.
     const CharacterShares* GetShares() const;
+    // Which runs of hanzi are words; null when the model came without them or they are damaged.
+    const WordModel* GetWords() const;
     // The engine of the model for black-and-white scans, loaded at the first call; null when
     // there is none or it is damaged.
     COcrEngine* GetBilevel();
@@ -86,6 +90,7 @@ private:
     Report m_report;
     std::unique_ptr<COcrEngine> m_pMain;
     std::shared_ptr<const CharacterShares> m_pShares; // null without a usable table
+    std::shared_ptr<const WordModel> m_pWords;        // null without a usable table
     std::unique_ptr<COptional> m_pBilevel;
     std::unique_ptr<COptional> m_pThin;
 };

@@ -1,12 +1,15 @@
 #include "reading/pagecontext.h"
 
 #include "reading/charshares.h"
+#include "reading/wordmodel.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <unordered_map>
 
@@ -747,32 +750,44 @@ void ApplyLetterCase(const PageLayout& layout, const std::vector<Line>& lines, s
 constexpr double kHanziGapWeight = 50.0;
 constexpr double kHanziShareFloor = 1e-7;
 
-// The place in a cell's list of its likeliest hanzi: its distance is the odds of the ink and
-// share(code) the odds before it. 0 when the first candidate is the ink's own prototype.
+// The cost of each candidate of a cell's list as a hanzi: its distance is the odds of the ink
+// and share(code) the odds before it; infinity for a candidate that is no hanzi. Where the first
+// candidate is the ink's own prototype, it costs nothing and every other infinity.
+using HanziCosts = std::array<double, kNearestCandidates>;
+
 template <typename ShareFn>
-int LikeliestHanzi(const SquareNearest& nearest, const ShareFn& share)
+HanziCosts CostsAsHanzi(const SquareNearest& nearest, const ShareFn& share)
 {
+    HanziCosts costs;
+    costs.fill(std::numeric_limits<double>::infinity());
     float fNearest = nearest.candidates[0].distance;
     for (int j = 1; j < nearest.nCount; ++j)
         if (IsHanzi(nearest.candidates[j].code))
             fNearest = std::min(fNearest, nearest.candidates[j].distance);
     if (!(fNearest > 0))
-        return 0; // the ink is a prototype itself
-    int nBest = 0;
-    double dBest = 0;
+    {
+        costs[0] = 0; // the ink is a prototype itself
+        return costs;
+    }
     for (int j = 0; j < nearest.nCount; ++j)
     {
         const Candidate& c = nearest.candidates[j];
-        if (!IsHanzi(c.code))
-            continue;
-        const double dCost = kHanziGapWeight * (static_cast<double>(c.distance) - fNearest) / fNearest -
-                             std::log(share(c.code) + kHanziShareFloor);
-        if (j == 0 || dCost < dBest)
-        {
-            nBest = j;
-            dBest = dCost;
-        }
+        if (IsHanzi(c.code))
+            costs[static_cast<std::size_t>(j)] =
+                kHanziGapWeight * (static_cast<double>(c.distance) - fNearest) / fNearest -
+                std::log(share(c.code) + kHanziShareFloor);
     }
+    return costs;
+}
+
+// The place of the least cost in the list, the first of equal ones (0 when none is less than
+// the first's).
+int Cheapest(const HanziCosts& costs, int nCount)
+{
+    int nBest = 0;
+    for (int j = 1; j < nCount; ++j)
+        if (costs[static_cast<std::size_t>(j)] < costs[static_cast<std::size_t>(nBest)])
+            nBest = j;
     return nBest;
 }
 
@@ -781,14 +796,129 @@ int LikeliestHanzi(const SquareNearest& nearest, const ShareFn& share)
 // 0.05, 3.90 with 0.1, 3.89 with 0.2).
 constexpr double kPageShareWeight = 0.05;
 
+// The weight of a word's log odds (WordModel::Bonus) against the costs of its hanzi: chosen on
+// pages of three training fonts, modern prose and classical text, where it brought the hanzi
+// read wrong in grey scans from 2.85 to 2.22 % (modern) and 1.16 to 0.90 % (classical), at 1 bit
+// from 20.9 to 20.3 % and 2.22 to 1.97 %; 0.5 and 0.75 read within 0.05 % of it, and 1.5 took
+// classical pages to modern words (1-bit 2.57 %).
+constexpr double kWordWeight = 0.6;
+// A candidate whose squared distance exceeds the nearest hanzi's by more than this share of it
+// makes no word (its ink alone costs 15 nats): 0.2 and 0.5 chose the same texts.
+constexpr double kWordInkExcessMax = 0.3;
+
+// The hanzi of a run of cells (one paragraph's, between marks and letters) chosen together: the
+// text of least cost, each cell costing what its candidate costs, less kWordWeight times the odds
+// of each word the text makes. A cell alone takes its cheapest candidate.
+class WordLattice
+{
+public:
+    WordLattice(const std::vector<CellReading>& readings, const std::vector<HanziCosts>& costs, const WordModel& words,
+                std::uint16_t wMask)
+        : m_readings(readings), m_costs(costs), m_words(words), m_wMask(wMask)
+    {}
+
+    // The place in each list of cells nFirst to nEnd (exclusive) of the candidate chosen.
+    void Choose(std::size_t nFirst, std::size_t nEnd, std::vector<int>& chosen)
+    {
+        m_nFirst = nFirst;
+        m_nEnd = nEnd;
+        const std::size_t n = nEnd - nFirst;
+        m_best.assign(n + 1, Step{});
+        m_best[0].dCost = 0;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            // A cell whose cheapest candidate has no finite cost is read as that one.
+            const HanziCosts& costs = m_costs[nFirst + i];
+            const int nCheapest = Cheapest(costs, m_readings[nFirst + i].nearest.nCount);
+            const double dCell = std::isfinite(costs[static_cast<std::size_t>(nCheapest)])
+                                     ? costs[static_cast<std::size_t>(nCheapest)]
+                                     : 0.0;
+            Step single;
+            single.dCost = m_best[i].dCost + dCell;
+            single.nStart = i;
+            single.places[0] = nCheapest;
+            Relax(i + 1, single);
+            Step word;
+            word.nStart = i;
+            Extend(i, 0, m_best[i].dCost, word);
+        }
+        for (std::size_t nEndAt = n; nEndAt > 0;)
+        {
+            const Step& step = m_best[nEndAt];
+            for (std::size_t t = step.nStart; t < nEndAt; ++t)
+                chosen[nFirst + t] = step.places[t - step.nStart];
+            nEndAt = step.nStart;
+        }
+    }
+
+private:
+    struct Step
+    {
+        double dCost = std::numeric_limits<double>::infinity();
+        std::size_t nStart = 0; // where the word or single cell ending here starts
+        std::array<int, kMaxWordLength> places{};
+    };
+
+    void Relax(std::size_t nAt, const Step& step)
+    {
+        if (step.dCost < m_best[nAt].dCost)
+            m_best[nAt] = step;
+    }
+
+    // Words through cell nStart + nLength onwards, the word's first nLength codes given.
+    void Extend(std::size_t nStart, int nLength, double dCost, Step& word)
+    {
+        const std::size_t k = m_nFirst + nStart + static_cast<std::size_t>(nLength);
+        if (k >= m_nEnd)
+            return;
+        const SquareNearest& nearest = m_readings[k].nearest;
+        const HanziCosts& costs = m_costs[k];
+        float fNearest = std::numeric_limits<float>::infinity();
+        for (int j = 0; j < nearest.nCount; ++j)
+            if (std::isfinite(costs[static_cast<std::size_t>(j)]))
+                fNearest = std::min(fNearest, nearest.candidates[j].distance);
+        for (int j = 0; j < nearest.nCount; ++j)
+        {
+            const double dOwn = costs[static_cast<std::size_t>(j)];
+            if (!std::isfinite(dOwn) ||
+                nearest.candidates[j].distance > fNearest * static_cast<float>(1.0 + kWordInkExcessMax))
+                continue;
+            m_codes[static_cast<std::size_t>(nLength)] = nearest.candidates[j].code;
+            word.places[static_cast<std::size_t>(nLength)] = j;
+            const int nNow = nLength + 1;
+            if (nNow >= 2)
+            {
+                const double dBonus = m_words.Bonus(m_codes.data(), nNow, m_wMask);
+                if (dBonus > 0)
+                {
+                    word.dCost = dCost + dOwn - kWordWeight * dBonus;
+                    Relax(nStart + static_cast<std::size_t>(nNow), word);
+                }
+            }
+            if (nNow < kMaxWordLength && m_words.Continues(m_codes.data(), nNow))
+                Extend(nStart, nNow, dCost + dOwn, word);
+        }
+    }
+
+    const std::vector<CellReading>& m_readings;
+    const std::vector<HanziCosts>& m_costs;
+    const WordModel& m_words;
+    const std::uint16_t m_wMask;
+    std::size_t m_nFirst = 0;
+    std::size_t m_nEnd = 0;
+    std::vector<Step> m_best; // the cheapest text of the run's first i cells, at i
+    std::array<std::uint16_t, kMaxWordLength> m_codes{};
+};
+
 // The engine ranks the ten nearest by distance alone, and of two hanzi a broken scan leaves
 // nearly as near, a rare lookalike (犍 for 生, 菁 for 善) often comes first. A hanzi read
 // first gives way to the hanzi of its list that is likeliest, taking its distance as the
 // odds of the ink and its share of running text as the odds before it. A page repeats its
 // own words, so with bPageShares the share is then blended with how often the page's other
-// cells read as it.
-void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares& shares, std::uint16_t wMask,
-                       bool bPageShares)
+// cells read as it. With pWords, the hanzi of each paragraph are chosen together, as words
+// (WordLattice): a character wins the word of its neighbours only where its ink lets it.
+void PreferCommonHanzi(const PageLayout& layout, std::vector<CellReading>& readings, const CharacterShares& shares,
+                       std::uint16_t wMask, bool bPageShares, const WordModel* pWords)
 {
     // Read under both sets, a page is still written in one of them: the one whose own characters
     // (those the other set lacks) the engine put first more often gives the shares, so that a
@@ -814,30 +944,56 @@ void PreferCommonHanzi(std::vector<CellReading>& readings, const CharacterShares
     for (std::size_t k = 0; k < readings.size(); ++k)
         if (readings[k].Ranked() && IsHanzi(Top(readings[k])))
         {
-            first[k] = LikeliestHanzi(readings[k].nearest, runningText);
-            ++pageCounts[readings[k].nearest.candidates[static_cast<std::size_t>(first[k])].code];
+            const SquareNearest& nearest = readings[k].nearest;
+            first[k] = Cheapest(CostsAsHanzi(nearest, runningText), nearest.nCount);
+            ++pageCounts[nearest.candidates[static_cast<std::size_t>(first[k])].code];
             ++nHanzi;
         }
+    std::vector<HanziCosts> costs(readings.size());
+    std::vector<int> chosen(readings.size(), -1);
     for (std::size_t k = 0; k < readings.size(); ++k)
     {
         if (first[k] < 0)
             continue;
-        SquareNearest& nearest = readings[k].nearest;
-        int nBest = first[k];
+        const SquareNearest& nearest = readings[k].nearest;
         if (bPageShares && nHanzi > 1)
         {
             // The cell's own choice does not count for itself.
             const std::uint16_t wOwn = nearest.candidates[static_cast<std::size_t>(first[k])].code;
-            nBest = LikeliestHanzi(nearest, [&](std::uint16_t wCode) {
+            costs[k] = CostsAsHanzi(nearest, [&](std::uint16_t wCode) {
                 const auto it = pageCounts.find(wCode);
                 const int nOthers = (it == pageCounts.end() ? 0 : it->second) - (wCode == wOwn ? 1 : 0);
                 return (1.0 - kPageShareWeight) * runningText(wCode) +
                        kPageShareWeight * static_cast<double>(nOthers) / static_cast<double>(nHanzi - 1);
             });
+            chosen[k] = Cheapest(costs[k], nearest.nCount);
         }
-        const auto begin = nearest.candidates.begin();
-        std::rotate(begin, begin + nBest, begin + nBest + 1);
+        else
+        {
+            costs[k] = CostsAsHanzi(nearest, runningText);
+            chosen[k] = first[k];
+        }
     }
+    if (pWords != nullptr)
+    {
+        // Words run on over a line's end, not past a paragraph's or a mark.
+        WordLattice lattice(readings, costs, *pWords, wMask);
+        for (std::size_t k = 0; k < readings.size();)
+        {
+            std::size_t nEnd = k;
+            while (nEnd < readings.size() && first[nEnd] >= 0 && (nEnd == k || SameParagraph(layout.cells, nEnd - 1)))
+                ++nEnd;
+            if (nEnd > k + 1)
+                lattice.Choose(k, nEnd, chosen);
+            k = std::max(nEnd, k + 1);
+        }
+    }
+    for (std::size_t k = 0; k < readings.size(); ++k)
+        if (chosen[k] >= 0)
+        {
+            const auto begin = readings[k].nearest.candidates.begin();
+            std::rotate(begin, begin + chosen[k], begin + chosen[k] + 1);
+        }
 }
 
 // Between 曰's height over width and 日's (below).
@@ -932,7 +1088,7 @@ void FindWordSpaces(const PageLayout& layout, std::vector<CellReading>& readings
 } // namespace
 
 void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules,
-                      const CharacterShares* pShares, std::uint16_t wMask)
+                      const CharacterShares* pShares, std::uint16_t wMask, const WordModel* pWords)
 {
     if (readings.size() != layout.cells.size() || layout.nPitch <= 0 || layout.cells.empty())
         return;
@@ -952,7 +1108,8 @@ void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readin
     if (rules & kContextLetterCase)
         ApplyLetterCase(layout, lines, readings);
     if ((rules & kContextCommonHanzi) && pShares != nullptr && !pShares->IsEmpty())
-        PreferCommonHanzi(readings, *pShares, wMask, (rules & kContextPageShares) != 0);
+        PreferCommonHanzi(layout, readings, *pShares, wMask, (rules & kContextPageShares) != 0,
+                          (rules & kContextWordModel) && pWords != nullptr && !pWords->IsEmpty() ? pWords : nullptr);
     // After the shares, which favour the commoner 日 whatever its shape.
     if (rules & kContextRiYue)
         ApplyRiYue(layout, readings);

@@ -16,10 +16,12 @@
 #include <vector>
 
 class CharacterShares;
+class WordModel;
 
 // Reorders the candidates of the readings (one per cell of layout, in its order) by the
-// cells' ink and, with pShares, by how common the hanzi are in the sets of wMask, with the
-// page-context rules of the mask rules (reading/pagerules.h) in their order; readings of
-// another count are left alone.
+// cells' ink and, with pShares, by how common the hanzi are in the sets of wMask and, with
+// pWords too, by the words they make, with the page-context rules of the mask rules
+// (reading/pagerules.h) in their order; readings of another count are left alone.
 void ApplyPageContext(const PageLayout& layout, std::vector<CellReading>& readings, unsigned rules = kAllPageRules,
-                      const CharacterShares* pShares = nullptr, std::uint16_t wMask = 3);
+                      const CharacterShares* pShares = nullptr, std::uint16_t wMask = 3,
+                      const WordModel* pWords = nullptr);

@@ -284,7 +284,7 @@ CellReading VacantReading()
 
 void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
                std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules, const CharacterShares* pShares,
-               COcrEngine* pThinEngine)
+               COcrEngine* pThinEngine, const WordModel* pWords)
 {
     const bool bBilevel = dib.GetBitCount() == 1;
     // The model of thin strokes reads a page whose strokes are thin, which the cells' ink
@@ -371,7 +371,7 @@ void ReadCells(COcrEngine& pageEngine, CDib& dib, const GreyLevels& greyLevels, 
                                                                    readings[i].nearest.candidates[0].distance))
                 readings[i] = grown[i];
     }
-    ApplyPageContext(layout, readings, rules, pShares, wMask);
+    ApplyPageContext(layout, readings, rules, pShares, wMask, pWords);
     for (std::size_t i = 0; i < layout.cells.size(); ++i)
         if (layout.cells[i].bVacant && (rules & kReadingVacantCells))
             readings[i] = VacantReading();

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CharacterShares;
+class WordModel;
 
 struct CellReading
 {
@@ -72,10 +73,12 @@ CellReading VacantReading();
 // One reading per cell of layout, in its order. Each cell's recognition square is captured as
 // a click on it would capture it (on a 1-bit page of thin strokes ranked also with its ink
 // grown, and read as whichever is nearer a prototype), under wMask; then the page-context rules
-// reorder them, with how common the hanzi are when pShares is given (and not empty). A 1-bit
-// page of thin strokes is ranked with pThinEngine instead of engine when it is given and
-// loaded. Of the rules (reading/pagerules.h), only those of the mask rules apply: all of them
-// unless a measurement asks for fewer.
+// reorder them, with how common the hanzi are when pShares is given (and not empty), and the
+// words they make when pWords is given too. A 1-bit page of thin strokes is ranked with
+// pThinEngine instead of engine when it is given and loaded. Of the rules
+// (reading/pagerules.h), only those of the mask rules apply: all of them unless a measurement
+// asks for fewer.
 void ReadCells(COcrEngine& engine, CDib& dib, const GreyLevels& greyLevels, const PageLayout& layout,
                std::uint16_t wMask, std::vector<CellReading>& readings, unsigned rules = kAllPageRules,
-               const CharacterShares* pShares = nullptr, COcrEngine* pThinEngine = nullptr);
+               const CharacterShares* pShares = nullptr, COcrEngine* pThinEngine = nullptr,
+               const WordModel* pWords = nullptr);

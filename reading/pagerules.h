@@ -49,14 +49,16 @@ enum PageRuleBit : unsigned
     kContextCommonHanzi = 1u << 12,
     // Of those, one the page's other cells read counts as commoner.
     kContextPageShares = 1u << 13,
+    // Of those, the hanzi of a paragraph make words where the ink lets them.
+    kContextWordModel = 1u << 14,
     // 日 is taller than wide, 曰 is not.
-    kContextRiYue = 1u << 14,
+    kContextRiYue = 1u << 15,
     // A 4 as narrow as a 1 is the 1.
-    kContextNarrowFour = 1u << 15,
+    kContextNarrowFour = 1u << 16,
     // A space follows a Latin word.
-    kContextWordSpaces = 1u << 16,
+    kContextWordSpaces = 1u << 17,
     // A vacant cell reads as the marks a light scan loses (VacantReading).
-    kReadingVacantCells = 1u << 17,
+    kReadingVacantCells = 1u << 18,
 };
 
 struct PageRule
@@ -83,6 +85,7 @@ inline constexpr PageRule kPageRules[] = {
     {"letter-case", PageRuleStage::PageContext, kContextLetterCase, "ApplyLetterCase"},
     {"common-hanzi", PageRuleStage::PageContext, kContextCommonHanzi, "PreferCommonHanzi"},
     {"page-shares", PageRuleStage::PageContext, kContextPageShares, "PreferCommonHanzi"},
+    {"word-model", PageRuleStage::PageContext, kContextWordModel, "WordLattice"},
     {"ri-yue", PageRuleStage::PageContext, kContextRiYue, "ApplyRiYue"},
     {"narrow-four", PageRuleStage::PageContext, kContextNarrowFour, "ApplyNarrowFour"},
     {"word-spaces", PageRuleStage::PageContext, kContextWordSpaces, "FindWordSpaces"},

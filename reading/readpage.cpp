@@ -12,7 +12,7 @@ LayoutOutcome ReadPage(CModelSet& models, CDib& dib, const GreyLevels& greyLevel
     const PageEngines engines =
         (rules & kReadingBilevelModel) ? models.ForPage(dib) : PageEngines{&models.GetMain(), nullptr};
     ReadCells(*engines.pPage, dib, greyLevels, page.layout, wMask, page.readings, rules, models.GetShares(),
-              engines.pThin);
+              engines.pThin, models.GetWords());
     return page.outcome;
 }
 

@@ -24,7 +24,7 @@ struct PageReading
 // Lays out the block of dib (the whole page when pBlock is null) and, when that finds cells,
 // reads every one of them under wMask with the engines models gives for the page (the main
 // model alone without kReadingBilevelModel), the rules of the mask rules (reading/pagerules.h)
-// and the set's shares. Returns page.outcome.
+// and the set's shares and words. Returns page.outcome.
 LayoutOutcome ReadPage(CModelSet& models, CDib& dib, const GreyLevels& greyLevels, const LayoutBlock* pBlock,
                        const LayoutOptions& options, std::uint16_t wMask, PageReading& page,
                        unsigned rules = kAllPageRules);

@@ -9,6 +9,7 @@
 #include "reading/layout.h"
 #include "reading/pagecontext.h"
 #include "reading/pagereading.h"
+#include "reading/wordmodel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,9 +69,12 @@ void BM_ReadPage(benchmark::State& state)
         state.SkipWithError("sample page or model missing");
         return;
     }
-    // As the program reads pages: preferring common hanzi where the model has their frequencies.
+    // As the program reads pages: preferring common hanzi and words where the model has their
+    // frequencies.
     CharacterShares shares;
     shares.Load(std::string(GLYRA_MODEL_DIR) + "/" + kFrequencyFileName);
+    WordModel words;
+    words.Load(std::string(GLYRA_MODEL_DIR) + "/" + kWordFileName);
     PageLayout layout;
     std::vector<CellReading> readings;
     std::int64_t nCells = 0;
@@ -78,7 +82,7 @@ void BM_ReadPage(benchmark::State& state)
     {
         FindPageLayout(page.dib, page.greyLevels, nullptr, {}, layout);
         ReadCells(engine, page.dib, page.greyLevels, layout, kCharsetSimplified | kCharsetTraditional, readings,
-                  kAllPageRules, &shares);
+                  kAllPageRules, &shares, nullptr, &words);
         benchmark::DoNotOptimize(readings.data());
         nCells += static_cast<std::int64_t>(layout.cells.size());
     }

@@ -95,9 +95,9 @@ TEST_F(InstallTest, ProgramsAndModelSitInAPrivateFolderWithLinksInBin)
         EXPECT_EQ(link.symLinkTarget(), QFileInfo(Installed(QString("lib/glyra/") + pszProgram)).absoluteFilePath());
         EXPECT_TRUE(QFileInfo(Installed(QString("lib/glyra/") + pszProgram)).isExecutable()) << pszProgram;
     }
-    for (const char* pszFile : {"matrix.dat", "param.dat", "model.txt", "frequencies.txt", "bilevel/matrix.dat",
-                                "bilevel/param.dat", "bilevel/model.txt", "bilevel/thin/matrix.dat",
-                                "bilevel/thin/param.dat", "bilevel/thin/model.txt"})
+    for (const char* pszFile : {"matrix.dat", "param.dat", "model.txt", "frequencies.txt", "words.txt",
+                                "bilevel/matrix.dat", "bilevel/param.dat", "bilevel/model.txt",
+                                "bilevel/thin/matrix.dat", "bilevel/thin/param.dat", "bilevel/thin/model.txt"})
     {
         const QFileInfo installed(Installed(QString("lib/glyra/") + pszFile));
         EXPECT_TRUE(installed.exists()) << pszFile;

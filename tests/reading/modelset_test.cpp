@@ -47,6 +47,7 @@ TEST_F(ModelSetTest, OptionalModelsAreLookedForOnceAndADamagedOneIsToldOnce)
     CModelSet models(Recorder());
     ASSERT_TRUE(models.LoadMain(m_dir.string()));
     EXPECT_EQ(models.GetShares(), nullptr) << "no frequencies.txt";
+    EXPECT_EQ(models.GetWords(), nullptr) << "no words.txt";
     EXPECT_EQ(models.GetBilevel(), nullptr) << "an empty folder holds no model";
     EXPECT_TRUE(m_reports.empty());
 
@@ -62,6 +63,26 @@ TEST_F(ModelSetTest, OptionalModelsAreLookedForOnceAndADamagedOneIsToldOnce)
     EXPECT_NE(m_reports[0].find("no usable matrix.dat and param.dat in 'shown/bilevel' ("), std::string::npos)
         << m_reports[0];
     EXPECT_NE(m_reports[0].find("; 1-bit pages are read with the main model"), std::string::npos) << m_reports[0];
+}
+
+TEST_F(ModelSetTest, DamagedWordsAreToldOnceAndLeftAsideSoundOnesAreShared)
+{
+    std::ofstream(m_dir / "words.txt", std::ios::binary) << "天下\t4.4\t5.3\n进行\t9\n";
+    CModelSet damaged(Recorder());
+    ASSERT_TRUE(damaged.LoadMain(m_dir.string()));
+    EXPECT_EQ(damaged.GetWords(), nullptr);
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0],
+              "the words " + (m_dir / "words.txt").string() + " are damaged at line 2; hanzi are not read as words");
+
+    std::ofstream(m_dir / "words.txt", std::ios::binary) << "天下\t4.4\t5.3\n进行\t9\t0\n";
+    CModelSet sound(Recorder());
+    ASSERT_TRUE(sound.LoadMain(m_dir.string()));
+    ASSERT_NE(sound.GetWords(), nullptr);
+    CModelSet shared(Recorder());
+    ASSERT_TRUE(shared.ShareModelsOf(sound));
+    EXPECT_EQ(shared.GetWords(), sound.GetWords());
+    EXPECT_EQ(m_reports.size(), 1u);
 }
 
 TEST_F(ModelSetTest, ASharingSetReadsWithTheSourcesModelsAndLoadsNothingItself)

@@ -5,12 +5,14 @@
 #include "reading/charshares.h"
 #include "reading/layout.h"
 #include "reading/pagereading.h"
+#include "reading/wordmodel.h"
 #include "tests/engine/modelbuilder.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/image/messagesink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -1461,6 +1463,142 @@ const ProportionCase kProportionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(PageContext, PageContextProportions, testing::ValuesIn(kProportionCases),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+} // namespace
+
+namespace {
+
+constexpr std::uint16_t kShi = 0x65F6;  // 时
+constexpr std::uint16_t kJian = 0x95F4; // 间
+constexpr std::uint16_t kWen = 0x95EE;  // 问, commoner than 间 by itself
+constexpr std::uint16_t kJi = 0x8BA1;   // 计
+constexpr std::uint16_t kSuan = 0x7B97; // 算
+constexpr std::uint16_t kJi1 = 0x673A;  // 机
+constexpr std::uint16_t kJi3 = 0x51E0;  // 几, commoner than 机 by itself
+constexpr std::uint16_t kYi = 0x4E00;   // 一, not counted
+
+// Three cells of hanzi; where the second or third ranks two, the second of them is the one the
+// words choose, at fSecond times the first's distance.
+struct WordCase
+{
+    const char* pszName;
+    std::array<CodeList, 3> cells;
+    float fSecond; // 0: as ranked, 1 % farther
+    LayoutBreak afterFirst;
+    unsigned rules;
+    std::uint16_t wMask;
+    std::array<std::uint16_t, 3> expected; // the first candidate of each cell
+};
+
+const WordCase kWordCases[] = {
+    {"ACommonWordOverANearLookalike",
+     {{{kShi}, {kWen, kJian}, {kYi}}},
+     0,
+     LayoutBreak::None,
+     kAllPageRules,
+     1,
+     {kShi, kJian, kYi}},
+    {"AWordOfThreeThroughABeginningThatIsNoWord",
+     {{{kJi}, {kSuan}, {kJi3, kJi1}}},
+     0,
+     LayoutBreak::None,
+     kAllPageRules,
+     1,
+     {kJi, kSuan, kJi1}},
+    {"OverALinesEnd", {{{kShi}, {kWen, kJian}, {kYi}}}, 0, LayoutBreak::Line, kAllPageRules, 1, {kShi, kJian, kYi}},
+    {"AClearInkWinnerKeepsItsCell",
+     {{{kShi}, {kWen, kJian}, {kYi}}},
+     1.15f,
+     LayoutBreak::None,
+     kAllPageRules,
+     1,
+     {kShi, kWen, kYi}},
+    {"NotOverAParagraphsEnd",
+     {{{kShi}, {kWen, kJian}, {kYi}}},
+     0,
+     LayoutBreak::Paragraph,
+     kAllPageRules,
+     1,
+     {kShi, kWen, kYi}},
+    {"NotAWordOfThePagesSet",
+     {{{kShi}, {kWen, kJian}, {kYi}}},
+     0,
+     LayoutBreak::None,
+     kAllPageRules,
+     2,
+     {kShi, kWen, kYi}},
+    {"WithoutTheRule",
+     {{{kShi}, {kWen, kJian}, {kYi}}},
+     0,
+     LayoutBreak::None,
+     kAllPageRules & ~kContextWordModel,
+     1,
+     {kShi, kWen, kYi}},
+    {"WithoutCommonHanzi",
+     {{{kShi}, {kWen, kJian}, {kYi}}},
+     0,
+     LayoutBreak::None,
+     kAllPageRules & ~kContextCommonHanzi,
+     1,
+     {kShi, kWen, kYi}},
+};
+
+class PageContextWords : public testing::TestWithParam<WordCase>
+{
+};
+
+TEST_P(PageContextWords, ChoosesTheHanziOfAParagraphAsWords)
+{
+    const WordCase& c = GetParam();
+    CharacterShares shares;
+    ASSERT_EQ(shares.Parse("时\t1000\t1000\n间\t500\t500\n问\t800\t800\n计\t300\t300\n算\t300\t300\n"
+                           "机\t500\t500\n几\t900\t900\n"),
+              SharesError::None);
+    WordModel words;
+    ASSERT_EQ(words.Parse("时间\t8\t0\n计算机\t15\t0\n"), WordsError::None);
+    std::vector<std::vector<CellShape>> lines(1);
+    for (std::size_t k = 0; k < c.cells.size(); ++k)
+    {
+        if (k == 1 && c.afterFirst != LayoutBreak::None)
+            lines.emplace_back();
+        CellShape cell = Hanzi(kPitch * static_cast<int>(lines.back().size()), 0);
+        cell.codes = c.cells[k];
+        lines.back().push_back(cell);
+    }
+    PageLayout layout = Layout(lines, false);
+    if (c.afterFirst == LayoutBreak::Paragraph)
+        layout.cells[0].afterBreak = LayoutBreak::Paragraph;
+    const std::vector<CellReading> ranked = [&] {
+        std::vector<CellReading> readings = Readings(lines);
+        for (CellReading& reading : readings)
+            if (c.fSecond > 0 && reading.nearest.nCount > 1)
+                reading.nearest.candidates[1].distance = reading.nearest.candidates[0].distance * c.fSecond;
+        return readings;
+    }();
+    std::vector<CellReading> readings = ranked;
+    ApplyPageContext(layout, readings, c.rules, &shares, c.wMask, &words);
+    for (std::size_t k = 0; k < readings.size(); ++k)
+        EXPECT_EQ(Codes(readings[k]).front(), c.expected[k]) << "cell " << k;
+    // Without the rule, or without the words, the page reads as it did before there were any.
+    const unsigned off = c.rules & ~kContextWordModel;
+    std::vector<CellReading> withoutRule = ranked;
+    std::vector<CellReading> withoutWords = ranked;
+    ApplyPageContext(layout, withoutRule, off, &shares, c.wMask, &words);
+    ApplyPageContext(layout, withoutWords, c.rules, &shares, c.wMask);
+    for (std::size_t k = 0; k < readings.size(); ++k)
+    {
+        EXPECT_EQ(Codes(withoutRule[k]), Codes(withoutWords[k])) << "cell " << k;
+        // The cell keeps the engine's candidates, the chosen one first.
+        std::vector<std::uint16_t> sorted = Codes(readings[k]);
+        std::vector<std::uint16_t> engine = Codes(ranked[k]);
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(engine.begin(), engine.end());
+        EXPECT_EQ(sorted, engine) << "cell " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PageContext, PageContextWords, testing::ValuesIn(kWordCases),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
 } // namespace

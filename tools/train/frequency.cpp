@@ -32,15 +32,13 @@ const std::pair<std::uint16_t, double> kMarkShares[] = {
     {0x300E, 0.0005}, {0x300F, 0.0005}, {0x2026, 0.0005}, {0x00B7, 0.0005},
 };
 
-} // namespace
-
-bool ReadFrequencyList(const std::string& strPath, int nCountColumn, bool bYamlHeader,
-                       std::map<std::uint16_t, double>& mapOut)
+// Calls take(first field, count) for every line of the list that has a count in its column.
+template <typename Take>
+bool ForEachCount(const std::string& strPath, int nCountColumn, bool bYamlHeader, Take take)
 {
     std::ifstream in(strPath, std::ios::binary);
     if (!in)
         return false;
-    mapOut.clear();
     bool bInBody = !bYamlHeader;
     std::string strLine;
     while (std::getline(in, strLine))
@@ -64,17 +62,67 @@ bool ReadFrequencyList(const std::string& strPath, int nCountColumn, bool bYamlH
                 break;
             nPos = nTab + 1;
         }
-        std::uint16_t wCode = 0;
-        if (static_cast<int>(vecFields.size()) <= nCountColumn || !SingleCode(vecFields[0], wCode))
+        if (static_cast<int>(vecFields.size()) <= nCountColumn)
             continue;
         const std::string& strCount = vecFields[static_cast<size_t>(nCountColumn)];
         char* pEnd = nullptr;
         double d = std::strtod(strCount.c_str(), &pEnd);
         if (pEnd == strCount.c_str() || !(d >= 0) || !std::isfinite(d))
             continue;
-        mapOut[wCode] += d;
+        take(vecFields[0], d);
     }
-    return !mapOut.empty();
+    return true;
+}
+
+// The codes of a field of characters of the basic plane in UTF-8; false for anything else.
+bool Codes(const std::string& strField, std::u16string& strOut)
+{
+    strOut.clear();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(strField.data());
+    for (size_t i = 0; i < strField.size();)
+    {
+        if ((p[i] & 0xF0) == 0xE0 && i + 2 < strField.size() && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80)
+        {
+            strOut += static_cast<char16_t>(((p[i] & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            i += 3;
+        }
+        else if ((p[i] & 0xE0) == 0xC0 && i + 1 < strField.size() && (p[i + 1] & 0xC0) == 0x80)
+        {
+            strOut += static_cast<char16_t>(((p[i] & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        }
+        else if (p[i] < 0x80)
+            strOut += static_cast<char16_t>(p[i++]);
+        else
+            return false;
+    }
+    return !strOut.empty();
+}
+
+} // namespace
+
+bool ReadFrequencyList(const std::string& strPath, int nCountColumn, bool bYamlHeader,
+                       std::map<std::uint16_t, double>& mapOut)
+{
+    mapOut.clear();
+    const bool bRead = ForEachCount(strPath, nCountColumn, bYamlHeader, [&](const std::string& strField, double d) {
+        std::uint16_t wCode = 0;
+        if (SingleCode(strField, wCode))
+            mapOut[wCode] += d;
+    });
+    return bRead && !mapOut.empty();
+}
+
+bool ReadWordList(const std::string& strPath, int nCountColumn, bool bYamlHeader,
+                  std::map<std::u16string, double>& mapOut)
+{
+    mapOut.clear();
+    std::u16string strWord;
+    const bool bRead = ForEachCount(strPath, nCountColumn, bYamlHeader, [&](const std::string& strField, double d) {
+        if (Codes(strField, strWord))
+            mapOut[strWord] += d;
+    });
+    return bRead && !mapOut.empty();
 }
 
 double CharFrequencies::Share(int nSet, std::uint16_t wCode) const

@@ -21,6 +21,12 @@ inline constexpr const char* kDefaultSimplifiedFrequencies = "/usr/share/rime-da
 bool ReadFrequencyList(const std::string& strPath, int nCountColumn, bool bYamlHeader,
                        std::map<std::uint16_t, double>& mapOut);
 
+// The same lists word by word: the count of every line whose first field is characters of the
+// basic plane, a word with several readings adding up their counts. False when the file cannot
+// be read or holds no count.
+bool ReadWordList(const std::string& strPath, int nCountColumn, bool bYamlHeader,
+                  std::map<std::u16string, double>& mapOut);
+
 // The two lists as shares of running text, one per set (index 0 simplified, 1 traditional):
 // each character's count over the sum of the counts of the set's characters.
 struct CharFrequencies
