@@ -17,6 +17,7 @@
 #include "resources/strings.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -239,9 +240,10 @@ QString CharSetIndicatorText(std::uint16_t wCharSet)
 {
     switch (wCharSet & 3)
     {
-    case 1: return QStringLiteral("简");
-    case 2: return QStringLiteral("繁");
-    case 3: return QStringLiteral("简繁");
+    // Written in the characters of the window's Chinese: 簡 under traditional characters.
+    case 1: return QCoreApplication::translate("CMainFrame", "简");
+    case 2: return QCoreApplication::translate("CMainFrame", "繁");
+    case 3: return QCoreApplication::translate("CMainFrame", "简繁");
     default: return QString::number(wCharSet); // a mask of neither set, as the profile holds it
     }
 }

@@ -306,6 +306,18 @@ Traditional set: %3 characters</source>
         <source>distance %1</source>
         <translation>距离 %1</translation>
     </message>
+    <message>
+        <source>简</source>
+        <translation>简</translation>
+    </message>
+    <message>
+        <source>繁</source>
+        <translation>繁</translation>
+    </message>
+    <message>
+        <source>简繁</source>
+        <translation>简繁</translation>
+    </message>
 </context>
 <context>
     <name>CProfile</name>

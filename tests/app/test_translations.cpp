@@ -151,13 +151,14 @@ TEST_F(TranslatedWindowTest, TheWindowSpeaksTheLanguageOfTheLocale)
         const char* pszMenus;
         const char* pszNewPrompt;
         const char* pszHelpTitle;
+        const char* pszBoth;
     } cases[] = {
         {"zh_CN", true, "文件(&F)|编辑(&E)|格式(&O)|视图(&V)|字符集(&C)|识别(&R)|帮助(&H)", "创建新文档",
-         "Glyra 帮助：图像窗格"},
+         "Glyra 帮助：图像窗格", "简繁"},
         {"zh_TW", true, "檔案(&F)|編輯(&E)|格式(&O)|檢視(&V)|字元集(&C)|辨識(&R)|說明(&H)", "建立新文件",
-         "Glyra 說明：影像窗格"},
+         "Glyra 說明：影像窗格", "簡繁"},
         {"en_GB", false, "&File|&Edit|F&ormat|&View|&Character Set|&Recognize|&Help", "Create a new document",
-         "Glyra Help: The image pane"},
+         "Glyra Help: The image pane", "简繁"},
     };
     for (const auto& c : cases)
     {
@@ -167,6 +168,8 @@ TEST_F(TranslatedWindowTest, TheWindowSpeaksTheLanguageOfTheLocale)
         const QStringList titles = MenuTitles(*pFrame);
         EXPECT_TRUE(titles.join('|').startsWith(QString::fromUtf8(c.pszMenus))) << titles.join('|').toStdString();
         EXPECT_EQ(pFrame->GetAction(ID_FILE_NEW)->statusTip(), QString::fromUtf8(c.pszNewPrompt)) << c.pszLocale;
+        // The character set's indicator in the characters of the window's Chinese.
+        EXPECT_EQ(CharSetIndicatorText(3), QString::fromUtf8(c.pszBoth)) << c.pszLocale;
         ShowHelpContext(HID_IMAGE_PANE);
         ASSERT_NE(GetHelpWindow(), nullptr);
         EXPECT_EQ(GetHelpWindow()->windowTitle(), QString::fromUtf8(c.pszHelpTitle)) << c.pszLocale;
