@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProgressDialog>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -43,20 +45,20 @@ CBmpBuilder BoxLine(int nChars)
     return bmp;
 }
 
-// Three pages of boxed characters, 2, 3 and 4 of them, as a PDF the window reads.
-void WriteBook(const QString& strPath)
+// nPages pages of boxed characters, 2, 3, 4 ... of them (at most 9), as a PDF the window reads.
+void WriteBook(const QString& strPath, int nPages = 3)
 {
     QPdfWriter writer(strPath);
     writer.setResolution(72);
     writer.setPageSize(QPageSize(QSizeF(300, 80), QPageSize::Point));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&writer);
-    for (int nPage = 0; nPage < 3; ++nPage)
+    for (int nPage = 0; nPage < nPages; ++nPage)
     {
         if (nPage > 0)
             writer.newPage();
         painter.fillRect(QRect(0, 0, 300, 80), Qt::white);
-        for (int nChar = 0; nChar < nPage + 2; ++nChar)
+        for (int nChar = 0; nChar < 2 + nPage % 8; ++nChar)
         {
             // At 300 dpi the boxes are as the 1-bit page's: 24 pixels, 32 apart.
             const double dScale = 72.0 / 300.0;
@@ -186,6 +188,35 @@ TEST_F(ExportTest, RecognizeAllPagesReadsEveryPageWithAPageBreakAfterEach)
     // The page shown stays the first.
     EXPECT_EQ(m_pApp->Doc().GetImagePage(), 0);
     EXPECT_TRUE(m_pApp->Doc().IsModified());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportTest, RecognizeAllPagesStopsAtCancelAndKeepsWhatWasRead)
+{
+    // Enough pages that the reader cannot have read them all when the first events are taken.
+    const int nPages = 120;
+    WriteBook(Path("long.pdf"), nPages);
+    m_pApp->Doc().AnswerDialog(Path("long.pdf"));
+    m_pApp->Doc().OnLoadImage();
+    if (m_pApp->Doc().GetImagePageCount() != nPages)
+        GTEST_SKIP() << "PDF pages cannot be read here";
+    // Cancel as soon as the progress dialog takes events, before the pages are all read.
+    QTimer::singleShot(0, &m_pApp->Pane(), [this] {
+        if (auto* pProgress = m_pApp->Pane().findChild<QProgressDialog*>())
+            pProgress->cancel();
+    });
+    m_pApp->Frame().ExecuteCommand(ID_RECOGNIZE_ALL_PAGES);
+    // Whole pages, each followed by its break, from the first on.
+    const QStringList blocks = m_pApp->Text().toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(blocks.size(), 1);
+    EXPECT_TRUE(blocks.back().isEmpty());
+    const int nRead = static_cast<int>(blocks.size()) - 1;
+    EXPECT_LT(nRead, nPages);
+    for (int nPage = 0; nPage < nRead; ++nPage)
+        EXPECT_EQ(blocks[nPage], QString(2 + nPage % 8, QChar(0x4E00))) << "page " << nPage + 1;
 }
 
 } // namespace
