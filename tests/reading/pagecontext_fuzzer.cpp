@@ -4,12 +4,13 @@
 // the engine hand it, the step must keep every reading within its ten slots and never read
 // past its cells. The shapes read from a cell's raster (its stem letter, a ring, its own ink,
 // the ink grown) get a raster of the bytes and each cell's box, anywhere against the raster;
-// the frequency table is read from the bytes too.
+// the frequency table and the words are read from the bytes too.
 
 #include "reading/charshares.h"
 #include "reading/layout.h"
 #include "reading/pagecontext.h"
 #include "reading/pagereading.h"
+#include "reading/wordmodel.h"
 
 #include <array>
 #include <cstdint>
@@ -48,9 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     PageLayout layout;
     layout.bVertical = (bytes.Next() & 1) != 0;
     layout.nPitch = bytes.Signed();
-    // Two bytes, which hold every page-context rule's bit.
+    // Three bytes, which hold every page-context rule's bit.
     unsigned rules = bytes.Next();
     rules |= static_cast<unsigned>(bytes.Next()) << 8;
+    rules |= static_cast<unsigned>(bytes.Next()) << 16;
     std::vector<CellReading> readings;
     int nAlong = 0;
     while (bytes.More() && layout.cells.size() < 200)
@@ -115,7 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         if (shares.Parse(strTable) != SharesError::None)
             __builtin_trap();
     }
-    ApplyPageContext(layout, readings, rules, &shares, static_cast<std::uint16_t>(nSize > 6 ? pData[6] % 4 : 3));
+    // The words likewise: the bytes as a table, else words of those hanzi, of two and three.
+    WordModel words;
+    if (words.Parse(std::string_view(reinterpret_cast<const char*>(pData), nSize)) != WordsError::None &&
+        !words.IsEmpty())
+        __builtin_trap();
+    if (words.IsEmpty() && words.Parse("\u4E00\u53E3\t" + std::to_string(nSize > 7 ? pData[7] % 100 : 0) +
+                                       "\t5\n\u53E3\u4E86\t3\t0\n\u4E00\u53E3\u4E86\t12\t12\n") != WordsError::None)
+        __builtin_trap();
+    ApplyPageContext(layout, readings, rules, &shares, static_cast<std::uint16_t>(nSize > 6 ? pData[6] % 4 : 3),
+                     &words);
     for (const CellReading& reading : readings)
         if (reading.nearest.nCount < 0 || reading.nearest.nCount > kNearestCandidates)
             __builtin_trap();
