@@ -19,7 +19,20 @@ struct PageReading
     LayoutOutcome outcome = LayoutOutcome::NoImage;
     PageLayout layout;                 // the cells, in reading order
     std::vector<CellReading> readings; // one per cell of layout; empty unless outcome is Ready
+    int nScale = 1;                    // how many times enlarged the page was read (small print)
 };
+
+// Small print on a grey or colour page (cells under kSmallCellSide pixels, as 9 points at 200
+// dpi or 9-10 points at 150 dpi give) is read again from a copy enlarged in grey, twice or
+// three times, until its cells are at least kBestCellSide pixels, never beyond kMaxLayoutPixels
+// pixels; its squares are given in the page's own pixels. 1-bit pages are read as scanned: a
+// threshold already took what would be between their pixels. (On grey scans of 9 and 10.5
+// points at 150 dpi, twice makes 40 to 75 % fewer errors than as they are; three times, which
+// is kept for cells under 11 pixels, makes more errors than twice on cells of 19:
+// bench/image/format-measure.sh.)
+inline constexpr int kSmallCellSide = 28;
+inline constexpr int kBestCellSide = 32;
+inline constexpr int kMaxPageScale = 3;
 
 // Lays out the block of dib (the whole page when pBlock is null) and, when that finds cells,
 // reads every one of them under wMask with the engines models gives for the page (the main
