@@ -411,8 +411,8 @@ std::vector<CRecognizedChar> PageCells(const char16_t* pszCells)
 
 TEST_F(GlyraViewTest, TheLinesOfAParagraphAreJoinedUnlessLineBreaksAreKept)
 {
-    const QString strLine(QChar(QChar::LineSeparator));
-    const QString strParagraph(QChar(QChar::ParagraphSeparator));
+    const QString strLine{QChar(QChar::LineSeparator)};
+    const QString strParagraph{QChar(QChar::ParagraphSeparator)};
     const struct
     {
         const char16_t* pszCells;
