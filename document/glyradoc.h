@@ -132,11 +132,19 @@ public:
     int GetImagePage() const { return m_nImagePage; }
     int GetImagePageCount() const;
 
-    CDib m_dib;              // the page image; empty until a load or paste succeeds
-    GreyLevels m_greyLevels; // grey level of each colour-table index of m_dib
-    QString m_strImagePath;  // the file last loaded by Load Image or a recent image
+    // The page image; empty until a load or paste succeeds.
+    CDib& GetDib() { return m_dib; }
+    const CDib& GetDib() const { return m_dib; }
+    // The grey level of each colour-table index of the page image.
+    const GreyLevels& GetGreyLevels() const { return m_greyLevels; }
+    // The file last loaded by Load Image or a recent image.
+    const QString& GetImagePath() const { return m_strImagePath; }
 
 protected:
+    CDib m_dib;
+    GreyLevels m_greyLevels;
+    QString m_strImagePath;
+
     // Asks for the image file to load (strPath out); false when the user cancelled. The base
     // shows an open dialog in strInitialDir with the bitmap filter and the default suffix "bmp".
     virtual bool PromptImageFileName(QString& strPath, const QString& strInitialDir);

@@ -199,11 +199,11 @@ CGlyraDoc* CImageView::GetGlyraDoc() const
 void CImageView::OnInitialUpdate()
 {
     const CGlyraDoc* pDoc = GetGlyraDoc();
-    m_imagePage = pDoc != nullptr ? DibToQImage(pDoc->m_dib) : QImage();
+    m_imagePage = pDoc != nullptr ? DibToQImage(pDoc->GetDib()) : QImage();
     CScrollView::OnInitialUpdate();
     viewport()->update();
     // The image's size even when it cannot be drawn: the square still moves over all of it.
-    const DibSize size = pDoc != nullptr ? pDoc->m_dib.GetImageSize() : DibSize{0, 0};
+    const DibSize size = pDoc != nullptr ? pDoc->GetDib().GetImageSize() : DibSize{0, 0};
     // A new image does not move the square, even when the position must come back into range.
     m_bSettingSizes = true;
     SetScrollSizes(QSize(size.cx, size.cy));
@@ -235,7 +235,7 @@ void CImageView::OnDraw(QPainter& painter, const QRegion& regionLogical)
     const CGlyraDoc* pDoc = GetGlyraDoc();
     // A failed read empties the document's image without telling the views: show nothing
     // rather than a page that can no longer be recognized.
-    if (pDoc == nullptr || !pDoc->m_dib.HasHeader())
+    if (pDoc == nullptr || !pDoc->GetDib().HasHeader())
         m_imagePage = QImage();
     if (!m_imagePage.isNull())
     {
@@ -320,7 +320,7 @@ void CImageView::ResizeSquare(std::int32_t nStep)
     const CGlyraDoc* pDoc = GetGlyraDoc();
     if (pDoc == nullptr)
         return;
-    const DibSize size = pDoc->m_dib.GetImageSize();
+    const DibSize size = pDoc->GetDib().GetImageSize();
     const std::int32_t nLimit = std::min(std::max(size.cx, size.cy), kMaxSquareSize);
     if (nLimit == 0)
         return;
@@ -349,7 +349,7 @@ void CImageView::OnLButtonDown()
         return;
     COcrEngine& engine = pServices->GetEngine();
     SquareRanking ranking;
-    switch (RecognizeSquare(engine, pDoc->m_dib, pDoc->m_greyLevels, m_ptSquare.x(), m_ptSquare.y(), m_nSquareSize,
+    switch (RecognizeSquare(engine, pDoc->GetDib(), pDoc->GetGreyLevels(), m_ptSquare.x(), m_ptSquare.y(), m_nSquareSize,
                             m_wCharSet, m_raster, ranking))
     {
     case RecognizeOutcome::Ready: break;
@@ -415,8 +415,8 @@ void CImageView::RefreshResults()
 bool CImageView::HasImage() const
 {
     const CGlyraDoc* pDoc = GetGlyraDoc();
-    return pDoc != nullptr && pDoc->m_dib.HasHeader() && pDoc->m_dib.GetImageSize().cx > 0 &&
-           pDoc->m_dib.GetImageSize().cy > 0;
+    return pDoc != nullptr && pDoc->GetDib().HasHeader() && pDoc->GetDib().GetImageSize().cx > 0 &&
+           pDoc->GetDib().GetImageSize().cy > 0;
 }
 
 namespace {
@@ -435,7 +435,7 @@ bool CImageView::FindLayout(const QRect* pBlock, PageLayout& layout)
     LayoutOutcome outcome = LayoutOutcome::Ready;
     {
         CWaitCursor wait;
-        outcome = FindPageLayout(pDoc->m_dib, pDoc->m_greyLevels, pBlock != nullptr ? &block : nullptr, LayoutOptions{},
+        outcome = FindPageLayout(pDoc->GetDib(), pDoc->GetGreyLevels(), pBlock != nullptr ? &block : nullptr, LayoutOptions{},
                                  layout);
     }
     return ReportLayout(outcome, layout, pBlock);
@@ -491,7 +491,7 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
     {
         CWaitCursor wait;
         const LayoutBlock block = pBlock != nullptr ? BlockOf(*pBlock) : LayoutBlock{};
-        ReadPage(pServices->GetModels(), pDoc->m_dib, pDoc->m_greyLevels, pBlock != nullptr ? &block : nullptr,
+        ReadPage(pServices->GetModels(), pDoc->GetDib(), pDoc->GetGreyLevels(), pBlock != nullptr ? &block : nullptr,
                  LayoutOptions{}, m_wCharSet, page);
     }
     if (!ReportLayout(page.outcome, page.layout, pBlock))
@@ -590,7 +590,7 @@ void CImageView::DragSelection(QPoint ptLogical)
     const CGlyraDoc* pDoc = GetGlyraDoc();
     if (ptLogical != m_ptSelectStart && pDoc != nullptr)
     {
-        const DibSize size = pDoc->m_dib.GetImageSize();
+        const DibSize size = pDoc->GetDib().GetImageSize();
         const QRect rcSpan(
             QPoint(std::min(ptLogical.x(), m_ptSelectStart.x()), std::min(ptLogical.y(), m_ptSelectStart.y())),
             QPoint(std::max(ptLogical.x(), m_ptSelectStart.x()), std::max(ptLogical.y(), m_ptSelectStart.y())));

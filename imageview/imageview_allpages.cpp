@@ -105,7 +105,7 @@ void CImageView::OnRecognizeAllPages()
         AfxMessageBox(tr("There is not enough memory to read the pages."), MB_ICONHAND);
         return;
     }
-    const QString strPath = pDoc->m_strImagePath;
+    const QString strPath = pDoc->GetImagePath();
     const std::uint16_t wMask = m_wCharSet;
 
     std::mutex mutex;

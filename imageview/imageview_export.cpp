@@ -85,14 +85,14 @@ bool CImageView::ExportSearchablePdf(const QString& strPath, QString& strError)
         strError = QString::fromStdString(pdf.Error());
         return false;
     }
-    const QString strImage = pDoc->m_strImagePath.isEmpty() ? QStringLiteral("pasted image") : pDoc->m_strImagePath;
+    const QString strImage = pDoc->GetImagePath().isEmpty() ? QStringLiteral("pasted image") : pDoc->GetImagePath();
     const int nPages = pDoc->GetImagePageCount();
     if (nPages <= 1)
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         // The resolution from the image's own header.
         const bool bAdded =
-            AddPdfPage(pdf, pServices->GetModels(), pDoc->m_dib, m_wCharSet, strImage, 0, 0, 0, strError);
+            AddPdfPage(pdf, pServices->GetModels(), pDoc->GetDib(), m_wCharSet, strImage, 0, 0, 0, strError);
         QGuiApplication::restoreOverrideCursor();
         if (!bAdded)
             return false;
@@ -101,7 +101,7 @@ bool CImageView::ExportSearchablePdf(const QString& strPath, QString& strError)
     {
         // The file's pages are read from a reader of their own: the page shown stays as it is.
         CImageImport file;
-        if (file.Open(pDoc->m_strImagePath) != ImportError::None)
+        if (file.Open(pDoc->GetImagePath()) != ImportError::None)
         {
             strError = file.GetErrorMessage();
             return false;
@@ -142,7 +142,7 @@ bool CImageView::ExportSearchablePdf(const QString& strPath, QString& strError)
 void CImageView::OnExportPdf()
 {
     const CGlyraDoc* pDoc = GetGlyraDoc();
-    const QFileInfo image(pDoc != nullptr ? pDoc->m_strImagePath : QString());
+    const QFileInfo image(pDoc != nullptr ? pDoc->GetImagePath() : QString());
     const QString strSuggested = image.fileName().isEmpty()
                                      ? QStringLiteral("page.pdf")
                                      : image.absolutePath() + '/' + image.completeBaseName() + ".pdf";

@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
     const std::vector<std::uint8_t> page = A4Page();
     CGlyraDoc* pDoc = theApp.GetGlyraDoc();
     CMemoryDibStream stream(page.data(), page.size());
-    if (pDoc == nullptr || !pDoc->m_dib.Read(stream))
+    if (pDoc == nullptr || !pDoc->GetDib().Read(stream))
         return 1;
     pDoc->UpdateGreyLevels(false);
     pDoc->UpdateAllViews(nullptr, HINT_NEW_IMAGE);

@@ -83,7 +83,7 @@ void BM_RecognizePage(benchmark::State& state)
         return;
     }
     const std::vector<std::uint8_t> packed = DoubledPage(sheet);
-    app.Doc().m_dib.PastePackedDib(packed.data(), packed.size());
+    app.Doc().GetDib().PastePackedDib(packed.data(), packed.size());
     app.Doc().UpdateGreyLevels(false);
     app.Doc().UpdateAllViews(nullptr, HINT_NEW_IMAGE);
     app.Frame().ExecuteCommand(sample.nCharSet == 2 ? ID_CHARSET_TRADITIONAL : ID_CHARSET_SIMPLIFIED);

@@ -63,7 +63,7 @@ struct CPaneFixture
     explicit CPaneFixture(std::uint16_t nBitCount)
     {
         const std::vector<std::uint8_t> packed = Page(nBitCount).PackedDib();
-        app.Doc().m_dib.PastePackedDib(packed.data(), packed.size());
+        app.Doc().GetDib().PastePackedDib(packed.data(), packed.size());
         app.Doc().UpdateGreyLevels(false);
         app.Doc().UpdateAllViews(nullptr, HINT_NEW_IMAGE);
         app.Frame().resize(1280, 960);

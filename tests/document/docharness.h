@@ -50,6 +50,8 @@ class CScriptedDoc : public CGlyraDoc
 {
 public:
     void AnswerDialog(const QString& strPath) { m_answers.push_back(strPath); }
+    // Names another file as the image's, as if it had been loaded from there.
+    void SetImagePath(const QString& strPath) { m_strImagePath = strPath; }
     const QString& LastInitialDir() const { return m_strLastInitialDir; }
     int DialogCount() const { return m_nDialogs; }
 

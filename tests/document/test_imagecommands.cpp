@@ -118,8 +118,8 @@ TEST_F(ImageCommandTest, LoadImageReadsTheFileAndRemembersIt)
 {
     const QString strPath = Write("page.bmp", CBmpBuilder(30, 20, 8).Colors(GreyRamp(256)));
     LoadPath(strPath);
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 30);
-    EXPECT_EQ(Doc().m_strImagePath, strPath);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 30);
+    EXPECT_EQ(Doc().GetImagePath(), strPath);
     EXPECT_EQ(RecentImages(), QStringList{strPath});
     EXPECT_EQ(m_spy.m_nNewImages, 1);
     EXPECT_EQ(GetProfileString("Settings", "LastImageDir"), QDir::toNativeSeparators(m_profile.Dir().path() + "/"));
@@ -137,8 +137,8 @@ TEST_F(ImageCommandTest, CancellingTheDialogChangesNothing)
     Doc().AnswerDialog(QString());
     Doc().OnLoadImage();
     EXPECT_EQ(Doc().DialogCount(), 1);
-    EXPECT_FALSE(Doc().m_dib.HasHeader());
-    EXPECT_TRUE(Doc().m_strImagePath.isEmpty());
+    EXPECT_FALSE(Doc().GetDib().HasHeader());
+    EXPECT_TRUE(Doc().GetImagePath().isEmpty());
     EXPECT_EQ(GetProfileString("Settings", "LastImageDir", "unset"), QString("unset"));
     EXPECT_TRUE(m_messages.Messages().empty());
 }
@@ -154,8 +154,8 @@ TEST_F(ImageCommandTest, AFileThatCannotBeOpenedIsAFailedCommand)
                                                     QDir::toNativeSeparators(Path("elsewhere/missing.bmp")) +
                                                     ": no such file.");
     EXPECT_EQ(m_messages.Messages()[0].nType, MB_ICONHAND);
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 10);
-    EXPECT_EQ(Doc().m_strImagePath, strGood);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 10);
+    EXPECT_EQ(Doc().GetImagePath(), strGood);
     EXPECT_EQ(RecentImages(), QStringList{strGood});
     EXPECT_EQ(GetProfileString("Settings", "LastImageDir"), QDir::toNativeSeparators(m_profile.Dir().path() + "/"));
 }
@@ -175,11 +175,11 @@ TEST_F(ImageCommandTest, AFileThatIsNoImageIsToldOnceAndChangesNothing)
     EXPECT_EQ(m_messages.Messages()[0].nType, MB_ICONHAND);
     EXPECT_TRUE(m_dibMessages.Texts().empty());
     EXPECT_EQ(RecentImages(), QStringList{strGood});
-    EXPECT_EQ(Doc().m_strImagePath, strGood);
+    EXPECT_EQ(Doc().GetImagePath(), strGood);
     EXPECT_EQ(m_spy.m_nNewImages, 0);
     EXPECT_EQ(GetProfileString("Settings", "LastImageDir"), strLastDir);
     // The picture the user had stays, with its grey levels.
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 10);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 10);
 }
 
 TEST_F(ImageCommandTest, PagesOfAFileAreShownOneAtATimeAndReloadKeepsThePage)
@@ -200,24 +200,24 @@ TEST_F(ImageCommandTest, PagesOfAFileAreShownOneAtATimeAndReloadKeepsThePage)
     };
     EXPECT_FALSE(enabled(ID_NEXT_IMAGE_PAGE));
     LoadPath(strPath);
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 30);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 30);
     EXPECT_EQ(Doc().GetPageIndicatorText(), QString("Page 1 of 3"));
     EXPECT_FALSE(enabled(ID_PREV_IMAGE_PAGE));
     EXPECT_TRUE(enabled(ID_NEXT_IMAGE_PAGE));
 
     m_spy.m_nNewImages = 0;
     EXPECT_TRUE(Doc().OnCmdMsg(ID_NEXT_IMAGE_PAGE));
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 31);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 31);
     EXPECT_EQ(Doc().GetPageIndicatorText(), QString("Page 2 of 3"));
     EXPECT_EQ(m_spy.m_nNewImages, 1);
     Doc().OnReloadImage();
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 31);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 31);
     EXPECT_EQ(Doc().GetImagePage(), 1);
     EXPECT_TRUE(Doc().OnCmdMsg(ID_NEXT_IMAGE_PAGE));
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 32);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 32);
     EXPECT_FALSE(enabled(ID_NEXT_IMAGE_PAGE));
     EXPECT_TRUE(Doc().OnCmdMsg(ID_PREV_IMAGE_PAGE));
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 31);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 31);
 
     // A file of one page shows no page number.
     LoadPath(Write("single.bmp", CBmpBuilder(12, 10, 24)));
@@ -242,13 +242,13 @@ TEST_F(ImageCommandTest, APastedPictureEndsThePagingUntilAReload)
     shot.fill(qRgb(120, 120, 120));
     QGuiApplication::clipboard()->setImage(shot);
     Doc().OnPasteImage();
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 17);
-    EXPECT_EQ(Doc().m_dib.GetBitCount(), 8);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 17);
+    EXPECT_EQ(Doc().GetDib().GetBitCount(), 8);
     EXPECT_EQ(Doc().GetPageIndicatorText(), QString());
     EXPECT_EQ(Doc().GetImagePageCount(), 0);
 
     Doc().OnReloadImage();
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 30);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 30);
     EXPECT_EQ(Doc().GetPageIndicatorText(), QString("Page 2 of 2"));
 }
 
@@ -259,15 +259,15 @@ TEST_F(ImageCommandTest, PngAndPdfFilesLoadLikeBitmaps)
     const QString strPng = Path("scan.png");
     ASSERT_TRUE(grey.save(strPng, "png"));
     LoadPath(strPng);
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 25);
-    EXPECT_EQ(Doc().m_greyLevels[90], 90);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 25);
+    EXPECT_EQ(Doc().GetGreyLevels()[90], 90);
 
     const QByteArray pdf = fixtures::MakePdf({{QSizeF(72, 36), QRectF(0, 0, 10, 10)}});
     const QString strPdf = Path("page.pdf");
     ASSERT_TRUE(WriteBytes(strPdf, std::vector<std::uint8_t>(pdf.begin(), pdf.end())));
     LoadPath(strPdf);
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 300); // an inch at 300 dpi
-    EXPECT_EQ(Doc().m_dib.GetBitCount(), 8);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 300); // an inch at 300 dpi
+    EXPECT_EQ(Doc().GetDib().GetBitCount(), 8);
     EXPECT_EQ(RecentImages(), (QStringList{strPdf, strPng}));
     EXPECT_TRUE(m_messages.Messages().empty());
 }
@@ -277,31 +277,31 @@ TEST_F(ImageCommandTest, GreyLevelsFollowEachDepth)
     // An 8-bit grey ramp first, so that a 1-bit image shows which entries it leaves.
     LoadPath(Write("ramp.bmp", CBmpBuilder(4, 4, 8).Colors(GreyRamp(256))));
     for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(Doc().m_greyLevels[i], i);
+        ASSERT_EQ(Doc().GetGreyLevels()[i], i);
 
     LoadPath(Write("bw.bmp", CBmpBuilder(8, 8, 1).Colors({0x000000, 0xFFFFFF})));
-    EXPECT_EQ(Doc().m_greyLevels[0], 0);
-    EXPECT_EQ(Doc().m_greyLevels[1], 255);
-    EXPECT_EQ(Doc().m_greyLevels[2], 2);
-    EXPECT_EQ(Doc().m_greyLevels[255], 255);
+    EXPECT_EQ(Doc().GetGreyLevels()[0], 0);
+    EXPECT_EQ(Doc().GetGreyLevels()[1], 255);
+    EXPECT_EQ(Doc().GetGreyLevels()[2], 2);
+    EXPECT_EQ(Doc().GetGreyLevels()[255], 255);
 
     // (blue + green + red) / 3, rounded down.
     LoadPath(Write("blue.bmp", CBmpBuilder(8, 8, 1).Colors({0x000080, 0x102030})));
-    EXPECT_EQ(Doc().m_greyLevels[0], 42);
-    EXPECT_EQ(Doc().m_greyLevels[1], 32);
+    EXPECT_EQ(Doc().GetGreyLevels()[0], 42);
+    EXPECT_EQ(Doc().GetGreyLevels()[1], 32);
 
     LoadPath(Write("colour.bmp", CBmpBuilder(4, 4, 24)));
     for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(Doc().m_greyLevels[i], 0);
+        ASSERT_EQ(Doc().GetGreyLevels()[i], 0);
 
     // A 4-bit page becomes an 8-bit grey one, whose levels are its indexes: no lookup is
     // refused, nothing is said.
     m_dibMessages.Clear();
     LoadPath(Write("nibbles.bmp", CBmpBuilder(4, 4, 4).Colors(GreyRamp(16)).Pixel(1, 1, 15)));
-    ASSERT_EQ(Doc().m_dib.GetBitCount(), 8);
-    EXPECT_EQ(Doc().m_dib.GetPixel(1, 1), 255u);
+    ASSERT_EQ(Doc().GetDib().GetBitCount(), 8);
+    EXPECT_EQ(Doc().GetDib().GetPixel(1, 1), 255u);
     for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(Doc().m_greyLevels[i], i);
+        ASSERT_EQ(Doc().GetGreyLevels()[i], i);
     EXPECT_TRUE(m_dibMessages.Texts().empty());
     EXPECT_TRUE(m_messages.Messages().empty());
 }
@@ -310,9 +310,9 @@ TEST_F(ImageCommandTest, GreyLevelsStartAtZero)
 {
     CGlyraDoc doc;
     for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(doc.m_greyLevels[i], 0);
-    EXPECT_TRUE(doc.m_strImagePath.isEmpty());
-    EXPECT_FALSE(doc.m_dib.HasHeader());
+        ASSERT_EQ(doc.GetGreyLevels()[i], 0);
+    EXPECT_TRUE(doc.GetImagePath().isEmpty());
+    EXPECT_FALSE(doc.GetDib().HasHeader());
 }
 
 TEST_F(ImageCommandTest, LoadingAgainMovesAnEntryUpButARecentImageDoesNot)
@@ -326,8 +326,8 @@ TEST_F(ImageCommandTest, LoadingAgainMovesAnEntryUpButARecentImageDoesNot)
     EXPECT_EQ(RecentImages(), (QStringList{strA, strB}));
 
     EXPECT_TRUE(Doc().OnCmdMsg(ID_IMAGE_MRU_FIRST + 1));
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 20);
-    EXPECT_EQ(Doc().m_strImagePath, strB);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 20);
+    EXPECT_EQ(Doc().GetImagePath(), strB);
     EXPECT_EQ(RecentImages(), (QStringList{strA, strB}));
 }
 
@@ -344,8 +344,8 @@ TEST_F(ImageCommandTest, ARecentImageThatIsNoLongerABitmapIsRemovedAMissingOneSt
     ASSERT_TRUE(WriteBytes(strB, {'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'}));
     EXPECT_TRUE(Doc().OnCmdMsg(ID_IMAGE_MRU_FIRST + 1));
     EXPECT_EQ(RecentImages(), (QStringList{strC, strA}));
-    EXPECT_EQ(Doc().m_strImagePath, strC);
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 30) << "the picture shown stays";
+    EXPECT_EQ(Doc().GetImagePath(), strC);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 30) << "the picture shown stays";
 
     ASSERT_TRUE(QFile::remove(strA));
     EXPECT_TRUE(Doc().OnCmdMsg(ID_IMAGE_MRU_FIRST + 1));
@@ -353,7 +353,7 @@ TEST_F(ImageCommandTest, ARecentImageThatIsNoLongerABitmapIsRemovedAMissingOneSt
     ASSERT_FALSE(m_messages.Messages().empty());
     EXPECT_EQ(m_messages.Messages().back().strText,
               "Command failed.\nCannot open " + QDir::toNativeSeparators(strA) + ": no such file.");
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 30);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 30);
 }
 
 TEST_F(ImageCommandTest, OnlyARegularFileIsOpenedAsAnImage)
@@ -395,18 +395,18 @@ TEST_F(ImageCommandTest, OnlyARegularFileIsOpenedAsAnImage)
             if (nCommand == ID_LOAD_IMAGE)
                 Doc().AnswerDialog(c.strPath);
             if (nCommand == ID_RELOAD_IMAGE)
-                Doc().m_strImagePath = c.strPath;
+                Doc().SetImagePath(c.strPath);
             EXPECT_TRUE(Doc().OnCmdMsg(nCommand)) << strName;
             ASSERT_EQ(m_messages.Messages().size(), nBefore + 1) << strName;
             EXPECT_EQ(m_messages.Messages().back().strText, strMessage) << strName;
             EXPECT_EQ(m_messages.Messages().back().nType, MB_ICONHAND) << strName;
             EXPECT_TRUE(m_dibMessages.Texts().empty()) << strName;
-            EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 10) << strName;
-            EXPECT_EQ(Doc().m_strImagePath, nCommand == ID_RELOAD_IMAGE ? c.strPath : strGood) << strName;
+            EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 10) << strName;
+            EXPECT_EQ(Doc().GetImagePath(), nCommand == ID_RELOAD_IMAGE ? c.strPath : strGood) << strName;
             EXPECT_EQ(RecentImages(), (QStringList{c.strPath, strGood})) << strName;
             EXPECT_EQ(GetProfileString("Settings", "LastImageDir"), strLastDir) << strName;
         }
-        Doc().m_strImagePath = strGood;
+        Doc().SetImagePath(strGood);
         m_app.m_pRecentImageList->Remove(0);
     }
 #ifdef Q_OS_UNIX
@@ -436,7 +436,7 @@ TEST_F(ImageCommandTest, ReloadIsGreyedUntilALoadAndReadsTheFileAgain)
     Write("page.bmp", CBmpBuilder(44, 10, 24));
     m_spy.m_nNewImages = 0;
     Doc().OnReloadImage();
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 44);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 44);
     EXPECT_EQ(m_spy.m_nNewImages, 1);
     EXPECT_EQ(RecentImages(), QStringList{strPath});
 
@@ -445,7 +445,7 @@ TEST_F(ImageCommandTest, ReloadIsGreyedUntilALoadAndReadsTheFileAgain)
     ASSERT_EQ(m_messages.Messages().size(), 2u);
     EXPECT_EQ(m_messages.Messages().back().strText,
               "Command failed.\nCannot open " + QDir::toNativeSeparators(strPath) + ": no such file.");
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 44);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 44);
 }
 
 TEST_F(ImageCommandTest, SavingAndOpeningTheTextLeaveTheImage)
@@ -459,10 +459,10 @@ TEST_F(ImageCommandTest, SavingAndOpeningTheTextLeaveTheImage)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("\\pict")) << "the page image is not saved";
     ASSERT_TRUE(m_app.GetDocManager()->OpenDocumentFile(strRtf) != nullptr);
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 10);
-    EXPECT_EQ(Doc().m_strImagePath, strPath);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 10);
+    EXPECT_EQ(Doc().GetImagePath(), strPath);
     ASSERT_TRUE(m_app.GetDocManager()->OnFileNew());
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 10);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 10);
 }
 
 TEST_F(ImageCommandTest, ResultClickInsertsItsSlotAndOtherCodesAreIgnored)

@@ -469,7 +469,7 @@ TEST_F(MainFrameTest, TheRecognizeMenuFollowsTheCharacterSetAndServesTheImagePan
     CBmpBuilder bmp(64, 48, 1);
     bmp.Colors({0x000000, 0xFFFFFF}).Fill(1);
     const std::vector<std::uint8_t> packed = bmp.PackedDib();
-    ASSERT_TRUE(m_document.m_dib.PastePackedDib(packed.data(), packed.size()));
+    ASSERT_TRUE(m_document.GetDib().PastePackedDib(packed.data(), packed.size()));
     m_document.UpdateGreyLevels(false);
     m_document.UpdateAllViews(nullptr, HINT_NEW_IMAGE);
     frame.UpdateAllActions();
@@ -576,8 +576,8 @@ TEST_F(MainFrameTest, ADroppedPageFileLoadsAndItsPagesShowInTheStatusBar)
         return enter.isAccepted() && dropped.isAccepted();
     };
     EXPECT_TRUE(drop(frame.GetTextView()->viewport(), strTiff));
-    EXPECT_EQ(m_document.m_dib.GetImageSize().cx, 30);
-    EXPECT_EQ(m_document.m_strImagePath, strTiff);
+    EXPECT_EQ(m_document.GetDib().GetImageSize().cx, 30);
+    EXPECT_EQ(m_document.GetImagePath(), strTiff);
     EXPECT_TRUE(frame.GetTextView()->toPlainText().isEmpty());
     frame.UpdateAllActions();
     EXPECT_EQ(IndicatorText(frame, "PageIndicator"), QStringLiteral("Page 1 of 2"));
@@ -594,7 +594,7 @@ TEST_F(MainFrameTest, ADroppedPageFileLoadsAndItsPagesShowInTheStatusBar)
     notes.write("some notes");
     notes.close();
     EXPECT_FALSE(drop(&frame, strNotes));
-    EXPECT_EQ(m_document.m_strImagePath, strTiff);
+    EXPECT_EQ(m_document.GetImagePath(), strTiff);
     EXPECT_TRUE(m_messages.Messages().empty());
 }
 

@@ -147,9 +147,9 @@ TEST_F(PaneCaptureTest, CompressedAndUnsupportedImagesAreReportedWithTheStopIcon
 
     // Loaded from their files, the same pages are grey pages a click reads without a word.
     Load(rle, "rle.bmp");
-    EXPECT_EQ(Doc().m_dib.GetBitCount(), 8);
+    EXPECT_EQ(Doc().GetDib().GetBitCount(), 8);
     Load(nibbles, "nibbles.bmp");
-    EXPECT_EQ(Doc().m_dib.GetBitCount(), 8);
+    EXPECT_EQ(Doc().GetDib().GetBitCount(), 8);
     Click(QPoint(0, 0));
     EXPECT_EQ(m_messages.Messages().size(), 2u);
 }
@@ -307,16 +307,16 @@ protected:
 TEST_F(PanePasteTest, WithTheImagePaneActivePasteReplacesTheImageAndReloadBringsTheFileBack)
 {
     LoadInkPage();
-    const QString strPath = Doc().m_strImagePath;
+    const QString strPath = Doc().GetImagePath();
     OfferImage(77, 33);
     ASSERT_TRUE(UpdatePaste().IsEnabled());
     EXPECT_TRUE(App().Frame().ExecuteCommand(ID_EDIT_PASTE));
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 77);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 77);
     EXPECT_EQ(Pane().GetTotalSize(), QSize(77, 33));
-    EXPECT_EQ(Doc().m_strImagePath, strPath);
+    EXPECT_EQ(Doc().GetImagePath(), strPath);
     EXPECT_EQ(Text(), QString());
     EXPECT_TRUE(App().Frame().ExecuteCommand(ID_RELOAD_IMAGE));
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 200);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 200);
 }
 
 TEST_F(PanePasteTest, WithTheTextPaneActivePasteGoesToTheText)
@@ -328,7 +328,7 @@ TEST_F(PanePasteTest, WithTheTextPaneActivePasteGoesToTheText)
     EXPECT_EQ(Text(), QStringLiteral("pasted"));
     OfferImage(77, 33);
     App().Frame().ExecuteCommand(ID_EDIT_PASTE);
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 200);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 200);
 }
 
 // Clipboard contents that count how often they are asked what they hold.
@@ -383,14 +383,14 @@ TEST_F(PanePasteTest, WithoutAnImageOnTheClipboardPasteIsGreyedAndSaysSo)
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     EXPECT_EQ(m_messages.Messages()[0].strText, QStringLiteral("Couldn't get data from clipboard"));
     EXPECT_EQ(m_messages.Messages()[0].nType, MB_ICONHAND);
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 200);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 200);
 }
 
 TEST_F(PanePasteTest, APastedPictureSurvivesLoadingAFileThatIsNoBitmap)
 {
     OfferImage(64, 48);
     App().Frame().ExecuteCommand(ID_EDIT_PASTE);
-    ASSERT_EQ(Doc().m_dib.GetImageSize().cx, 64);
+    ASSERT_EQ(Doc().GetDib().GetImageSize().cx, 64);
     const QString strPath = m_profile.Dir().filePath("notes.bmp");
     ASSERT_TRUE(WriteBytes(strPath, {'n', 'o', 't', 'e', 's'}));
     CDibMessages dibMessages;
@@ -399,7 +399,7 @@ TEST_F(PanePasteTest, APastedPictureSurvivesLoadingAFileThatIsNoBitmap)
     EXPECT_TRUE(dibMessages.Texts().empty());
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     EXPECT_EQ(m_messages.Messages()[0].strText, QStringLiteral("notes.bmp is not an image Glyra can read"));
-    EXPECT_EQ(Doc().m_dib.GetImageSize().cx, 64);
+    EXPECT_EQ(Doc().GetDib().GetImageSize().cx, 64);
     EXPECT_EQ(Pane().GetTotalSize(), QSize(64, 48));
 }
 

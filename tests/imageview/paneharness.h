@@ -115,7 +115,7 @@ inline void LoadThroughCommand(CScriptedDoc& doc, const CTempProfile& profile, c
     ASSERT_TRUE(WriteBytes(strPath, bmp.File()));
     doc.AnswerDialog(strPath);
     doc.OnLoadImage();
-    ASSERT_GT(doc.m_dib.GetImageSize().cx, 0);
+    ASSERT_GT(doc.GetDib().GetImageSize().cx, 0);
 }
 
 // Pastes the bitmap as a DIB from the clipboard: the one way a page of a depth or encoding
@@ -129,7 +129,7 @@ inline void PasteThroughClipboard(CScriptedDoc& doc, const CBmpBuilder& bmp)
                    QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
     QGuiApplication::clipboard()->setMimeData(pMime);
     doc.OnPasteImage();
-    ASSERT_GT(doc.m_dib.GetImageSize().cx, 0);
+    ASSERT_GT(doc.GetDib().GetImageSize().cx, 0);
 }
 
 } // namespace testpane

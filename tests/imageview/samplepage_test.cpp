@@ -77,7 +77,7 @@ TEST_P(SamplePageTest, ListedCharactersComeFirst)
     CImageView& pane = app.Pane();
     app.Doc().AnswerDialog(strDir + "/samples/" + page.pszName + ".bmp");
     app.Doc().OnLoadImage();
-    ASSERT_GT(app.Doc().m_dib.GetImageSize().cx, 0);
+    ASSERT_GT(app.Doc().GetDib().GetImageSize().cx, 0);
     app.Frame().ExecuteCommand(page.nCharSet == 2 ? ID_CHARSET_TRADITIONAL : ID_CHARSET_SIMPLIFIED);
 
     int nFirst = 0;
