@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Glyra and runs it with the shipped model: ./run.sh [options] [document.rtf]
 # (options as `glyra --help` lists them). The program starts in samples/, so that until a page
 # has been loaded once, Load Image's dialog opens on the sample pages.

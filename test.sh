@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test of Glyra: the normal build (the Release configuration that users
 # and packagers build, with the benchmarks), the sanitizer build (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and the fuzzers. Here warnings are errors; in a user's build

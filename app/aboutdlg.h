@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box: the program's name and version, and the recognition model loaded: how many
 // characters of each set it knows and the fonts it was trained on.

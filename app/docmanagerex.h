@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document manager of the program: its own file dialog for opening and saving rich-text
 // documents, starting in the folder of the last confirmed document dialog

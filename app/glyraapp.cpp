@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/glyraapp.h"
 
 #include "app/aboutdlg.h"
@@ -39,8 +40,7 @@ namespace {
 
 } // namespace
 
-CGlyraApp::CGlyraApp()
-    : m_models([](const std::string& strText) { qWarning("%s", strText.c_str()); })
+CGlyraApp::CGlyraApp() : m_models([](const std::string& strText) { qWarning("%s", strText.c_str()); })
 {
     AfxSetAppName(LoadResString(AFX_IDS_APP_TITLE));
     // The window title, from the document string.

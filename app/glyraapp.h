@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: owns the recognition engine and the recent-image list for the
 // whole run, starts the program (document, main window, command line, recent images,
@@ -5,8 +6,8 @@
 
 #include "document/glyraservices.h"
 #include "engine/ocrengine.h"
-#include "reading/modelset.h"
 #include "framework/winapp.h"
+#include "reading/modelset.h"
 
 #include <QString>
 

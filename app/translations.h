@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language of the window: Glyra's own translations (simplified Chinese, traditional
 // Chinese) and Qt's for its standard dialogs, chosen from a locale; English otherwise.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation: the programs and the model side by side in a private folder (the programs
 # load the model from their own folder), links to the programs in bin/, a desktop entry and
 # the icon.

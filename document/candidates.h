@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The candidates a recognized character of the text remembers, so that a wrong character of
 // a page read at once is put right with one digit: they live in the character's format, and

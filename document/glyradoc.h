@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document: the rich text of the text pane, read and written as RTF, and the page image
 // the user reads characters from, with its grey levels and its path. The image commands (Load,

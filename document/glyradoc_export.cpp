@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Export Text: the document's text as a plain UTF-8 file.
 
 #include "document/glyradoc.h"
-
 #include "framework/frame.h"
 #include "framework/messagebox.h"
 #include "framework/stdids.h"

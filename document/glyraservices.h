@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the document and the image pane need of the application object: the recognition
 // engine and the recent-image list. The application implements this, so that document/ and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text pane: the document's rich text, with the default character format taken from
 // the profile, the bold/italic/underline toggles, the three alignments, the insertion of

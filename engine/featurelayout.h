@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where each feature family lies in the 404-entry feature vector. The trained matrix fixes
 // the meaning of every entry, so these offsets never change; the families of four directions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Directional chain lengths and dominant directions: entries 212 to 371.
 #include "engine/featurelayout.h"
 #include "engine/glyphbits.h"

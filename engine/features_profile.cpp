@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stroke estimates, projections, run counts and peripheral depths: entries 0 to 211.
 #include "engine/featurelayout.h"
 #include "engine/glyphbits.h"

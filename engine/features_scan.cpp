@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-start histograms along four scan orders: entries 372 to 403.
 #include "engine/featurelayout.h"
 #include "engine/glyphbits.h"

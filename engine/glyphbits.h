@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 64 x 64 glyph as 64 words of 64 bits, for the feature families that count runs:
 // bit x of word y is pixel (y, x), so a row's runs are found with shifts and bit counts.

@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ocrengine.h"
+
 #include "engine/ranking.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recognition engine: the trained model, the working storage for one glyph and the
 // ranked result of the last recognition. Standard library only; never throws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic kernels of a recognition: projection, distances and the sort. Internal to
 // the engine; declared here so that the tests can reach every variant.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/tempraw.h"
 
 // Unbuffered system calls: stdio would allocate a buffer for every recognition.
@@ -15,10 +16,11 @@ bool WriteTempRawFile(const std::uint8_t* pBytes, std::size_t nBytes)
     return _close(fd) == 0 && bOk;
 }
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 bool WriteTempRawFile(const std::uint8_t* pBytes, std::size_t nBytes)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/mainframe.h"
 
 #include "document/glyradoc.h"
@@ -6,11 +7,11 @@
 #include "frame/toolbaricons.h"
 #include "framework/help.h"
 #include "framework/menubuilder.h"
+#include "framework/profile.h"
+#include "image/imageformat.h"
 #include "imageview/imageview.h"
 #include "imageview/recognize.h"
 #include "imageview/resultctrl.h"
-#include "framework/profile.h"
-#include "image/imageformat.h"
 #include "resources/menus.h"
 #include "resources/resource.h"
 #include "resources/resourcefiles.h"
@@ -23,12 +24,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QMimeData>
-#include <QUrl>
 #include <QLabel>
+#include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -145,8 +146,10 @@ int CMainFrame::OnCreate(CGlyraDoc& document)
     }
     // Wide enough for the longest usual text, so that the panes do not jump as it changes.
     const QFontMetrics metrics(m_pCharSetPane->font());
-    m_pCharSetPane->setMinimumWidth(metrics.horizontalAdvance(CharSetIndicatorText(3)) + metrics.averageCharWidth() * 2);
-    m_pSquarePane->setMinimumWidth(metrics.horizontalAdvance(SquareIndicatorText(999)) + metrics.averageCharWidth() * 2);
+    m_pCharSetPane->setMinimumWidth(metrics.horizontalAdvance(CharSetIndicatorText(3)) +
+                                    metrics.averageCharWidth() * 2);
+    m_pSquarePane->setMinimumWidth(metrics.horizontalAdvance(SquareIndicatorText(999)) +
+                                   metrics.averageCharWidth() * 2);
     m_pCharSetPane->setToolTip(tr("Character set of the recognition"));
     m_pSquarePane->setToolTip(tr("Side of the square"));
     UpdateIndicators();
@@ -284,8 +287,8 @@ QString CMainFrame::DraggedImageFile(const QMimeData* pMime)
     if (!QFileInfo(strPath).isFile() || !file.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray head = file.read(static_cast<qint64>(kPdfHeaderWindow));
-    const ImageFormat format =
-        DetectImageFormat(reinterpret_cast<const std::uint8_t*>(head.constData()), static_cast<std::size_t>(head.size()));
+    const ImageFormat format = DetectImageFormat(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                                                 static_cast<std::size_t>(head.size()));
     return format != ImageFormat::Unknown ? strPath : QString();
 }
 

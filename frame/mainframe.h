@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: menu, main toolbar, style bar, the fixed result bar with the ten result
 // controls and their distance tooltips, the status bar, and the image pane and the text pane

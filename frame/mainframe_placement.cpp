@@ -1,6 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame's remembered layout: placement, bar layout and the image pane's width.
 #include "frame/mainframe.h"
-
 #include "frame/windowpos.h"
 #include "framework/profile.h"
 #include "imageview/imageview.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result bar, laid out from dialog template 131: ten result controls side by side, each
 // after its label "k : " naming the key that inserts it. The bar is fixed along the top of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The formatting bar of the text pane: the bold, italic and underline toggles and the three
 // alignments (the frame's own actions, enabled and checked by the text pane), a list of the

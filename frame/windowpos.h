@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's placement as the profile keeps it: "Settings"/"WindowPos", ten decimal
 // numbers "flags,showCmd,minX,minY,maxX,maxY,left,top,right,bottom".

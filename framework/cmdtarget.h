@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command handling: the per-class tables of command, update and notification handlers,
 // the state object update handlers fill in (CCmdUI), and the routing of a command along a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The single-document manager: one document object, reused by File New and File Open,
 // with the file dialogs and the "save changes?" question before it is replaced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/document.h"
 
 #include "framework/docmanager.h"
@@ -6,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QWidget>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document and its views: one document object holds the data, views show it and are
 // told of changes through UpdateAllViews.

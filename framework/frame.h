@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window of the framework: one QAction per command id, the routing of commands
 // and control notifications along the active view, its document, the frame and the

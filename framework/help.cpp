@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/help.h"
 
 #include "framework/document.h"
@@ -8,8 +9,8 @@
 #include <QCursor>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>

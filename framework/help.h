@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in help: one window browsing the HTML pages shipped as Qt resources under
 // ":/help/" ("index.html" is the contents; ":/help/contexts.txt" maps help contexts to

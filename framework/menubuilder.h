@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Menus, accelerators and toolbars described as tables of command ids, and the one builder
 // that turns them into the frame's actions, menu bar and toolbars.

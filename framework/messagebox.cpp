@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/messagebox.h"
 
 #include "framework/stdids.h"
@@ -32,8 +33,9 @@ int ShowModal(const QString& strText, unsigned nType)
     // A message box is as narrow as its text; the window manager then cuts the caption in the
     // middle. The box's own layout takes no minimum width, a spacer across it does.
     if (auto* pGrid = qobject_cast<QGridLayout*>(box.layout()))
-        pGrid->addItem(new QSpacerItem(MessageBoxCaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                       pGrid->rowCount(), 0, 1, pGrid->columnCount());
+        pGrid->addItem(
+            new QSpacerItem(MessageBoxCaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            pGrid->rowCount(), 0, 1, pGrid->columnCount());
     switch (nType & MB_TYPEMASK)
     {
     case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;

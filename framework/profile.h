@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's profile: an INI file of our own format, UTF-8, section and key names
 // matched without case. Every write goes to disk at once through QSaveFile, so the file is

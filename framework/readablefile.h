@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening the files that commands read (documents, page images). Only regular files are
 // opened: a device or a pipe named by mistake could block the open or be read without end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A most-recently-used list of file paths kept in one profile section and shown as
 // numbered menu items.

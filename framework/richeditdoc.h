@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A document whose contents are rich text, shown and edited by CRichEditView.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/richeditview.h"
 
 #include "framework/messagebox.h"
@@ -6,15 +7,15 @@
 #include "framework/stdids.h"
 #include "framework/winapp.h"
 
+#include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextList>
-#include <QKeyEvent>
 #include <QTextDocument>
+#include <QTextList>
 
 #include <memory>
 

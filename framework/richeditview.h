@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rich-text pane: a QTextEdit over its document's rich text, the character and
 // paragraph format of the selection in the terms of the rich-edit control of old (mask bits

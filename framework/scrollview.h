@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scrolling view: a document view over a scroll area whose scroll bars move over a total
 // size in pixels, with page and line steps, and the scroll requests of old (line, page, top,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The framework's standard command ids, message-box styles and results, and notification
 // codes. The program's own ids live in resources/resource.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/winapp.h"
 
 #include "framework/docmanager.h"
@@ -177,9 +178,9 @@ QStringList WithoutQtOptions(const QStringList& arguments)
 {
     // QGuiApplication's and QApplication's options, those of the X11 platform among them.
     static const char* const s_withValue[] = {
-        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
-        "qwindowtitle", "title", "qwindowicon", "icon", "session", "display", "name", "style",
-        "stylesheet", "qmljsdebugger", "dialogs", "fontengine"};
+        "platform",   "platformpluginpath", "platformtheme", "plugin",    "qwindowgeometry", "geometry", "qwindowtitle",
+        "title",      "qwindowicon",        "icon",          "session",   "display",         "name",     "style",
+        "stylesheet", "qmljsdebugger",      "dialogs",       "fontengine"};
     static const char* const s_alone[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
     QStringList kept;
     for (qsizetype i = 0; i < arguments.size(); ++i)

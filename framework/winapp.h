@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: start-up and shut-down around the event loop, the document
 // manager, the document recent-file list, the printer, and the commands that belong to the

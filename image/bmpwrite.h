@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one writer of sound BMP files: 1-bit (black and white), 8-bit (grey ramp) and 24-bit
 // images, bottom-up, uncompressed, as the test pages, the trainer's scans and the sample pages

@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/dib.h"
+
 #include "image/littleendian.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page image: one device-independent bitmap (BMP/DIB layout) held in memory, read from a
 // BMP file or a packed DIB, with single-pixel and colour-table access. Standard library only;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt side of the page image: conversion to a QImage for drawing, and the clipboard test.
 

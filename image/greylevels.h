@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The grey level of each colour-table index of the page image, shared by the document that
 // keeps the table and the capture that binarizes 1- and 8-bit squares with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The formats of the page files Glyra reads, told by their first bytes, and the checks that
 // tell a file whose data ends early from one that is damaged. Standard library only.

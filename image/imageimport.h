@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pages from files of every format Glyra reads: BMP through CDib's own reader; PNG, JPEG, TIFF,
 // GIF, PBM/PGM/PPM and WebP through Qt's image plug-ins; PDF through Poppler. A file is opened

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A decoded picture turned into the page image in the depth the capture reads best: 1 bit for
 // black-and-white pages, an 8-bit grey ramp (index = grey level) for grey ones, 24 bits for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window-free half of the character capture: the selection square is cut out of the page
 // image and reduced to a binary raster for the recognition engine. Standard library only.

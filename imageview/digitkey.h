@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The digit keys of the image pane by key, not by character: Shift + 3, or a digit of a layout
 // whose digit row gives other characters unshifted (AZERTY), is still the key 3. The window

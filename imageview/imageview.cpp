@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "imageview/imageview.h"
 
+#include "document/candidates.h"
 #include "document/glyradoc.h"
 #include "document/glyraservices.h"
+#include "document/glyraview.h"
 #include "engine/ocrengine.h"
 #include "framework/cmdtarget.h"
 #include "framework/frame.h"
@@ -9,15 +12,13 @@
 #include "framework/profile.h"
 #include "framework/winapp.h"
 #include "image/dib_qt.h"
-#include "document/candidates.h"
-#include "document/glyraview.h"
+#include "imageview/digitkey.h"
+#include "imageview/recognize.h"
+#include "imageview/resultdisplay.h"
 #include "reading/layout.h"
 #include "reading/pagecontext.h"
 #include "reading/pagereading.h"
 #include "reading/readpage.h"
-#include "imageview/digitkey.h"
-#include "imageview/recognize.h"
-#include "imageview/resultdisplay.h"
 #include "resources/resource.h"
 
 #include <QCoreApplication>
@@ -349,8 +350,8 @@ void CImageView::OnLButtonDown()
         return;
     COcrEngine& engine = pServices->GetEngine();
     SquareRanking ranking;
-    switch (RecognizeSquare(engine, pDoc->GetDib(), pDoc->GetGreyLevels(), m_ptSquare.x(), m_ptSquare.y(), m_nSquareSize,
-                            m_wCharSet, m_raster, ranking))
+    switch (RecognizeSquare(engine, pDoc->GetDib(), pDoc->GetGreyLevels(), m_ptSquare.x(), m_ptSquare.y(),
+                            m_nSquareSize, m_wCharSet, m_raster, ranking))
     {
     case RecognizeOutcome::Ready: break;
     case RecognizeOutcome::Compressed: AfxMessageBox(CaptureText(CaptureOutcome::Compressed), MB_ICONHAND); return;
@@ -435,8 +436,8 @@ bool CImageView::FindLayout(const QRect* pBlock, PageLayout& layout)
     LayoutOutcome outcome = LayoutOutcome::Ready;
     {
         CWaitCursor wait;
-        outcome = FindPageLayout(pDoc->GetDib(), pDoc->GetGreyLevels(), pBlock != nullptr ? &block : nullptr, LayoutOptions{},
-                                 layout);
+        outcome = FindPageLayout(pDoc->GetDib(), pDoc->GetGreyLevels(), pBlock != nullptr ? &block : nullptr,
+                                 LayoutOptions{}, layout);
     }
     return ReportLayout(outcome, layout, pBlock);
 }

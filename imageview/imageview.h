@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The image pane: the page image at its natural size with the selection square, an inverted
 // dashed outline whose top-left corner follows the pointer (the pointer itself is hidden over

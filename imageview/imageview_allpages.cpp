@@ -1,8 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recognize > Recognize All Pages: every page of a file of several pages read in the
 // background, one after another, each page's text inserted as it comes with a page break after
 // it.
-
-#include "imageview/imageview.h"
 
 #include "document/candidates.h"
 #include "document/glyradoc.h"
@@ -14,6 +13,7 @@
 #include "framework/stdids.h"
 #include "framework/winapp.h"
 #include "image/imageimport.h"
+#include "imageview/imageview.h"
 #include "reading/readpage.h"
 #include "resources/resource.h"
 

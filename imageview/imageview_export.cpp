@@ -1,7 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Export Searchable PDF: the page image, or every page of its file, read at once and
 // written with its text as a searchable PDF.
-
-#include "imageview/imageview.h"
 
 #include "document/glyradoc.h"
 #include "document/glyraservices.h"
@@ -11,6 +10,7 @@
 #include "framework/stdids.h"
 #include "framework/winapp.h"
 #include "image/imageimport.h"
+#include "imageview/imageview.h"
 #include "reading/output/fromlayout.h"
 #include "reading/output/outputfile.h"
 #include "reading/pdf/searchablepdf.h"

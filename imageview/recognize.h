@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The road of one click, without windows: the square is cut out and binarized, then the engine
 // ranks the prototypes of the selected character set. The program, glyra-ocr, the accuracy

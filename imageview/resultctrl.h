@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One result control of the result bar: a white cell with a sunken edge showing one candidate
 // character as high as the cell, drawn in the face the text pane last applied. A click asks the document, along

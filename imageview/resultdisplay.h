@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a recognition shows its ranking: the ten result controls of the main window and their
 // distance tooltips. The main frame implements this; the image pane finds it as the

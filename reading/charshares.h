@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How common each hanzi is in running text, so that reading a page can prefer a common
 // character over a rare one the engine ranked nearly as near. The table comes with the model

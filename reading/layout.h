@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page layout without windows: finds the printed characters of a page or of a block of it and
 // returns one square per character, in reading order, for the character capture. Horizontal

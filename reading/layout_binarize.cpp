@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The binarize stage: the block read as grey and split into ink and paper.
 
-#include "reading/layoutstages.h"
-
 #include "image/dib.h"
+#include "reading/layoutstages.h"
 
 #include <algorithm>
 #include <cmath>

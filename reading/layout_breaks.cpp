@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The breaks stage: each cell's square for the capture, the vacant cells of 1-bit scans and
 // the line and paragraph breaks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cells stage, first cut: each line cut into characters by the width of its characters,
 // parts joined and characters that touch cut apart.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The components stage: the connected ink, the size of the characters and the marks that
 // can be text.
 

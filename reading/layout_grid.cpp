@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cells stage on the grids: lines that keep to the characters' grid, or to the letters'
 // grid of half cells, cut at its boundaries.
 

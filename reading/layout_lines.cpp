@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines or columns stage: the skew, the bands the ink forms across each direction, the
 // direction the page is read in and the lines of its bands.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pitch stage: the pitch of the characters' grid from the periodicity of the lines, and
 // each line's place across the writing and its own pitch.
 

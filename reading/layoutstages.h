@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stages of the page layout, for the layout's own sources: the block's ink (binarize,
 // components), the lines or columns it forms, the cells of each line (a first cut, then on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The models a page is read with, all found in the folder of the main model: the main model
 // ("matrix.dat", "param.dat"), the model for black-and-white scans in kBilevelModelFolder and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What only the page knows about a character. The engine stretches every ink box to the same
 // size, so a comma and a hanzi, a small o and a capital O, a letter set in half a cell and its

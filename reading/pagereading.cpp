@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading/pagereading.h"
 
 #include "image/dib.h"
 #include "reading/pagecontext.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <system_error>
-#include <array>
 #include <vector>
 
 LayoutSquare RecognitionSquare(const LayoutCell& cell, int nPitch)

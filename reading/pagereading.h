@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a page or a block of it at once: every cell the layout found is recognized in
 // reading order and keeps its nearest candidates, so that a wrong character is put right
 // with one choice. The window, glyra-ocr and the measurements all read pages through here.
 
+#include "imageview/recognize.h"
 #include "reading/layout.h"
 #include "reading/pagerules.h"
-#include "imageview/recognize.h"
 
 #include <cstdint>
 #include <string>

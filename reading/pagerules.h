@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of reading a page, in the order they run: each is a bit of a rule mask, so that a
 // measurement can read pages without any one of them (layout_score --rules, --without) and

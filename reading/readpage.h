@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One road through the page reader, the same for the window, glyra-ocr and the measuring
 // tools: a page or block is laid out, each cell is read with the models of the set that suit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which runs of characters are words of running text, and how much each is likelier as one
 // word than as its characters apart, so that reading a page can take 进行 over 迸行 where the

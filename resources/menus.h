@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's menu 128, accelerator table 128 and the buttons of toolbar 128.
 

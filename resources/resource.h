@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own resource, command and control ids. The framework's standard ids are in
 // framework/stdids.h.

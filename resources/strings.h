@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The string table: application name, document string and the prompts of commands and
 // controls ("status-bar text\ntooltip").

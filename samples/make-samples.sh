@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the sample pages from the two texts with glyra-render-page:
 #   samples/make-samples.sh [BUILD_DIR]   (default build)
 # The fonts are AR PL UMing (fonts-arphic-uming), which the shipped model was not trained on.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the file names among Glyra's arguments whole (absolute), so that they still name the
 # same files after the caller changes folder. Options are kept, and the values of Qt's options
 # that are not files; --print's value and everything after "--" are file names.

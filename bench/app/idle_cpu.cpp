@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processor time the program's main window takes while nobody uses it: the program starts
 // as a user starts it (an empty profile in a temporary folder, the shipped model beside this
 // tool in build/bin/), and once its window is shown and the event loop first waits it is left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the program's resident memory with its window shown and idle and the shipped model
 // loaded, then once a 300-dpi 24-bit A4 page is loaded and drawn. Run it from the build's bin/
 // folder (the model is found beside the executable); a temporary profile is used, never the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from the start of the program to its shown, idle main window with the shipped model
 // (beside this tool in build/bin/): the program's start-up, run in a fresh process each
 // time, from the process's creation to the event loop's first wait after the window is on

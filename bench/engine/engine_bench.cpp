@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recognition speed: a 32 x 32 glyph against 15000 prototypes, the feature extraction
 // alone, and loading that model. Run: build/bin/engine_bench
 #include "engine/ocrengine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading RTF: the speed of a typical document and of deep nesting, and the heap that
 // nesting costs. The group stack grows only with the groups that set properties of their
 // own, so a file of nothing but braces reads in a few kilobytes whatever its depth.

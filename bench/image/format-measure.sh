@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the import on the sample pages and on typeset text:
 #  1. each sample page saved as PNG, TIFF (LZW, and CCITT Group 4 for 1-bit pages), GIF and
 #     PNM: whether glyra-ocr --page --tsv gives byte for byte the output of its BMP;

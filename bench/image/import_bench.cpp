@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages from PDF and PNG files: opening a file, and opening it and decoding its first page, for
 // an A4 page of running Chinese text at 300 dpi and for the first page of a 200-page book.
 //   import_bench [--benchmark_filter=...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages of the import's measurements (format-measure.sh):
 //   import_pages bmp IN OUT.bmp [--page N] [--dpi N]
 //       reads page N (from 1) of a file of any format as Glyra does, PDF pages at --dpi, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window with PDF pages: the time from Load Image's chosen file to the page drawn, for an
 // A4 page of text at 300 dpi alone and as the first page of a 200-page book, the time of each
 // Next Page through the first 100 pages of the book, and the program's resident memory as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A4 pages of running Chinese text as a PDF of vector text, for the import's benchmarks.
 

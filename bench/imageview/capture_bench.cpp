@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a scanned page and capturing squares from it: the work between a click and the
 // engine, and the work of Load Image.
 
+#include "imageview/capture.h"
+
 #include "image/dib.h"
 #include "image/greylevels.h"
-#include "imageview/capture.h"
 #include "tests/image/bmpbuilder.h"
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recognize Page in the window as the user runs it: the layout, the recognition of every cell
 // with the shipped model, the insertion of the text with its candidates into the text pane
 // and the repaint that follows, on a sample page set twice on one sheet (640 and 528

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image pane following the pointer over a 300-dpi A4 page in 24 bits (2480 x 3508): one
 // pointer move and the repaint it causes, against drawing the page the way every paint would
 // without the pane's converted copy.

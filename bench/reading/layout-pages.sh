@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders test pages from the sample texts (AR PL UMing, a font the model was not trained on),
 # horizontal and vertical, clean and degraded, at 1, 8 and 24 bits and 24 to 48 pixels, and
 # prints how well the layout finds and reads them:

@@ -1,12 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a whole page: the layout alone, and the layout with the recognition of every cell
 // through the engine, on the sample pages and the shipped model. Every recognition writes
 // temp.raw to the current folder: run it from a scratch folder (a memory file system).
+
+#include "reading/layout.h"
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "reading/charshares.h"
-#include "reading/layout.h"
 #include "reading/pagecontext.h"
 #include "reading/pagereading.h"
 #include "reading/wordmodel.h"

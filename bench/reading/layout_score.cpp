@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the page layout against pages whose true squares are known (glyra-render-page
 // writes them, samples/ holds some): how many true squares a found cell matches (overlap over
 // union at least 0.7; a Latin letter or digit in half a cell, by the centre of the cell's ink)
@@ -26,14 +27,14 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
+#include "imageview/recognize.h"
 #include "reading/charshares.h"
 #include "reading/layout.h"
-#include "reading/pagecontext.h"
 #include "reading/modelset.h"
+#include "reading/pagecontext.h"
 #include "reading/pagereading.h"
 #include "reading/pagerules.h"
 #include "reading/readpage.h"
-#include "imageview/recognize.h"
 #include "tools/common/textout.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders pages of running text (the sample texts in paragraphs, with their punctuation, a
 # heading of Latin words and chapter numbers in digits) from the two fonts held out of the
 # model's training, AR PL UMing and WenQuanYi Micro Hei: horizontal and vertical, 24 to 48

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What each rule of reading a page brings: the character error rate (cer) of the pages that
 # page-measure.sh rendered, per condition, read with every rule and with every rule but one
 # (layout_score --without), each page under its own character set. Run page-measure.sh first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/world/worldscore.h"
 
 #include <algorithm>
@@ -42,8 +43,8 @@ std::vector<char32_t> TextCodes(std::string_view str)
         i += bGood ? static_cast<std::size_t>(nMore) + 1 : 1;
         if (!bGood)
             u = 0xFFFD;
-        const bool bSpace = u == ' ' || (u >= 0x09 && u <= 0x0D) || u == 0xA0 || u == 0x2028 || u == 0x2029 ||
-                            u == 0x3000;
+        const bool bSpace =
+            u == ' ' || (u >= 0x09 && u <= 0x0D) || u == 0xA0 || u == 0x2028 || u == 0x2029 || u == 0x3000;
         if (!bSpace)
             codes.push_back(u);
     }
@@ -84,9 +85,18 @@ std::string Utf8(char32_t u)
 
 namespace {
 
-bool IsLetter(char32_t u) { return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'); }
-bool IsDigit(char32_t u) { return u >= '0' && u <= '9'; }
-bool IsSign(char32_t u) { return u > ' ' && u < 0x7F && !IsLetter(u) && !IsDigit(u); }
+bool IsLetter(char32_t u)
+{
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+bool IsDigit(char32_t u)
+{
+    return u >= '0' && u <= '9';
+}
+bool IsSign(char32_t u)
+{
+    return u > ' ' && u < 0x7F && !IsLetter(u) && !IsDigit(u);
+}
 
 // Edits that turn one text into the other (one row of the table at a time).
 std::size_t Distance(const std::vector<char32_t>& a, const std::vector<char32_t>& b)

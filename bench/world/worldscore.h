@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a page's read text differs from the text that was typeset: the edit distance over one
 // best alignment (whitespace and line breaks left out, the full-width and half-width forms of
@@ -22,7 +23,7 @@ struct TextScore
     std::size_t nLettersWrong = 0;
     std::size_t nLettersFullWidth = 0; // of the wrong ones, read as the full-width form of the same letter
     std::size_t nLettersDropped = 0;
-    std::size_t nDigits = 0; // ASCII digits
+    std::size_t nDigits = 0;      // ASCII digits
     std::size_t nDigitsWrong = 0; // read wrong or dropped
     std::size_t nSigns = 0;       // ASCII signs: / . - _ : and the like
     std::size_t nSignsWrong = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/world/worldscore.h"
 
 #include <gtest/gtest.h>

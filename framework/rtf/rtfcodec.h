@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rich Text Format codec of the text pane. The reader takes what common word processors write
 // (WordPad, Word, LibreOffice; code-page text and Unicode) into a QTextDocument; the writer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code pages of RTF text: which one a font's \fcharsetN or the document's \ansicpgN names, and
 // decoding bytes in it through the platform's converter (ICU behind QStringDecoder).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF reader: one pass over the bytes with an explicit stack of group states (no
 // recursion, so no nesting can exhaust the call stack), text gathered into runs of one format
 // and handed to a QTextCursor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which script a UTF-16 code unit belongs to, as far as RTF's associated fonts care: East
 // Asian text takes the \dbch font, letters of other scripts the plain \f font, and characters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF writer: a font and colour table gathered in a first pass, then one group per run
 // with every property written out, so that a reader needs no defaults of its own.
 

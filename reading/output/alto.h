@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ALTO 4.4: pages read at once as Page, PrintSpace, TextBlock (a paragraph), TextLine (a line
 // or column) and String elements. Chinese has no spaces between its words, so each Chinese

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // hOCR 1.2: pages read at once as XHTML, each page an ocr_page with its areas (ocr_carea),
 // paragraphs (ocr_par), lines or columns (ocr_line) and words (ocrx_word), each character an

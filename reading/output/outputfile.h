@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An output file written whole or not at all: the bytes go to a temporary file beside the
 // target, which takes the target's name only when every write, the flush and the close went

@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading/output/pageread.h"
+
 #include "reading/readpage.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a page read at once hands on to the output formats (plain text, hOCR, ALTO, the
 // searchable PDF): the page, its areas, and for every cell its box, what follows it and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text for the XML formats: escaped characters and numbers written the same under every
 // locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The searchable PDF: every page as its image, with the recognized text laid over it as an
 // invisible text layer, each character placed on its cell, so that a PDF reader finds,

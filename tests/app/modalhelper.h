@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers the next modal window of a kind from inside its event loop: the test's function
 // runs once that window is the active modal one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up and shut-down run for real, with messages printed instead of
 // shown and the main window closed as soon as the event loop runs. Lines on stdout:
 //   message|<text, its line breaks as \n>|<style>|<main window visible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: name, version, the model's characters per set counted from the prototypes'
 // flags, and the fonts named in "model.txt" (left out when the file says nothing).
 #include "app/aboutdlg.h"

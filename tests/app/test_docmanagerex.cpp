@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document file dialogs: titles, the proposed name without its folder, the filters, no
 // default extension, the overwrite question, and "LastDocDir" read as the starting folder
 // and written after every confirmed dialog only. The real QFileDialog is driven by keys and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help: the shipped pages and their links, the pages of the two help contexts, and the
 // context-help mode of Shift+F1 driven with real clicks and keys.
 #include "framework/document.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed program: `cmake --install` into a temporary prefix puts the programs and the
 // model in a private folder with links in bin/, a desktop entry and the icon; started through
 // the links from another folder, or from one it cannot write to, the programs find their model.

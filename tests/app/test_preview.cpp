@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview keeps the one- or two-page choice made in it: it opens with the choice
 // of last time, and the framework writes it as "Settings"/"PreviewPages" at the end.
 #include "document/glyradoc.h"

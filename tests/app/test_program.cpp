@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program in a real window under Xvfb, driven with xdotool as a user drives it: load a
 // page through the menu and the file dialog, point at characters, click, insert candidates with
 // Space, a digit and a click on a result control, type and format, save as RTF, quit; then the

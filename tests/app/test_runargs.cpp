@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // run.sh changes into the checkout before starting the program: the file names given to it
 // are made whole first, options and the values of Qt's options are left as they are.
 #include <QDir>

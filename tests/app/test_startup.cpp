@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shut-down of the program: the model from the executable's folder whatever
 // the current folder, the message and the end when it cannot be loaded, and the recent-image
 // list read at start and written back at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's language: the translation chosen from the locale, the menus, prompts and help
 // titles it gives, and the translation files themselves (every message translated, with the
 // placeholders, line breaks and mnemonics of its English).

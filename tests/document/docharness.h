@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the document's image commands need around them in a test: an application object that
 // offers the engine (loaded from a small model whose ranking is known) and the recent-image
@@ -7,11 +8,11 @@
 #include "document/glyradoc.h"
 #include "document/glyraservices.h"
 #include "engine/ocrengine.h"
-#include "reading/modelset.h"
 #include "framework/docmanager.h"
 #include "framework/recentfilelist.h"
 #include "framework/winapp.h"
 #include "image/dib.h"
+#include "reading/modelset.h"
 #include "tests/engine/modelbuilder.h"
 
 #include <QDir>

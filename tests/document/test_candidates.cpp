@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The candidates a recognized character keeps in its format: stored and read back whole, and
 // refused when they were made for another character or the value is damaged.
 #include "document/candidates.h"

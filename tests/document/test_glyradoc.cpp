@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's file commands: RTF saved and opened again, and what a user sees when a file
 // cannot be opened, is not RTF, is damaged, or cannot be saved.
 #include "document/glyradoc.h"

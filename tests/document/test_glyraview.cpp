@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text pane: the default format from the profile, the effect toggles and alignments,
 // character insertion, face and size, the selection's font, help and print preview.
 #include "document/candidates.h"
@@ -437,8 +438,8 @@ TEST_F(GlyraViewTest, TheLinesOfAParagraphAreJoinedUnlessLineBreaksAreKept)
             m_view.InsertRecognizedText(PageCells(c.pszCells));
             QString strExpected = QString::fromUtf16(bKeep ? c.pszKept : c.pszJoined);
             strExpected.replace(QLatin1Char('|'), strLine).replace(QLatin1Char('/'), strParagraph);
-            EXPECT_EQ(Text().toRawText(), strExpected) << QString::fromUtf16(c.pszCells).toStdString() << " keep "
-                                                       << bKeep;
+            EXPECT_EQ(Text().toRawText(), strExpected)
+                << QString::fromUtf16(c.pszCells).toStdString() << " keep " << bKeep;
         }
     }
 }

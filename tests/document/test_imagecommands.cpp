@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's image commands: Load Image with its dialog folder and recent list, Reload,
 // the recent images, the grey levels of each depth, what the user sees when a file cannot be
 // used, and the insertion of a candidate into the text pane.
@@ -13,9 +14,9 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QFileInfo>
 #include <QTest>
 #include <QTextCursor>
 #include <QWidget>

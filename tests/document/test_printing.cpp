@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing the text pane to a PDF file: the Chinese text is in it, inside the margins of
 // 1.25 in left and right and 1 in top and bottom, page after page.
 #include "document/glyradoc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared fixture pieces for the engine tests.
 #include "engine/ocrengine.h"

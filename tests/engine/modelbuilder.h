@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds small model files for tests: a projection matrix and a list of prototypes,
 // written little-endian in the engine's file formats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The feature definitions written out plainly, pixel by pixel, as a reference for the
 // engine's bit-parallel implementation.
 #include "tests/engine/reference_features.h"

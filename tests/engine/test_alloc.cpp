@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recognition allocates nothing on the heap.
 #include "tests/engine/enginetest.h"
 #include "tests/engine/modelbuilder.h"

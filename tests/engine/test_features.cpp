@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 404 feature entries of known glyphs.
 #include "tests/engine/enginetest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every variant of the distance kernel gives the bits SquaredDistance gives.
 #include "engine/ranking.h"
 #include "tests/engine/enginetest.h"

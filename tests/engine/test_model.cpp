@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading "matrix.dat" and "param.dat": sizes, missing files, read errors and damaged values,
 // each failure told with its place.
 #include "tests/engine/enginetest.h"

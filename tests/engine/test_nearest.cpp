@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nearest few of a page's character: the same candidates, in the same order and to the
 // bit, as the first slots of the full ranking, whatever the model holds.
 #include "engine/ranking.h"

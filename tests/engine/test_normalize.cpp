@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Normalization of a raster to the 64 x 64 glyph, and "temp.raw".
 #include "tests/engine/enginetest.h"
 #include "tests/engine/modelbuilder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Projection and ranking: charset masks, the kept ranking, and the rounding rules.
 #include "tests/engine/enginetest.h"
 #include "tests/engine/modelbuilder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's feature families against the plain pixel-by-pixel definitions, on many
 // glyphs: random ones of every density and shapes that stress edges and diagonals.
 #include "tests/engine/enginetest.h"

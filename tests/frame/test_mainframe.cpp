@@ -1,11 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window under the offscreen platform: its bars, panes, result tooltips and the
 // placement, bar layout and pane width it keeps in the profile.
-#include "frame/mainframe.h"
-
 #include "document/glyradoc.h"
 #include "document/glyraservices.h"
 #include "document/glyraview.h"
 #include "engine/ocrengine.h"
+#include "frame/mainframe.h"
 #include "frame/stylebar.h"
 #include "frame/windowpos.h"
 #include "framework/help.h"
@@ -23,15 +23,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QMimeData>
-#include <QUrl>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QLabel>
+#include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -354,10 +354,14 @@ TEST_F(MainFrameTest, CommandsHaveTheirKeysAndPrompts)
         int nId;
         const char* pszKeys;
     } cases[] = {
-        {ID_EDIT_UNDO, "Ctrl+Z, Alt+Backspace"}, {ID_EDIT_PASTE, "Ctrl+V, Shift+Ins"},
-        {ID_EDIT_REDO, "Ctrl+Y, Ctrl+Shift+Z"},  {ID_RELOAD_IMAGE, "Ctrl+R"},
-        {ID_CONTEXT_HELP, "Shift+F1"},           {ID_CHAR_BOLD, "Ctrl+B"},
-        {ID_LOAD_IMAGE, "Ctrl+L"},               {ID_NEXT_IMAGE_PAGE, "Ctrl+]"},
+        {ID_EDIT_UNDO, "Ctrl+Z, Alt+Backspace"},
+        {ID_EDIT_PASTE, "Ctrl+V, Shift+Ins"},
+        {ID_EDIT_REDO, "Ctrl+Y, Ctrl+Shift+Z"},
+        {ID_RELOAD_IMAGE, "Ctrl+R"},
+        {ID_CONTEXT_HELP, "Shift+F1"},
+        {ID_CHAR_BOLD, "Ctrl+B"},
+        {ID_LOAD_IMAGE, "Ctrl+L"},
+        {ID_NEXT_IMAGE_PAGE, "Ctrl+]"},
         {ID_PREV_IMAGE_PAGE, "Ctrl+["},
     };
     for (const auto& c : cases)
@@ -651,8 +655,8 @@ TEST_F(MainFrameTest, ASmallWindowStillShowsEveryResultCellAndBothPanes)
         {
             const QWidget* pCell = frame.GetResultCtrl(i);
             const QRect rcCell(pCell->mapTo(&frame, QPoint(0, 0)), pCell->size());
-            EXPECT_TRUE(frame.rect().contains(rcCell)) << "cell " << i << " at " << size.width() << " x "
-                                                       << size.height();
+            EXPECT_TRUE(frame.rect().contains(rcCell))
+                << "cell " << i << " at " << size.width() << " x " << size.height();
         }
         EXPECT_GE(frame.GetTextView()->width(), 200) << size.width();
         EXPECT_GE(frame.GetImageView()->width(), 100) << size.width();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The style bar: its buttons and boxes, a choice reaching the text pane's selection and
 // nothing else, the boxes following the selection's font, and where the keyboard goes.
 #include "document/glyradoc.h"
@@ -12,11 +13,11 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QSplitter>
-#include <QCursor>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command routing: the order of the targets, greying, update handlers at idle time and
 // before a menu opens, and control notifications.
 #include "framework/cmdtarget.h"
@@ -9,11 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTextEdit>
-#include <QEventLoop>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line before QApplication sees it: Qt's own options set aside, the program's own
 // and the document names kept, so that a bad command line is told without a display.
 #include "framework/winapp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single document: views told of changes, prepared after File New and File Open, and
 // the "save changes?" question before a modified document is replaced or the window closes.
 #include "framework/docmanager.h"
@@ -9,10 +10,10 @@
 #include "framework/winapp.h"
 #include "tests/framework/testsupport.h"
 
-#include <QFile>
 #include <QApplication>
-#include <QLabel>
+#include <QFile>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -310,8 +311,7 @@ TEST(MessageBoxTest, IsCaptionedWithTheApplicationNameAndShowsTheStopIconOrNone)
         EXPECT_EQ(icon, c.icon);
         // Wide enough for the whole caption, though the text is shorter.
         EXPECT_GE(nWidth, MessageBoxCaptionWidth(strCaption));
-        EXPECT_GT(MessageBoxCaptionWidth(strCaption),
-                  QFontMetrics(QApplication::font()).horizontalAdvance(strCaption));
+        EXPECT_GT(MessageBoxCaptionWidth(strCaption), QFontMetrics(QApplication::font()).horizontalAdvance(strCaption));
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile: names without case, defaults, immediate atomic writes, damaged files.
 #include "framework/profile.h"
 #include "tests/framework/testsupport.h"
@@ -10,8 +11,9 @@
 #include <climits>
 
 #if defined(__unix__)
-#include <csignal>
 #include <sys/resource.h>
+
+#include <csignal>
 #endif
 
 namespace {

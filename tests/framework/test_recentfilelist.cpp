@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recent-file list: profile layout, order, and the menu it builds.
 #include "framework/cmdtarget.h"
 #include "framework/profile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by the window tests: a profile in a temporary folder and a message sink
 // that records what would have been shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds BMP files and packed DIBs byte by byte for the tests: every header field can be set,
 // including to values that no sound writer produces.

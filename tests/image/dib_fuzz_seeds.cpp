@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed files of the BMP fuzzer: small valid files of every depth and layout the
 // reader knows, built byte by byte.
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary bytes as a BMP file and as clipboard data, then queries every kind of pixel
 // and colour-table access the program makes, the capture included.
 
 #include "image/dib.h"
+
 #include "image/greylevels.h"
 #include "imageview/capture.h"
 

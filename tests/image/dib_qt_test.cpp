@@ -1,5 +1,7 @@
-#include "image/dib.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/dib_qt.h"
+
+#include "image/dib.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/image/messagesink.h"
 
@@ -10,10 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace {
 

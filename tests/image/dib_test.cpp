@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/dib.h"
+
 #include "image/greylevels.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/image/messagesink.h"
 
-#include <array>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <array>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary bytes as a BMP file and draws the result, unscaled and stretched.
 
 #include "image/dib.h"

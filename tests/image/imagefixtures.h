@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writers of the page files Qt cannot write for the import tests and the fuzzers' seeds: GIF
 // (Qt reads it only), TIFF of several pages, PDF of given pages and the smallest PDF structures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed files of the import fuzzers: small sound pages in every format, into one
 // folder for the image formats and one for PDF.
 

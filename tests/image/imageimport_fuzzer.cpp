@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens arbitrary bytes as a page file of one of the formats Qt's plug-ins read (and BMP) and
 // reads its first pages, within small limits.
 
-#include "image/dib.h"
 #include "image/imageimport.h"
+
+#include "image/dib.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens arbitrary bytes as a PDF through Poppler and renders its first pages at a low
 // resolution, in bands, within small limits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The digit keys by key: Shift held, an AZERTY digit row, the keypad, on each window system.
 #include "imageview/digitkey.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Export Text and File > Export Searchable PDF in the window: the text as UTF-8, the
 // page image (every page of a file of several pages) with its text, read back with poppler's
 // tools (skipped without them). The model's ranking is known (see docharness.h): under mask 1
@@ -15,9 +16,9 @@
 #include <QPdfWriter>
 #include <QProgressDialog>
 #include <QTextBlock>
-#include <QTimer>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image pane driven as a user drives it: the square and its outline, the keys, the wheel,
 // the scroll geometry, the profile settings, the character-set commands and the capture that
 // fills the result controls.
+#include "framework/profile.h"
 #include "tests/framework/testsupport.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/imageview/paneharness.h"
-
-#include "framework/profile.h"
 
 #include <QApplication>
 #include <QCursor>

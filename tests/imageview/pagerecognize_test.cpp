@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a page or a dragged block at once: the selection drawn with the right button or
 // Shift, the text inserted as one undo step with its line and paragraph breaks, the candidates
 // each character remembers in the result bar and under the digits, and the square fitted to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture in the window: a click recognizes the square under the pane's mask and fills the
 // ten result controls and their tooltips; the keys and the result controls insert a candidate.
 // The model's ranking is known (see docharness.h), so every slot can be checked.
@@ -5,8 +6,8 @@
 #include "tests/image/bmpbuilder.h"
 #include "tests/imageview/paneharness.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small main window for the pane tests: the image pane and the text pane of one document
 // side by side, ten result controls above them, and the result display the capture fills.
@@ -13,14 +14,14 @@
 #include "tests/framework/testsupport.h"
 #include "tests/image/bmpbuilder.h"
 
-#include <gtest/gtest.h>
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <gtest/gtest.h>
 
 #include <array>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample pages read through the window as a user reads them, with the shipped model: the
 // pane is scrolled to each listed square, the pointer put on its corner, and a click must show
 // the listed character in the first result control.

@@ -1,6 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every square of each sample page, recognized with the shipped model through the program's
 // own capture path, against the character the page's square list names. The floors are the
 // counts the shipped model reached when it was trained: a model that reads fewer fails.
+
+#include "engine/ocrengine.h"
+#include "image/dib.h"
+#include "image/greylevels.h"
+#include "imageview/recognize.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +18,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "engine/ocrengine.h"
-#include "image/dib.h"
-#include "image/greylevels.h"
-#include "imageview/recognize.h"
 
 namespace {
 

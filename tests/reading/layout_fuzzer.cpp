@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lays out arbitrary bytes read as a BMP file, whole and in a block the last bytes choose,
 // in each direction: whatever the reader accepts must give cells or a refusal, never a crash,
 // a vacant cell holds no ink, and the cells' strokes can be measured.
 
+#include "reading/layout.h"
+
 #include "image/dib.h"
 #include "image/greylevels.h"
-#include "reading/layout.h"
 #include "reading/pagereading.h"
 
 #include <cstdint>

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The models a page is read with, found and reported in one place, and the text of a page read.
 #include "reading/modelset.h"
-#include "reading/readpage.h"
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "reading/pagerules.h"
+#include "reading/readpage.h"
 #include "tests/engine/modelbuilder.h"
 #include "tests/image/bmpbuilder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page-context step on arbitrary layouts and readings drawn from the bytes: cells of any
 // ink box, side and break (ink boxes inverted or off the page included), any pitch, and
 // readings of the codes the rules look for, in any order and count. Whatever the layout and
@@ -6,9 +7,10 @@
 // the ink grown) get a raster of the bytes and each cell's box, anywhere against the raster;
 // the frequency table and the words are read from the bytes too.
 
+#include "reading/pagecontext.h"
+
 #include "reading/charshares.h"
 #include "reading/layout.h"
-#include "reading/pagecontext.h"
 #include "reading/pagereading.h"
 #include "reading/wordmodel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square a page's cell is recognized in: a character's own cell, a mark's ink cut close
 // within its cell; what a cell's ink shows of its shape (a stem's letter, a ring); the cell's
 // own ink kept for recognition.

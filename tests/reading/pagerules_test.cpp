@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of reading a page as one table: each named once, its bit rising in run order, and
 // lists of their names as the measuring tools take them.
 #include "reading/pagerules.h"

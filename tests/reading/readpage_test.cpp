@@ -1,12 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ReadPage on small print: a grey or colour page of small characters is read from a copy
 // enlarged until its cells are about kBestCellSide pixels, and gives its cells in the page's own
 // pixels, where the layout of the page as it is finds them; large print and 1-bit pages are
 // read as they are.
 
+#include "reading/readpage.h"
+
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "reading/modelset.h"
-#include "reading/readpage.h"
 #include "tests/image/bmpbuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glyra-accuracy: renders test pages from the given fonts and sizes (1-, 8- and 24-bit BMP;
 // clean, degraded like a print, and scanned: blur, noise, paper and ink levels, skew, a fixed
 // threshold at 1 bit), reads each page back as a BMP, cuts the square around every character
@@ -6,16 +7,6 @@
 // per font, set, size, condition and depth, uniform over characters and weighted by their
 // frequency in running text, with the time per character. Punctuation and full-width forms
 // are counted apart, with their confusions.
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <vector>
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
@@ -31,6 +22,16 @@
 #include "tools/train/page.h"
 #include "tools/train/parallel.h"
 #include "tools/train/scan.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 

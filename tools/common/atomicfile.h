@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files the tools write are written whole under a temporary name beside the target
 // and then renamed over it, so that a failed or interrupted write leaves the previous file.

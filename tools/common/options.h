@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tool's command line as one table: each option is declared once, with its name, the
 // placeholder of its value, its help text and the variable its value goes to; the table parses

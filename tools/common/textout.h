@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the tools write characters and fields: UTF-8, U+XXXX, one TSV field.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glyra-ocr: recognizes the characters under squares of a page, or every character of whole
 // pages or blocks, with the program's own capture and engine. Pages come from BMP, PNG, JPEG,
 // TIFF, GIF, PBM/PGM/PPM, WebP and PDF files; a file of several pages is a job for each page.
@@ -14,13 +15,13 @@
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
+#include "image/imageimport.h"
+#include "imageview/recognize.h"
 #include "reading/modelset.h"
 #include "reading/pagereading.h"
-#include "imageview/recognize.h"
 #include "tools/common/exedir.h"
 #include "tools/common/options.h"
 #include "tools/common/textout.h"
-#include "image/imageimport.h"
 #include "tools/ocr/messages.h"
 #include "tools/ocr/pagefile.h"
 #include "tools/ocr/pagemode.h"
@@ -163,8 +164,9 @@ void DeclareOptions(COptionTable& table, Options& options)
         };
     };
     table.HelpOption().Operands(options.images);
-    table.Text("usage: glyra-ocr [--model DIR] [--charset N] [--tsv] [--pages N] [--dpi N]\n"
-               "                 (--square X,Y,S | --batch FILE|-) IMAGE\n")
+    table
+        .Text("usage: glyra-ocr [--model DIR] [--charset N] [--tsv] [--pages N] [--dpi N]\n"
+              "                 (--square X,Y,S | --batch FILE|-) IMAGE\n")
         .Value("--model", "DIR",
                "folder with matrix.dat and param.dat, and for pages frequencies.txt and\n"
                "bilevel/ (the model for 1-bit pages, with bilevel/thin/ for those of thin\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // glyra-ocr's pages: image files of every format the import reads (BMP, PNG, JPEG, TIFF, GIF,
 // PBM/PGM/PPM, WebP, PDF), a page at a time, and the pages --pages selects of them.

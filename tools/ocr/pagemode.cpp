@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/ocr/pagemode.h"
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "image/greylevels.h"
-#include "reading/modelset.h"
-#include "reading/pagereading.h"
-#include "reading/readpage.h"
 #include "imageview/recognize.h"
+#include "reading/modelset.h"
 #include "reading/output/fromlayout.h"
+#include "reading/pagereading.h"
 #include "reading/pdf/searchablepdf.h"
+#include "reading/readpage.h"
 #include "tools/common/textout.h"
 #include "tools/ocr/messages.h"
 #include "tools/ocr/pagefile.h"

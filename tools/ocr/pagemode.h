@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // glyra-ocr --page and --block: lays out whole pages or blocks of them and recognizes every
 // character cell, several pages or blocks side by side with one engine per thread.

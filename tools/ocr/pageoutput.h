@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where glyra-ocr --page and --block write: the chosen format (text and TSV as always, hOCR,
 // ALTO or a searchable PDF) to standard output or to one file, written whole or not at all,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Progress of a long run on standard error: pages done and total, pages per second and the
 // time left, redrawn on one line, only when standard error is a terminal.

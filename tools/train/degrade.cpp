@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/train/degrade.h"
-
-#include <algorithm>
-#include <cmath>
 
 #include "tools/train/page.h"
 #include "tools/train/portablemath.h"
 #include "tools/train/random.h"
+
+#include <algorithm>
+#include <cmath>
 
 Degradation CleanDegradation(int nPixelSize)
 {

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The changes a printed and scanned page brings to a rendered glyph, and the
 // binarization that turns the grey result into the ink/paper raster the engine reads.
 
-#include <cstdint>
-#include <vector>
-
 #include "tools/train/glyphrender.h"
 #include "tools/train/scan.h"
+
+#include <cstdint>
+#include <vector>
 
 class CRandom;
 

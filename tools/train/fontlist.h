@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Font choices of the trainer: "PATH[#FACE][@SETS]". FACE picks a face of a collection
 // (default 0); SETS limits the font to characters of the simplified (1) or traditional (2)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glyra-frequencies: writes the table of how common each hanzi of the model is in running text
 // ("frequencies.txt", read by reading/charshares.h), from the word lists of the Rime input
 // method that Debian packages.

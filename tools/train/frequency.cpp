@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/train/frequency.h"
+
+#include "tools/train/portablemath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <utility>
-
-#include "tools/train/portablemath.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How often each character occurs in running text, from the word lists of the Rime input
 // method that Debian packages: "essay.txt" (rime-essay; traditional forms, word and count a
@@ -5,12 +6,12 @@
 // reading and weight a line after the "..." header) for the simplified set. Only lines of one
 // character count; a character with several readings adds up their weights.
 
+#include "tools/train/charset.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "tools/train/charset.h"
 
 inline constexpr const char* kDefaultTraditionalFrequencies = "/usr/share/rime-data/essay.txt";
 inline constexpr const char* kDefaultSimplifiedFrequencies = "/usr/share/rime-data/pinyin_simp.dict.yaml";

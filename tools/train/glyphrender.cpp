@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/train/glyphrender.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include <cmath>
-
 #include "tools/train/portablemath.h"
+
+#include <cmath>
 
 struct CGlyphRenderer::Impl
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Renders single characters of an outline font with FreeType into grey coverage images,
 // with the geometric changes that printing and scanning bring (rotation, sub-pixel shift,

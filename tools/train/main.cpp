@@ -1,14 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glyra-train: renders the character sets from CJK fonts, degrades the renderings like
 // printed and scanned text, computes the engine's features and learns "matrix.dat" and
 // "param.dat".
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "tools/common/atomicfile.h"
 #include "tools/common/options.h"
@@ -18,6 +11,14 @@
 #include "tools/train/glyphrender.h"
 #include "tools/train/projection.h"
 #include "tools/train/sampleset.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/train/page.h"
-
-#include <algorithm>
-#include <cmath>
 
 #include "tools/train/degrade.h"
 #include "tools/train/portablemath.h"
 #include "tools/train/random.h"
 #include "tools/train/scan.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test and sample pages: characters set in a grid from one font, clean or degraded like a
 // scanned print, as 1-, 8- or 24-bit bitmaps, with the square around each character.
 
-#include <cstdint>
-#include <vector>
-
 #include "tools/train/bmpwrite.h"
 #include "tools/train/glyphrender.h"
 #include "tools/train/scan.h"
+
+#include <cstdint>
+#include <vector>
 
 // The square the capture cuts for one character: corner and side in image pixels.
 struct PageSquare

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs fn(task) for task = 0 ... nTasks - 1 on nThreads threads. Which thread runs a task
 // varies; callers keep results per task so that the outcome does not.

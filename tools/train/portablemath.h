@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Exponential, logarithm, sine and cosine made of additions, multiplications and divisions
 // alone, which IEEE 754 rounds to the same last bit on every processor: the trainer's values

@@ -1,16 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/train/projection.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <numeric>
 
 #include "engine/ocrengine.h"
 #include "tools/common/atomicfile.h"
 #include "tools/train/parallel.h"
 #include "tools/train/portablemath.h"
 #include "tools/train/random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The linear model the engine applies: standardized features projected to 99 dimensions and
 // compared with one prototype per character by squared Euclidean distance. Training starts
@@ -7,15 +8,15 @@
 // products are blocked for fixed cache sizes, and the exponential and logarithm are our own.
 // The same samples and options give the same model, bit for bit, on any x86-64 processor.
 
+#include "tools/train/charset.h"
+#include "tools/train/sampleset.h"
+
+#include <Eigen/Dense>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <Eigen/Dense>
-
-#include "tools/train/charset.h"
-#include "tools/train/sampleset.h"
 
 using MatrixRowF = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 

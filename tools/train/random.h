@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small deterministic random source: the same seed gives the same numbers on every
 // platform, unlike the standard distributions, whose algorithms are not fixed, and the normal
 // deviates are made with our own logarithm and cosine, not the C library's.
 
+#include "tools/train/portablemath.h"
+
 #include <cmath>
 #include <cstdint>
-
-#include "tools/train/portablemath.h"
 
 class CRandom
 {

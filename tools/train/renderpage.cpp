@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glyra-render-page: sets a UTF-8 text in a grid from one font and writes the page as a BMP
 // (1, 8 or 24 bits, clean or degraded like a scan) and the squares around its characters in
 // the batch format of glyra-ocr (X, Y and side, tab-separated, one character a line), with
@@ -5,18 +6,18 @@
 // line's length, with indented paragraphs, wider line spacing and narrow Latin letters and
 // digits if asked; its true text can be written beside the page.
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
 #include "tools/common/atomicfile.h"
 #include "tools/common/options.h"
 #include "tools/common/textout.h"
 #include "tools/train/charset.h"
 #include "tools/train/fontlist.h"
 #include "tools/train/page.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/train/sampleset.h"
+
+#include "engine/ocrengine.h"
+#include "tools/train/random.h"
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
-
-#include "engine/ocrengine.h"
-#include "tools/train/random.h"
 
 static_assert(SampleSet::kDims == COcrEngine::kActiveFeatureCount, "one column per active entry");
 

@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Training and validation samples: rendered, degraded and binarized characters reduced to
 // the engine's active features by the engine itself.
+
+#include "tools/train/charset.h"
+#include "tools/train/degrade.h"
+#include "tools/train/fontlist.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "tools/train/charset.h"
-#include "tools/train/degrade.h"
-#include "tools/train/fontlist.h"
 
 // How many samples of each character each font gives.
 struct SampleOptions

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/train/scan.h"
-
-#include <algorithm>
-#include <cmath>
 
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "imageview/capture.h"
 #include "tools/train/random.h"
+
+#include <algorithm>
+#include <cmath>
 
 ScanParams RandomScan(int nBits, CRandom& rng)
 {

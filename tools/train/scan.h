@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a scanner turns printed ink into the pixels the program reads (optics blur, paper and
 // ink levels, sensor noise, a fixed black/white threshold for 1-bit scans), and the program's
 // own binarization of a square of those pixels. Training samples and test pages share both,
 // so that the model learns from what the capture hands the engine.
 
-#include <cstdint>
-#include <vector>
-
 #include "image/greylevels.h"
 #include "tools/train/bmpwrite.h"
 #include "tools/train/glyphrender.h"
+
+#include <cstdint>
+#include <vector>
 
 class CDib;
 class CRandom;

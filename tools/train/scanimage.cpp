@@ -1,9 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glyra-scan: scans an existing page image as glyra-render-page --scan scans its own pages:
 // the page laid a little crooked (up to 1.2 degrees), then one scanner setting for the whole
 // page (optics blur, paper and ink levels, sensor noise; a light or dark fixed threshold at
 // 1 bit), so that pages typeset elsewhere can be read as if printed and scanned.
 //
 //   glyra-scan IN.bmp OUT.bmp [--seed N] [--bits 1|8|24]
+
+#include "image/dib.h"
+#include "image/greylevels.h"
+#include "tools/train/bmpwrite.h"
+#include "tools/train/degrade.h"
+#include "tools/train/random.h"
+#include "tools/train/scan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +20,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-
-#include "image/dib.h"
-#include "image/greylevels.h"
-#include "tools/train/bmpwrite.h"
-#include "tools/train/degrade.h"
-#include "tools/train/random.h"
-#include "tools/train/scan.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
         std::printf("  scan: blur %.2f px, black from %.3f ink cover, noise %.3f, keeps %.2f of the ink\n",
                     scan.dBlurSigma, scan.dThreshold, scan.dNoise, scan.dKeptInk);
     else
-        std::printf("  scan: blur %.2f px, paper %.0f, ink %.0f, tilt %.1f, noise %.1f\n", scan.dBlurSigma,
-                    scan.dPaper, scan.dInk, scan.dTilt, scan.dNoise);
+        std::printf("  scan: blur %.2f px, paper %.0f, ink %.0f, tilt %.1f, noise %.1f\n", scan.dBlurSigma, scan.dPaper,
+                    scan.dInk, scan.dTilt, scan.dNoise);
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glyra-words: writes the table of words of running text ("words.txt", read by
 // reading/wordmodel.h) from the word lists of the Rime input method that Debian packages, the
 // same lists the character frequencies come from: each a count of every word and character as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes read as RTF must give a status, never a crash; whatever was
 // read must write out and read back complete with the same text, formats and paragraph marks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A document described as paragraphs of formatted runs, to build QTextDocuments from tables
 // and to compare what the codec read with what was meant.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RTF in the styles WordPad, Word and LibreOffice write, each file its own case: the text and
 // the formats of named pieces of it.
 

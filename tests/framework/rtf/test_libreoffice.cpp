@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interop with a real word processor: headless LibreOffice reads what Glyra writes with the
 // same text and formatting (checked in the flat ODF it converts the RTF to), and Glyra reads
 // the RTF that LibreOffice writes from a flat ODF document written here.

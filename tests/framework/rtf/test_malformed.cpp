@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile input: a status and the text that could be read, never a crash.
 
 #include "framework/rtf/rtfcodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Glyra writes it reads back with the same text and formats, and what it writes has the
 // form other word processors need.
 

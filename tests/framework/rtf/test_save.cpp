@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving through a temporary file: a failed save leaves the previous file whole.
 
 #include "framework/rtf/rtfcodec.h"
@@ -11,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #if defined(__unix__)
-#include <csignal>
 #include <sys/resource.h>
+
+#include <csignal>
 #endif
 
 namespace {

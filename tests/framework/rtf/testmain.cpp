@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codec's tests run with a QGuiApplication: QTextDocument needs the font database.
 #include <QGuiApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the command-line tools the output tests check with (xmllint, pdftotext, pdfimages) and
 // gives their standard output.

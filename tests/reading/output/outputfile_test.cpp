@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output files are written whole or not at all: a failed output leaves the old file as it was
 // and no temporary file beside it.
 
@@ -5,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 

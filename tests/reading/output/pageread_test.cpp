@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain description of a page read that the output formats share: the confidence from the
 // distances, the words, lines and paragraphs, and the plain text.
 
+#include "reading/output/pageread.h"
+
 #include "reading/layout.h"
 #include "reading/output/fromlayout.h"
-#include "reading/output/pageread.h"
 #include "reading/pagereading.h"
 #include "reading/readpage.h"
 

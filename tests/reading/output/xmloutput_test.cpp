@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // hOCR and ALTO of a small page: well-formed, the ALTO valid against the ALTO 4.4 schema, and
 // carrying every cell with its box, its candidates and the same confidence in both. Checked
 // with xmllint, which is skipped where it is missing.

@@ -1,15 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The searchable PDF, read back with poppler's tools as a reader would: pdftotext gives the
 // recognized text, each character where its cell is, and pdfimages lists one image per page at
 // the page's resolution, kept without loss. Skipped where poppler-utils or a font is missing.
 
+#include "reading/pdf/searchablepdf.h"
+
 #include "image/dib.h"
 #include "reading/output/outputfile.h"
-#include "reading/pdf/searchablepdf.h"
 #include "reading/readpage.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/reading/output/commandrun.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,8 +23,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option table the tools declare their command lines in: what it makes of command lines in
 // each wording the tools use, and the usage it writes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glyra-ocr --format and --output on the sample pages with the shipped model, as a user runs
 // it: hOCR and ALTO carry every cell of --tsv, the searchable PDF gives the text and one image
 // per page, several inputs go into one file, bad input and bad outputs are told and leave the
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,8 +19,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs glyra-ocr as a user would, on BMP files and model files that the tests write.
 
 #include "engine/ocrengine.h"
@@ -5,18 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -362,8 +362,8 @@ const BadInputCase kBadInputs[] = {
     {"PageMissingImage", nullptr, "--page image.bmp", 2, "cannot open image 'image.bmp'"},
     {"PageNotABmp", [] { return CBmpBuilder(4, 4, 8).Signature("MB"); }, "--page image.bmp", 2,
      "glyra-ocr: image.bmp is not an image Glyra can read\n"},
-    {"PageBeyondTheFile", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()).Fill(255); }, "--pages 3 --page image.bmp",
-     2, "glyra-ocr: image.bmp has 1 page: there is no page 3\n"},
+    {"PageBeyondTheFile", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()).Fill(255); },
+     "--pages 3 --page image.bmp", 2, "glyra-ocr: image.bmp has 1 page: there is no page 3\n"},
     {"PageBlank", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()).Fill(255); }, "--page image.bmp", 1,
      "image.bmp: no characters found"},
     {"BlockOutside", [] { return CBmpBuilder(40, 40, 8).Colors(GreyRamp()); }, "--block 50,0,10,10 image.bmp", 1,
@@ -422,7 +422,8 @@ TEST_F(OcrTool, OtherBmpDepthsAreReadAsPagesOfTheirPixels)
     for (const auto& [pszName, bmp] : images)
     {
         WriteFile(m_dir / "image.bmp", bmp.File());
-        for (const char* pszArgs : {"--model model --tsv --square 0,0,8 image.bmp", "--model model --tsv --page image.bmp"})
+        for (const char* pszArgs :
+             {"--model model --tsv --square 0,0,8 image.bmp", "--model model --tsv --page image.bmp"})
         {
             const RunResult result = Run(pszArgs);
             EXPECT_EQ(result.nExit, 0) << pszName << " " << pszArgs;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glyra-ocr on page files of every format, with the shipped model: the sample pages saved as
 // PNG, TIFF, GIF and PBM/PGM read exactly as their BMP does, a TIFF of several pages is a job
 // for each page ("IMAGE [page N]") and --pages chooses them, PDF pages are rendered at --dpi,

@@ -1,6 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our exponential, logarithm, sine and cosine against the C library's, which stays within about
 // half a unit in the last place of the exact value: over the ranges the trainer uses ours are at
 // most one unit apart from it, and the special values are exact.
+
+#include "tools/train/portablemath.h"
+
+#include "tools/train/random.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +16,6 @@
 #include <limits>
 #include <ostream>
 #include <string>
-
-#include "tools/train/portablemath.h"
-#include "tools/train/random.h"
 
 namespace {
 

@@ -1,5 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What could make another machine train other bytes from the same fonts and options: the
 // cache sizes Eigen blocks its products for, and the C library's transcendental functions.
+
+#include "engine/ocrengine.h"
+#include "tools/train/charset.h"
+#include "tools/train/fontlist.h"
+#include "tools/train/projection.h"
+#include "tools/train/sampleset.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +22,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "engine/ocrengine.h"
-#include "tools/train/charset.h"
-#include "tools/train/fontlist.h"
-#include "tools/train/projection.h"
-#include "tools/train/sampleset.h"
 
 namespace {
 

@@ -1,20 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trainer's parts (character sets, font specs, BMP pages through the capture core) and a
 // small training run: its model must load and recognize the characters it was trained on.
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "engine/ocrengine.h"
 #include "image/dib.h"
@@ -30,6 +16,21 @@
 #include "tools/train/projection.h"
 #include "tools/train/random.h"
 #include "tools/train/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
