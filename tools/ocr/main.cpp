@@ -168,9 +168,9 @@ void DeclareOptions(COptionTable& table, Options& options)
         .Text("usage: glyra-ocr [--model DIR] [--charset N] [--tsv] [--pages N] [--dpi N]\n"
               "                 (--square X,Y,S | --batch FILE|-) IMAGE\n")
         .Value("--model", "DIR",
-               "folder with matrix.dat and param.dat, and for pages frequencies.txt and\n"
-               "bilevel/ (the model for 1-bit pages, with bilevel/thin/ for those of thin\n"
-               "strokes) (default: the folder of glyra-ocr)",
+               "folder with matrix.dat and param.dat, and for pages frequencies.txt,\n"
+               "words.txt and bilevel/ (the model for 1-bit pages, with bilevel/thin/ for\n"
+               "those of thin strokes) (default: the folder of glyra-ocr)",
                TextValue(options.modelDir))
         // Mask 0 selects no prototype of any model.
         .Value("--charset", "N", "mask of character sets: 1 simplified (default), 2 traditional, 3 both",
