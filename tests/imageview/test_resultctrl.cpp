@@ -2,10 +2,9 @@
 // The result control on its own: the white cell, the character as high as the cell from the
 // left edge, the repaint on every code, the prompt, and the click that goes along the frame's
 // route.
-#include "imageview/resultctrl.h"
-
 #include "document/glyraview.h"
 #include "framework/frame.h"
+#include "imageview/resultctrl.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
 #include "tests/framework/testsupport.h"

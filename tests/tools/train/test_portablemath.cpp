@@ -4,7 +4,6 @@
 // most one unit apart from it, and the special values are exact.
 
 #include "tools/train/portablemath.h"
-
 #include "tools/train/random.h"
 
 #include <gtest/gtest.h>

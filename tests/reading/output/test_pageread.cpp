@@ -2,10 +2,9 @@
 // The plain description of a page read that the output formats share: the confidence from the
 // distances, the words, lines and paragraphs, and the plain text.
 
-#include "reading/output/pageread.h"
-
 #include "reading/layout.h"
 #include "reading/output/fromlayout.h"
+#include "reading/output/pageread.h"
 #include "reading/pagereading.h"
 #include "reading/readpage.h"
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "imageview/capture.h"
-
 #include "image/dib.h"
+#include "imageview/capture.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/image/messagesink.h"
 

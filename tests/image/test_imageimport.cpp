@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/imageimport.h"
-
 #include "image/dib.h"
 #include "image/dib_qt.h"
+#include "image/imageimport.h"
 #include "image/littleendian.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/image/imagefixtures.h"

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/dib.h"
-
 #include "image/greylevels.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/image/messagesink.h"

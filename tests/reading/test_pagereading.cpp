@@ -2,10 +2,9 @@
 // The square a page's cell is recognized in: a character's own cell, a mark's ink cut close
 // within its cell; what a cell's ink shows of its shape (a stem's letter, a ring); the cell's
 // own ink kept for recognition.
-#include "reading/pagereading.h"
-
 #include "engine/ocrengine.h"
 #include "image/dib.h"
+#include "reading/pagereading.h"
 #include "reading/pagerules.h"
 #include "tests/engine/modelbuilder.h"
 #include "tests/image/bmpbuilder.h"

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "imageview/recognize.h"
-
 #include "engine/ocrengine.h"
 #include "image/dib.h"
+#include "imageview/recognize.h"
 #include "tests/engine/modelbuilder.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/image/messagesink.h"

@@ -3,10 +3,9 @@
 // recognized text, each character where its cell is, and pdfimages lists one image per page at
 // the page's resolution, kept without loss. Skipped where poppler-utils or a font is missing.
 
-#include "reading/pdf/searchablepdf.h"
-
 #include "image/dib.h"
 #include "reading/output/outputfile.h"
+#include "reading/pdf/searchablepdf.h"
 #include "reading/readpage.h"
 #include "tests/image/bmpbuilder.h"
 #include "tests/reading/output/commandrun.h"

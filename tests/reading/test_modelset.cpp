@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The models a page is read with, found and reported in one place, and the text of a page read.
-#include "reading/modelset.h"
-
 #include "engine/ocrengine.h"
 #include "image/dib.h"
+#include "reading/modelset.h"
 #include "reading/pagerules.h"
 #include "reading/readpage.h"
 #include "tests/engine/modelbuilder.h"

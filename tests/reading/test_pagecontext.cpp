@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "reading/pagecontext.h"
-
 #include "engine/ocrengine.h"
 #include "image/dib.h"
 #include "reading/charshares.h"
 #include "reading/layout.h"
+#include "reading/pagecontext.h"
 #include "reading/pagereading.h"
 #include "reading/wordmodel.h"
 #include "tests/engine/modelbuilder.h"

@@ -4,11 +4,10 @@
 // pixels, where the layout of the page as it is finds them; large print and 1-bit pages are
 // read as they are.
 
-#include "reading/readpage.h"
-
 #include "image/dib.h"
 #include "image/greylevels.h"
 #include "reading/modelset.h"
+#include "reading/readpage.h"
 #include "tests/image/bmpbuilder.h"
 
 #include <gtest/gtest.h>
