@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // world_score: scores the pages read from documents typeset by other layout engines against
 // their true text and prints Markdown tables by condition, for each split of the fonts and
 // layout settings (tuning, held-out).
@@ -152,14 +153,21 @@ void PrintTable(const std::vector<Row>& rows, std::size_t nSplit, const std::vec
     }
 }
 
-// Strict cer with the engine, direction and text down and the image and dpi across.
-void PrintPivot(const std::vector<Row>& rows, std::size_t nSplit, const std::vector<Order>& orders)
+// One figure of a group of pages.
+using Figure = std::string (*)(const TextScore& s);
+std::string StrictCer(const TextScore& s) { return Percent(s.nEdits, s.nTrue); }
+std::string HanziSubstituted(const TextScore& s) { return Percent(s.nHanziSubstituted, s.nHanzi); }
+std::string LettersLost(const TextScore& s) { return PerHundred(s.nLettersWrong + s.nLettersDropped, s.nLetters); }
+std::string MarksWrong(const TextScore& s) { return Percent(s.nMarksWrong, s.nMarks); }
+
+// A figure with the engine, direction and text down and the image and dpi across.
+void PrintPivot(const std::vector<Row>& rows, std::size_t nSplit, const std::vector<Order>& orders, Figure figure,
+                const char* pszTitle)
 {
     const std::vector<Row> across = Group(rows, nSplit, {kImage, kDpi});
     const std::vector<Row> down = Group(rows, nSplit, {kEngine, kDirection, kText});
     const std::vector<Row> cells = Group(rows, nSplit, {kEngine, kDirection, kText, kImage, kDpi});
-    std::printf("\n### %s: strict cer by condition\n\n| engine | direction | text |",
-                orders[kSplit].values[nSplit].c_str());
+    std::printf("\n### %s: %s\n\n| engine | direction | text |", orders[kSplit].values[nSplit].c_str(), pszTitle);
     for (const Row& a : across)
         std::printf(" %s %s |", orders[kImage].values[a.key[0]].c_str(), orders[kDpi].values[a.key[1]].c_str());
     std::printf("\n|---|---|---|");
@@ -174,7 +182,7 @@ void PrintPivot(const std::vector<Row>& rows, std::size_t nSplit, const std::vec
         {
             const std::vector<std::size_t> key = {d.key[0], d.key[1], d.key[2], a.key[0], a.key[1]};
             auto it = std::find_if(cells.begin(), cells.end(), [&](const Row& c) { return c.key == key; });
-            std::printf(" %s |", it == cells.end() ? "" : Percent(it->score.nEdits, it->score.nTrue).c_str());
+            std::printf(" %s |", it == cells.end() ? "" : figure(it->score).c_str());
         }
         std::printf("\n");
     }
@@ -292,7 +300,10 @@ int main(int argc, char** argv)
         PrintTable(rows, nSplit, {}, orders, "all pages");
         PrintTable(rows, nSplit, {kImage, kDpi}, orders, "by image and dpi");
         PrintTable(rows, nSplit, {kEngine, kDirection, kText}, orders, "by engine, direction and text");
-        PrintPivot(rows, nSplit, orders);
+        PrintPivot(rows, nSplit, orders, StrictCer, "strict cer by condition");
+        PrintPivot(rows, nSplit, orders, HanziSubstituted, "hanzi read as another character (hz-sub) by condition");
+        PrintPivot(rows, nSplit, orders, LettersLost, "ASCII letters wrong or dropped per 100 by condition");
+        PrintPivot(rows, nSplit, orders, MarksWrong, "marks (not ASCII) wrong or dropped by condition");
         PrintTable(rows, nSplit, {kEngine, kDirection, kText, kImage, kDpi}, orders, "every condition");
     }
     if (nErrors > 0)
