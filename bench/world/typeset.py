@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Typesets the texts of bench/world/texts with real layout engines, for world-pages.sh.
 
   typeset.py truth TEXT OUT.txt

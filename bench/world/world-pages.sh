@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pages like the world's: the texts of bench/world/texts typeset by LibreOffice Writer (Flat
 # ODT documents converted to PDF, justified, horizontal and in vertical page styles) and by
 # Pango (pango-view, horizontal and in columns), in Debian's CJK fonts with Latin fonts for the

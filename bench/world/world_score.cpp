@@ -96,8 +96,8 @@ std::string PerHundred(std::size_t n, std::size_t nOf)
     return sz;
 }
 
-const char* const kMetricsHead =
-    "pages | chars | cer | cer-hz | hz-sub | letters wrong (full-width) | letters dropped | digits | ASCII signs | marks |";
+const char* const kMetricsHead = "pages | chars | cer | cer-hz | hz-sub | letters wrong (full-width) | letters dropped "
+                                 "| digits | ASCII signs | marks |";
 const char* const kMetricsRule = "---|---|---|---|---|---|---|---|---|---|";
 
 std::string Metrics(std::size_t nPages, const TextScore& s)
@@ -155,10 +155,22 @@ void PrintTable(const std::vector<Row>& rows, std::size_t nSplit, const std::vec
 
 // One figure of a group of pages.
 using Figure = std::string (*)(const TextScore& s);
-std::string StrictCer(const TextScore& s) { return Percent(s.nEdits, s.nTrue); }
-std::string HanziSubstituted(const TextScore& s) { return Percent(s.nHanziSubstituted, s.nHanzi); }
-std::string LettersLost(const TextScore& s) { return PerHundred(s.nLettersWrong + s.nLettersDropped, s.nLetters); }
-std::string MarksWrong(const TextScore& s) { return Percent(s.nMarksWrong, s.nMarks); }
+std::string StrictCer(const TextScore& s)
+{
+    return Percent(s.nEdits, s.nTrue);
+}
+std::string HanziSubstituted(const TextScore& s)
+{
+    return Percent(s.nHanziSubstituted, s.nHanzi);
+}
+std::string LettersLost(const TextScore& s)
+{
+    return PerHundred(s.nLettersWrong + s.nLettersDropped, s.nLetters);
+}
+std::string MarksWrong(const TextScore& s)
+{
+    return Percent(s.nMarksWrong, s.nMarks);
+}
 
 // A figure with the engine, direction and text down and the image and dpi across.
 void PrintPivot(const std::vector<Row>& rows, std::size_t nSplit, const std::vector<Order>& orders, Figure figure,
@@ -215,8 +227,9 @@ int Missing(const std::string& strCharset, const std::string& strTextPath)
             continue;
         const std::size_t nDash = part.find('-');
         const auto a = static_cast<char32_t>(std::strtoul(part.substr(0, nDash).c_str(), nullptr, 16));
-        const auto b = nDash == std::string::npos ? a
-                                                  : static_cast<char32_t>(std::strtoul(part.substr(nDash + 1).c_str(), nullptr, 16));
+        const auto b = nDash == std::string::npos
+                           ? a
+                           : static_cast<char32_t>(std::strtoul(part.substr(nDash + 1).c_str(), nullptr, 16));
         ranges.emplace_back(a, b);
     }
     std::string strText;
@@ -290,11 +303,12 @@ int main(int argc, char** argv)
         row.score = ScoreText(TextCodes(strTrue), TextCodes(strRead), f[0] == strErrorsSplit ? &edits : nullptr);
         rows.push_back(row);
     }
-    std::printf("cer: edit distance over the true characters (whitespace left out, full-width and half-width\n"
-                "apart); cer-hz: the edit distance of the hanzi alone (every other character left out of both\n"
-                "texts) over the hanzi; hz-sub: hanzi read as another character; letters (ASCII) wrong, of them read as their\n"
-                "full-width form, and dropped, per 100 letters; digits, ASCII signs and the other marks read\n"
-                "wrong or dropped.\n");
+    std::printf(
+        "cer: edit distance over the true characters (whitespace left out, full-width and half-width\n"
+        "apart); cer-hz: the edit distance of the hanzi alone (every other character left out of both\n"
+        "texts) over the hanzi; hz-sub: hanzi read as another character; letters (ASCII) wrong, of them read as their\n"
+        "full-width form, and dropped, per 100 letters; digits, ASCII signs and the other marks read\n"
+        "wrong or dropped.\n");
     for (std::size_t nSplit = 0; nSplit < orders[kSplit].values.size(); ++nSplit)
     {
         PrintTable(rows, nSplit, {}, orders, "all pages");
@@ -318,8 +332,9 @@ int main(int argc, char** argv)
         std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
             return a.first != b.first ? a.first > b.first : a.second < b.second;
         });
-        std::printf("\n### %s: the %zu most frequent edits (true>read; of %zu)\n\n| edit | count | share |\n|---|---|---|\n",
-                    strErrorsSplit.c_str(), nErrors, nAll);
+        std::printf(
+            "\n### %s: the %zu most frequent edits (true>read; of %zu)\n\n| edit | count | share |\n|---|---|---|\n",
+            strErrorsSplit.c_str(), nErrors, nAll);
         for (std::size_t k = 0; k < sorted.size() && k < nErrors; ++k)
             std::printf("| %s | %zu | %s |\n", CodeCell(sorted[k].second).c_str(), sorted[k].first,
                         Percent(sorted[k].first, nAll).c_str());
