@@ -274,7 +274,7 @@ QString CGlyraDoc::GetPageIndicatorText() const
 
 namespace {
 
-// The clipboard's picture into dib: a DIB as the specification reads it, any other picture
+// The clipboard's picture into dib: a DIB as the bitmap class reads it, any other picture
 // Qt offers in the depth the capture reads best, or the bytes of a page file under an image
 // type Qt could not turn into a picture. False, dib unchanged, when there is none.
 bool PasteClipboardImage(CDib& dib)

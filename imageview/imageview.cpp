@@ -479,6 +479,35 @@ bool CImageView::ReportLayout(LayoutOutcome outcome, const PageLayout& layout, c
     return true;
 }
 
+std::vector<CRecognizedChar> RecognizedChars(const PageReading& page)
+{
+    std::vector<CRecognizedChar> chars(page.readings.size());
+    for (std::size_t i = 0; i < chars.size(); ++i)
+    {
+        const CellReading& reading = page.readings[i];
+        CRecognizedChar& ch = chars[i];
+        ch.wCode = CellCharacter(reading);
+        if (ch.wCode != kUnreadCell)
+        {
+            ch.candidates.nCount = std::min(reading.nearest.nCount, kResultSlots);
+            for (int k = 0; k < ch.candidates.nCount; ++k)
+            {
+                const Candidate& candidate = reading.nearest.candidates[static_cast<std::size_t>(k)];
+                ch.candidates.codes[static_cast<std::size_t>(k)] = candidate.code;
+                ch.candidates.distances[static_cast<std::size_t>(k)] = candidate.distance;
+            }
+        }
+        switch (CellBreak(page.layout.cells[i], reading))
+        {
+        case PageBreak::None: ch.afterBreak = CRecognizedChar::Break::None; break;
+        case PageBreak::Space: ch.afterBreak = CRecognizedChar::Break::Space; break;
+        case PageBreak::Line: ch.afterBreak = CRecognizedChar::Break::Line; break;
+        case PageBreak::Paragraph: ch.afterBreak = CRecognizedChar::Break::Paragraph; break;
+        }
+    }
+    return chars;
+}
+
 void CImageView::RecognizeBlock(const QRect* pBlock)
 {
     CGlyraDoc* pDoc = GetGlyraDoc();
@@ -509,31 +538,8 @@ void CImageView::RecognizeBlock(const QRect* pBlock)
         AfxMessageBox(tr(kNoCandidateMessage), MB_ICONHAND);
         return;
     }
-    std::vector<CRecognizedChar> chars(page.readings.size());
-    for (std::size_t i = 0; i < chars.size(); ++i)
-    {
-        const CellReading& reading = page.readings[i];
-        CRecognizedChar& ch = chars[i];
-        // A cell without a ranking keeps its place in the text, marked for the reader to fix.
-        ch.wCode = CellCharacter(reading);
-        if (ch.wCode != kUnreadCell)
-        {
-            ch.candidates.nCount = std::min(reading.nearest.nCount, kResultSlots);
-            for (int k = 0; k < ch.candidates.nCount; ++k)
-            {
-                const Candidate& candidate = reading.nearest.candidates[static_cast<std::size_t>(k)];
-                ch.candidates.codes[static_cast<std::size_t>(k)] = candidate.code;
-                ch.candidates.distances[static_cast<std::size_t>(k)] = candidate.distance;
-            }
-        }
-        switch (CellBreak(page.layout.cells[i], reading))
-        {
-        case PageBreak::None: ch.afterBreak = CRecognizedChar::Break::None; break;
-        case PageBreak::Space: ch.afterBreak = CRecognizedChar::Break::Space; break;
-        case PageBreak::Line: ch.afterBreak = CRecognizedChar::Break::Line; break;
-        case PageBreak::Paragraph: ch.afterBreak = CRecognizedChar::Break::Paragraph; break;
-        }
-    }
+    // A cell without a ranking keeps its place in the text, marked for the reader to fix.
+    const std::vector<CRecognizedChar> chars = RecognizedChars(page);
     pText->InsertRecognizedText(chars);
     pDoc->OnPageRecognized();
     RefreshResults();

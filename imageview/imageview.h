@@ -16,8 +16,11 @@
 #include <QRect>
 
 #include <cstdint>
+#include <vector>
 
 class QWheelEvent;
+struct CRecognizedChar;
+struct PageReading;
 class CCmdUI;
 class CGlyraDoc;
 struct CRememberedCandidates;
@@ -159,3 +162,7 @@ private:
     Qt::MouseButton m_selectButton = Qt::NoButton;
     bool m_bShowingRemembered = false; // the result bar shows a character's remembered candidates
 };
+
+// The characters a page read puts into the text, each with its candidates (at most the result
+// controls' ten) and what follows it; a cell without a ranking is U+FFFD without candidates.
+std::vector<CRecognizedChar> RecognizedChars(const PageReading& page);

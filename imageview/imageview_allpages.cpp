@@ -44,35 +44,6 @@ struct ReadPageResult
     QString strError;                   // the file could not give the page
 };
 
-std::vector<CRecognizedChar> RecognizedChars(const PageReading& page)
-{
-    std::vector<CRecognizedChar> chars(page.readings.size());
-    for (std::size_t i = 0; i < chars.size(); ++i)
-    {
-        const CellReading& reading = page.readings[i];
-        CRecognizedChar& ch = chars[i];
-        ch.wCode = CellCharacter(reading);
-        if (ch.wCode != kUnreadCell)
-        {
-            ch.candidates.nCount = std::min(reading.nearest.nCount, kResultSlots);
-            for (int k = 0; k < ch.candidates.nCount; ++k)
-            {
-                const Candidate& candidate = reading.nearest.candidates[static_cast<std::size_t>(k)];
-                ch.candidates.codes[static_cast<std::size_t>(k)] = candidate.code;
-                ch.candidates.distances[static_cast<std::size_t>(k)] = candidate.distance;
-            }
-        }
-        switch (CellBreak(page.layout.cells[i], reading))
-        {
-        case PageBreak::None: ch.afterBreak = CRecognizedChar::Break::None; break;
-        case PageBreak::Space: ch.afterBreak = CRecognizedChar::Break::Space; break;
-        case PageBreak::Line: ch.afterBreak = CRecognizedChar::Break::Line; break;
-        case PageBreak::Paragraph: ch.afterBreak = CRecognizedChar::Break::Paragraph; break;
-        }
-    }
-    return chars;
-}
-
 // Ends the page's text with a page break: the next page begins a block of its own, printed
 // on a new sheet.
 void InsertPageBreak(CGlyraView& text)
