@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading/wordmodel.h"
 
+#include "reading/tablefile.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -88,19 +90,14 @@ WordsError WordModel::Load(const std::string& strPath, int* pnLineOut)
     m_entries.clear();
     if (pnLineOut != nullptr)
         *pnLineOut = 0;
-    std::error_code error;
-    if (!std::filesystem::exists(strPath, error) && !error)
-        return WordsError::Missing;
-    if (!std::filesystem::is_regular_file(strPath, error))
-        return WordsError::Unreadable;
-    std::ifstream in(strPath, std::ios::binary);
-    if (!in)
-        return WordsError::Unreadable;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return WordsError::Unreadable;
-    return Parse(text.str(), pnLineOut);
+    std::string text;
+    switch (ReadTableFile(strPath, text))
+    {
+    case TableFileRead::Read: break;
+    case TableFileRead::Missing: return WordsError::Missing;
+    case TableFileRead::Unreadable: return WordsError::Unreadable;
+    }
+    return Parse(text, pnLineOut);
 }
 
 WordsError WordModel::Parse(std::string_view text, int* pnLineOut)
@@ -110,16 +107,8 @@ WordsError WordModel::Parse(std::string_view text, int* pnLineOut)
     if (pnLineOut != nullptr)
         *pnLineOut = 0;
     int nLine = 0;
-    while (!text.empty())
+    for (std::string_view line; NextTableLine(text, nLine, line);)
     {
-        ++nLine;
-        const std::size_t nEnd = text.find('\n');
-        std::string_view line = text.substr(0, nEnd);
-        text.remove_prefix(nEnd == std::string_view::npos ? text.size() : nEnd + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.empty() || line.front() == '#')
-            continue;
         const std::size_t nTab1 = line.find('\t');
         const std::size_t nTab2 = nTab1 == std::string_view::npos ? nTab1 : line.find('\t', nTab1 + 1);
         std::uint16_t codes[kMaxWordLength] = {};
